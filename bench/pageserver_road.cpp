@@ -24,15 +24,28 @@
 // each site size's time of a request (real time: on PostgreSQL most of it is the server's) beside
 // the 100-page site's; with --benchmark_repetitions=N it takes the lowest processor time and the
 // median real time of each run's repetitions.
+//
+// Instructions a view: with --instructions it also runs itself under callgrind (valgrind), once per
+// engine and view (the home page and the page four levels deep of the 100-page site), and prints
+// the instructions of one view beside its statements and round trips; --instructions-before=PATH
+// counts another build's pageserver_road the same way in the same run and prints the ratio. A view
+// is counted from the page server's construction to the end of its hit count, five views one after
+// another on one connection, and the median of the last four taken (their statements prepared,
+// their files seen); callgrind counts instructions alike from run to run, where times vary with
+// the machine's load. With --instructions-host-allocator the counted runs take the allocator
+// vorpix-web links (jemalloc, preloaded), both builds alike; else the C library's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -227,16 +240,15 @@ struct LockWaitWay {
     ~LockWaitWay() { ado::switchLockWaitByStatements(false); }
 };
 
-void BM_Road(benchmark::State& state) {
-    const ado::Engine engine = engineOf(state);
-    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
-    const LockWaitWay way(state);
-    auto& inst = installation(engine);
-    // The statements of one request, counted on a connection opened under an observer: a first
-    // visit, once the connection has served the page before (on PostgreSQL its statements are
-    // prepared then).
-    static std::map<std::pair<ado::Engine, std::int64_t>, bool> printed;  // the function runs again for each measurement
-    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[{engine, state.range(1)}], true);
+// The statements and round trips of one request of `page`, counted on a connection opened under
+// an observer: a first visit, once the connection has served the page before (on PostgreSQL its
+// statements are prepared then). With VORPIX_BENCH_SQL set, each run's statements are printed
+// once ("->" opens a round trip, "+" goes along in it).
+void countStatements(benchmark::State& state, Installation& inst, int page, const std::string& printedAs) {
+    // Under callgrind (the instruction count's run) only the served views run.
+    if (std::getenv("VORPIX_BENCH_VIEWS_ONLY") != nullptr) return;
+    static std::map<std::string, bool> printed;  // the function runs again for each measurement
+    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[printedAs], true);
     int statements = 0, trips = 0;
     {
         ado::ScopedStatementObserver count([&](const ado::StatementEvent& e) {
@@ -252,14 +264,23 @@ void BM_Road(benchmark::State& state) {
         counted->Open(inst.connectionText);
         for (int visit = 0; visit < 3; ++visit) {
             statements = trips = 0;
-            if (print) std::fprintf(stderr, "--- %s, request %d\n", std::string(ado::engineName(engine)).c_str(), visit + 1);
-            request(inst, webhost::demo::page::home, std::make_shared<asp::MemorySession>("counted"), counted, state);
+            if (print) std::fprintf(stderr, "--- %s, request %d\n", printedAs.c_str(), visit + 1);
+            request(inst, page, std::make_shared<asp::MemorySession>("counted"), counted, state);
         }
         counted->Close();
     }
-    serve(state, webhost::demo::page::home);
     state.counters["statements"] = statements;
     state.counters["round_trips"] = trips;
+}
+
+void BM_Road(benchmark::State& state) {
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    const LockWaitWay way(state);
+    auto& inst = installation(engine);
+    countStatements(state, inst, webhost::demo::page::home,
+                    std::string(ado::engineName(engine)) + ", lockwait " + std::to_string(state.range(1)));
+    serve(state, webhost::demo::page::home);
 }
 
 void BM_Links(benchmark::State& state) {
@@ -273,7 +294,15 @@ void BM_Menu(benchmark::State& state) {
 // The site's size: the home page, or (-1) the generated tree's page four levels deep.
 constexpr int kSiteSizes[] = {100, 10000, 100000};
 void BM_Site(benchmark::State& state) {
-    serve(state, state.range(2) == 0 ? webhost::demo::page::home : -1, true, static_cast<int>(state.range(1)));
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    const int pages = static_cast<int>(state.range(1));
+    auto& inst = installation(engine, pages);
+    const bool deep = state.range(2) != 0;
+    countStatements(state, inst, deep ? inst.tree.deepPageId : webhost::demo::page::home,
+                    std::string(ado::engineName(engine)) + ", " + std::to_string(pages) + " pages, " +
+                        (deep ? "deep page" : "home page"));
+    serve(state, deep ? -1 : webhost::demo::page::home, true, pages);
 }
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
@@ -379,16 +408,25 @@ std::optional<double> median(std::vector<double> times) {
 void printSizes(const Reporter& r) {
     for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL})
         for (int page : {0, 1}) {
+            auto name = [&](int pages) {
+                return "BM_Site/engine:" + std::to_string(static_cast<int>(e)) + "/pages:" + std::to_string(pages) +
+                       "/page:" + std::to_string(page);
+            };
             auto at = [&](int pages) -> std::optional<double> {
-                auto it = r.real.find("BM_Site/engine:" + std::to_string(static_cast<int>(e)) + "/pages:" +
-                                      std::to_string(pages) + "/page:" + std::to_string(page));
+                auto it = r.real.find(name(pages));
                 return it == r.real.end() ? std::nullopt : median(it->second);
             };
             const auto base = at(kSiteSizes[0]);
             if (!base) continue;
             std::printf("%s, %s:", std::string(ado::engineName(e)).c_str(), page ? "page four levels deep" : "home page");
             for (int pages : kSiteSizes)
-                if (auto t = at(pages)) std::printf("  %d pages %.0f us (%.2fx)", pages, *t, *t / *base);
+                if (auto t = at(pages)) {
+                    std::printf("  %d pages %.0f us (%.2fx", pages, *t, *t / *base);
+                    if (auto c = r.counters.find(name(pages)); c != r.counters.end() && c->second.count("statements"))
+                        std::printf(", %.0f statements in %.0f round trips", c->second.at("statements"),
+                                    c->second.at("round_trips"));
+                    std::printf(")");
+                }
             std::printf("\n");
         }
 }
@@ -443,9 +481,146 @@ void printAdded(const Reporter& r) {
         for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) print(e, memory);
 }
 
+
+// The instructions of one view of `page` (0 home, 1 deep) of the 100-page site on `engine`, as
+// callgrind counts them in a run of `program`: a dump as a page server is made and another as its
+// hit count ends, each view's parts summed (a page server made within the view, by a module, dumps
+// in its midst).
+constexpr int kCountedRuns = 5;  // one view each
+bool hostAllocator = false;      // --instructions-host-allocator
+std::optional<double> viewInstructions(const std::string& program, int engine, int page) {
+    static std::atomic<int> counts;  // a folder of its own for each count
+    const fs::path dir =
+        fs::temp_directory_path() / ("vorpix-road-callgrind-" + std::to_string(getpid()) + "-" + std::to_string(++counts));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto quoted = [](const std::string& text) {
+        std::string q = "'";
+        for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    std::string preload;
+#ifdef VORPIX_HOST_ALLOCATOR
+    if (hostAllocator) preload = "LD_PRELOAD=" + quoted(VORPIX_HOST_ALLOCATOR) + " ";
+#endif
+    const std::string command =
+        "VORPIX_BENCH_VIEWS_ONLY=1 " + preload + "valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
+         " '--dump-before=vorpix::cServer::cServer(*)' '--dump-after=vorpix::cServer::logPage(*)' " + quoted(program) +
+        " '--benchmark_filter=^BM_Site/engine:" + std::to_string(engine) + "/pages:" + std::to_string(kSiteSizes[0]) +
+        "/page:" + std::to_string(page) + "$' --benchmark_repetitions=" + std::to_string(kCountedRuns) + " --benchmark_min_time=0.000001 >" +
+        quoted((dir / "log").string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    // The parts in the order they were dumped, each with what made it and its instructions.
+    std::vector<std::pair<std::string, double>> parts;
+    for (int n = 1;; ++n) {
+        std::ifstream in(dir / ("view." + std::to_string(n)));
+        if (!in) break;
+        std::string line, trigger;
+        double total = 0;
+        while (std::getline(in, line)) {
+            if (line.starts_with("desc: Trigger: ")) trigger = line.substr(std::strlen("desc: Trigger: "));
+            if (line.starts_with("totals: ")) total = std::strtod(line.c_str() + std::strlen("totals: "), nullptr);
+        }
+        parts.emplace_back(trigger, total);
+    }
+    // A view opens with the first page server made after the view before it ended.
+    std::vector<double> views;
+    std::optional<double> open;
+    for (const auto& [trigger, total] : parts) {
+        if (trigger.starts_with("--dump-before=")) {
+            if (open) *open += total;  // the part before a module's page server, within the view
+            else open = 0.0;           // the part before the view
+        } else if (trigger.starts_with("--dump-after=") && open) {
+            views.push_back(*open + total);
+            open.reset();
+        }
+    }
+    std::optional<double> view;
+    // The first view reads and prepares what the others find ready; of the others the median,
+    // since now and then the engine does work of its own within a view (a log checkpoint).
+    if (status == 0 && views.size() >= 2) view = median({views.begin() + 1, views.end()});
+    if (!view) std::fprintf(stderr, "callgrind counted no view of %s (see %s)\n", program.c_str(), dir.c_str());
+    else fs::remove_all(dir);
+    return view;
+}
+
+// A view's instructions as counted now and, when another build is given, as counted in it.
+struct CountedView {
+    ado::Engine engine;
+    int page;
+    std::future<std::optional<double>> now, before;
+};
+
+// Each engine's home page and deep page: statements and round trips as BM_Site counted them, and
+// the instructions of a view, beside another build's when one is given. An engine's counts run at
+// once, each under callgrind in a process of its own.
+void printViews(const Reporter& r, const std::string& before) {
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+#ifndef VORPIX_HOST_ALLOCATOR
+    if (hostAllocator) std::fprintf(stderr, "the host's allocator was not found at build time: the C library's counts\n");
+    hostAllocator = false;
+#endif
+    std::printf("Instructions a view (callgrind), with %s:\n",
+                hostAllocator ? "the allocator vorpix-web links" : "the C library's allocator");
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+        if (!engineAvailable(e)) continue;
+        const int engine = static_cast<int>(e);
+        std::vector<CountedView> views;
+        for (int page : {0, 1}) {
+            CountedView v{e, page, std::async(std::launch::async, viewInstructions, self, engine, page), {}};
+            if (!before.empty()) v.before = std::async(std::launch::async, viewInstructions, before, engine, page);
+            views.push_back(std::move(v));
+        }
+        for (auto& v : views) {
+            std::printf("%s, %s:", std::string(ado::engineName(e)).c_str(), v.page ? "page four levels deep" : "home page");
+            auto c = r.counters.find("BM_Site/engine:" + std::to_string(engine) + "/pages:" +
+                                     std::to_string(kSiteSizes[0]) + "/page:" + std::to_string(v.page));
+            if (c != r.counters.end() && c->second.count("statements"))
+                std::printf(" %.0f statements in %.0f round trips,", c->second.at("statements"),
+                            c->second.at("round_trips"));
+            const auto now = v.now.get();
+            if (now) std::printf(" %.0f instructions a view", *now);
+            if (v.before.valid())
+                if (const auto then = v.before.get()) {
+                    std::printf(" (%s: %.0f", before.c_str(), *then);
+                    if (now) std::printf(", %.2fx", *now / *then);
+                    std::printf(")");
+                }
+            std::printf("\n");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bench's own options, taken out before the benchmark library reads the rest.
+    bool instructions = false;
+    std::string before;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--instructions") {
+            instructions = true;
+        } else if (arg == "--instructions-host-allocator") {
+            instructions = hostAllocator = true;
+        } else if (arg.starts_with("--instructions-before=")) {
+            instructions = true;
+            before = arg.substr(std::strlen("--instructions-before="));
+        } else {
+            if (arg == "--help" || arg == "-h")
+                std::printf("%s",
+                            "pageserver_road [--instructions] [--instructions-before=PATH] [benchmark options]\n"
+                            "  --instructions              also count the instructions of one view of the home page and\n"
+                            "                              of the deep page, on each engine, under callgrind (valgrind)\n"
+                            "  --instructions-before=PATH  count them also for PATH, another build's pageserver_road\n"
+                            "  --instructions-host-allocator  count them with the allocator vorpix-web links (jemalloc)\n"
+                            "  VORPIX_PG_CONN              runs PostgreSQL too; VORPIX_BENCH_SQL=1 prints the statements\n\n");
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Reporter reporter;
@@ -453,6 +628,7 @@ int main(int argc, char** argv) {
     printAdded(reporter);
     printSizes(reporter);
     printLockWaits(reporter);
+    if (instructions) printViews(reporter, before);
     benchmark::Shutdown();
     return 0;
 }

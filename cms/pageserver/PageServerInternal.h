@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/Quoting.h"
@@ -144,9 +145,17 @@ inline std::string nextPageQuery(const std::string& parent, std::int16_t orderId
 }
 
 // getBreadcrumb's read of one level of the path.
+inline const char* const kBreadcrumbColumns =
+    "select pageId, nodeId, title, type, online, breadcrumb from VORPIX_PAGES_LIVE where nodeId ";
 inline std::string breadcrumbQuery(const std::string& level) {
-    return "select pageId, nodeId, title, type, online, breadcrumb from VORPIX_PAGES_LIVE where nodeId = '" +
-           sqlQuote(level) + "'";
+    return kBreadcrumbColumns + std::string("= '") + sqlQuote(level) + "'";
+}
+// The same of every level above a page's own (whose row its lookup read already), in one read
+// that answers each level's; "" for a website's root.
+inline std::string breadcrumbAboveQuery(std::string_view path) {
+    std::vector<std::string> above;
+    for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up)) above.push_back(up);
+    return above.empty() ? std::string() : kBreadcrumbColumns + std::string("in ") + sqlTextList(above);
 }
 
 // isPage's read of a live page (a batch may answer it: BatchReads.h), and of a folder's first page.

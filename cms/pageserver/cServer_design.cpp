@@ -30,9 +30,14 @@ std::string cServer::getBreadcrumb(std::string_view pageIdent) {
         const bool frames = appBool("vorpix_frames");
         const long levels = (length + 1) / 3 - 1;
         static const std::string separator = "<span class=\"breadcrumb\">&nbsp;&gt; </span>";
+        std::vector<std::string> trail;
+        for (long i = 1; i <= levels; ++i) trail.push_back(vb::Left(path, 3 * i + 2));
+        // The levels' rows in one read; a level it does not answer is read on its own.
+        if (auto keeping = keepingConnection(conn_); keeping && levels > 1)
+            if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty())
+                platform::ado::keepReadsOf(*keeping, above, "nodeId", {}, trail, pageserver::breadcrumbQuery);
         std::string out, prefix;
-        for (long i = 1; i <= levels; ++i) {
-            std::string level = vb::Left(path, 3 * i + 2);
+        for (const std::string& level : trail) {
             auto rs = read(conn_, pageserver::breadcrumbQuery(level));
             if (rs.Eof()) continue;
             std::string title = htmlEncode(textOf(rs, "title"));

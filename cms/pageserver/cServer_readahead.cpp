@@ -49,22 +49,48 @@ void cServer::sendReadsAhead(const std::string& ident) {
     if (extranet) reads.push_back(pageserver::firstGroupQuery(id));
     readAhead(conn_, reads);
 
-    // The registry walks from the page up, the website's newsflashes, the interface language of
-    // the page's language, the page's neighbours in the automatic navigation, and of its
-    // ancestors the design ids, first groups, types and (unless the page has its own) menu settings.
+    // The registry walks from the page up (and the files of the registry rows they name, for each
+    // kind the page does not name itself), the website's newsflashes, the interface language of
+    // the page's language, the page's neighbours in the navigation (found by the automatic
+    // navigation's reads where it has no links of its own) with the reads that tell whether they
+    // are shown, the breadcrumb's levels, and of its ancestors the design ids, first groups, types
+    // and (unless the page has its own) menu settings.
     const std::string path = identity::getNodeId(conn_, id);
     if (!tree::namesPage(id, path)) return;
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
-    reads = {registryWalksQuery("VORPIX_PAGES_LIVE", path), Newsflash::liveDefinitionsQuery(site, lang),
+    const std::string pages = "VORPIX_PAGES_LIVE";
+    reads = {registryWalksQuery(pages, path), Newsflash::liveDefinitionsQuery(site, lang),
              pageserver::interfaceLanguageQuery(lang)};
+    std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
+    std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
+    std::vector<std::string> neighbourReads;        // the automatic navigation's reads
+    std::vector<std::string> linkedIds;             // the neighbours the page links to itself
     {
         auto row = pageserver::read(conn_, pageserver::pageRowQuery(id));
-        if (!row.Eof() && vb::UCase(pageserver::trimmedOf(row, "navigation")) != "M" && tree::length(path) >= 8) {
+        if (row.Eof()) return;
+        for (auto [kind, file] : {std::pair{&kTemplateColumns, "tpl_filename"}, std::pair{&kStylesheetColumns, "ss_filename"},
+                                  std::pair{&kBaseTemplateColumns, "btpl_filename"}})
+            if (row[file].Value().isNull()) inherited.push_back(kind);
+        if (vb::UCase(pageserver::trimmedOf(row, "navigation")) == "M") {
+            for (const char* column : {"previous", "Next", "up"})
+                if (const double n = pageserver::numberOf(row, column, -1); n > 0) linkedIds.push_back(idText(n));
+            if (!linkedIds.empty()) {
+                std::vector<double> numbers;
+                for (const auto& n : linkedIds) numbers.push_back(vb::CDbl(Variant(n)));
+                neighbours.push_back("pageId in " + sqlIdList(numbers));
+            }
+        } else if (tree::length(path) >= 8) {
             const auto order = static_cast<std::int16_t>(vb::CInt(Variant(pageserver::numberOf(row, "orderId", -1))));
-            reads.push_back(pageserver::previousPageQuery(tree::parentPath(path), order));
-            reads.push_back(pageserver::nextPageQuery(tree::parentPath(path), order));
+            neighbourReads = {pageserver::previousPageQuery(tree::parentPath(path), order),
+                              pageserver::nextPageQuery(tree::parentPath(path), order)};
+            for (const auto& q : neighbourReads) {
+                reads.push_back(q);
+                neighbours.push_back("pageId in (" + q + ")");
+            }
         }
     }
+    for (const RegistryColumns* kind : inherited) reads.push_back(registryFilesQuery(*kind, pages, path));
+    if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty()) reads.push_back(above);
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
@@ -83,6 +109,15 @@ void cServer::sendReadsAhead(const std::string& ident) {
         if (extranet) reads.push_back(groups);
         if (!ownMenu) reads.push_back(menus);
     }
+    // The neighbours' design rows, and the live rows of those and of the ancestors (the page up is
+    // the nearest one that is no folder): what isPage reads of each.
+    const std::string neighbourDesign = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours);
+    std::vector<std::string> liveOf;
+    for (const auto& c : neighbours) liveOf.push_back("nodeId in (select nodeId from VORPIX_PAGES_DESIGN where " + c + ")");
+    if (!ancestors.empty() && neighbourReads.size()) liveOf.push_back("nodeId in " + sqlTextList(ancestors));
+    const std::string neighbourLive = anyOf(pageserver::kLivePageColumns, liveOf);
+    if (!neighbours.empty()) reads.push_back(neighbourDesign);
+    if (!liveOf.empty()) reads.push_back(neighbourLive);
     readAhead(conn_, reads);
 
     // The answers of many pages split into the reads the members ask of each.
@@ -95,15 +130,34 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {
         return Newsflash::liveDefinitionQuery(site, lang, static_cast<std::int16_t>(vb::CInt(Variant(n))));
     });
-    if (ancestors.empty()) return;
-    ado::keepReadsOf(*keeping, designIds, "nodeId", {"pageId"}, ancestors,
-                     [](const std::string& p) { return identity::pageIdQuery(p); });
-    std::vector<std::string> ids;
-    for (const auto& up : ancestors)
-        if (double upId = identity::getPageId(conn_, up); upId > 0) ids.push_back(idText(upId));
+    for (const RegistryColumns* kind : inherited) keepRegistryFileReads(conn_, *kind, pages, path);
     auto byId = [](std::string (*query)(double)) {
         return [query](const std::string& k) { return query(vb::CDbl(Variant(k))); };
     };
+    std::vector<std::string> ids;  // of the ancestors
+    if (!ancestors.empty()) {
+        ado::keepReadsOf(*keeping, designIds, "nodeId", {"pageId"}, ancestors,
+                         [](const std::string& p) { return identity::pageIdQuery(p); });
+        for (const auto& up : ancestors)
+            if (double upId = identity::getPageId(conn_, up); upId > 0) ids.push_back(idText(upId));
+        // The paths of the ancestors' ids: the page up's, and the menu's root.
+        ado::keepReadsOf(*keeping, designIds, "pageId", {"nodeId"}, ids, byId(identity::nodeIdQuery), ado::KeptRows::All,
+                         ado::Absent::NoRows);
+    }
+    if (!neighbours.empty()) {
+        std::vector<std::string> found = linkedIds;
+        for (const auto& q : neighbourReads)
+            if (auto rs = pageserver::read(conn_, q); !rs.Eof()) found.push_back(idText(vb::CDbl(rs["pageId"].Value())));
+        ado::keepReadsOf(*keeping, neighbourDesign, "pageId", {"nodeId"}, found, byId(identity::nodeIdQuery),
+                         ado::KeptRows::All, ado::Absent::NoRows);
+        std::vector<std::string> paths;
+        for (const auto& n : found)
+            if (std::string p = identity::getNodeId(conn_, vb::CDbl(Variant(n))); !p.empty()) paths.push_back(std::move(p));
+        if (neighbourReads.size()) paths.insert(paths.end(), ancestors.begin(), ancestors.end());
+        ado::keepReadsOf(*keeping, neighbourLive, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
+                         pageserver::livePageQuery);
+    }
+    if (ancestors.empty()) return;
     ado::keepReadsOf(*keeping, types, "pageId", {"Type"}, ids, byId(pageserver::pageTypeQuery), ado::KeptRows::All,
                      ado::Absent::NoRows);
     if (extranet)

@@ -67,6 +67,33 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
     return vb::Trim(vb::TextOf(rs.Fields(column).Value()));
 }
 
+std::string registryFilesQuery(const RegistryColumns& columns, const std::string& pages, std::string path) {
+    return std::string("select ") + columns.idColumn + ", " + columns.fileColumn + " from " + columns.table + " where " +
+           columns.idColumn + " in (select " + columns.pageColumn + " from " + pages + " where nodeId in " +
+           sqlTextList(pathUp(std::move(path))) + ")";
+}
+
+void keepRegistryFileReads(const platform::com::Variant& conn, const RegistryColumns& columns, const std::string& pages,
+                           const std::string& path) {
+    auto keeping = keepingConnection(conn);
+    if (!keeping) return;
+    std::vector<std::string> ids;
+    Recordset rs;
+    rs.Open(registryWalksQuery(pages, path), conn);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const auto& id = rs.Fields(columns.pageColumn).Value();
+        if (!id.isNull() && vb::IsNumeric(id))
+            if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
+    }
+    // Ids are whole numbers the engine compares exactly: one without a registry row has none.
+    platform::ado::keepReadsOf(
+        *keeping, registryFilesQuery(columns, pages, path), columns.idColumn, {columns.fileColumn}, ids,
+        [&](const std::string& id) {
+            return registryItemQuery(columns, RegistryAnswer::File, static_cast<std::int16_t>(std::stoi(id)));
+        },
+        platform::ado::KeptRows::All, platform::ado::Absent::NoRows);
+}
+
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id) {
     const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
     return std::string("select ") + column + " from " + columns.table + " where " + columns.idColumn + " = " +

@@ -41,4 +41,11 @@ std::string registryWalksQuery(const std::string& pages, std::string path);
 // The walk's last read: the file name or name of registry row `id`.
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id);
 
+// Where reads go ahead: the file names of every registry row the walk from `path` up names, in one
+// read written without the walk's answer; and, once the walk's rows are kept, each file name's
+// own read (registryItemQuery) taken from it. Outside a read snapshot the second does nothing.
+std::string registryFilesQuery(const RegistryColumns& columns, const std::string& pages, std::string path);
+void keepRegistryFileReads(const platform::com::Variant& conn, const RegistryColumns& columns, const std::string& pages,
+                           const std::string& path);
+
 }  // namespace vorpix

@@ -34,6 +34,11 @@ class Rows {
 public:
     virtual ~Rows() = default;
     virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // The same columns, to be kept beyond these rows without a copy where the rows share them
+    // (a kept statement's description, a kept answer's); a copy by default.
+    virtual std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const {
+        return std::make_shared<const std::vector<ColumnInfo>>(columns());
+    }
     // Moves to the next row (the first on the first call); false past the last.
     virtual bool next() = 0;
     virtual com::Variant value(std::size_t column) const = 0;

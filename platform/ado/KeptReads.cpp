@@ -10,6 +10,7 @@ class ReplayedRows : public Rows {
 public:
     explicit ReplayedRows(std::shared_ptr<const KeptReads::Result> result) : result_(std::move(result)) {}
     const std::vector<ColumnInfo>& columns() const override { return *result_->columns; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return result_->columns; }
     bool next() override {
         if (started_) ++row_;
         started_ = true;
@@ -45,8 +46,9 @@ void KeptReads::keepError(const std::string& sql, std::exception_ptr error) {
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
     auto result = std::make_shared<Result>();
-    result->columns = std::make_shared<const std::vector<ColumnInfo>>(rows.columns());
+    result->columns = rows.sharedColumns();
     const std::size_t width = result->width();
+    result->values.reserve(width * 4);  // most reads answer a row or a few: no growing for them
     while (rows.next())
         for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
     return result;

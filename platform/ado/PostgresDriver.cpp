@@ -17,6 +17,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
 
 namespace platform::ado::detail {
@@ -125,10 +126,14 @@ class PostgresRows final : public Rows {
 public:
     explicit PostgresRows(ResultPtr r) : r_(std::move(r)) {
         int n = PQnfields(r_.get());
-        for (int i = 0; i < n; ++i) columns_.push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
+        auto columns = std::make_shared<std::vector<ColumnInfo>>();
+        columns->reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) columns->push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
+        columns_ = std::move(columns);
         rows_ = PQntuples(r_.get());
     }
-    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    const std::vector<ColumnInfo>& columns() const override { return *columns_; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
     bool next() override {
         if (row_ < rows_) ++row_;
         return row_ < rows_;
@@ -138,7 +143,7 @@ public:
         if (PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
         const char* p = PQgetvalue(r_.get(), row_, c);
         std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
-        ColumnKind kind = columns_[column].kind;
+        ColumnKind kind = (*columns_)[column].kind;
         switch (kind) {
         case ColumnKind::Boolean: return com::Variant(text == "t");
         case ColumnKind::Short:
@@ -169,7 +174,7 @@ public:
 
 private:
     ResultPtr r_;
-    std::vector<ColumnInfo> columns_;
+    std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     int rows_ = 0;
     int row_ = -1;
 };
@@ -445,9 +450,10 @@ public:
     void rollback() override { run("ROLLBACK", {}); }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     // A lock not had at once fails while the wait is off. The setting goes with each statement
-    // sent meanwhile, in its round trip (the transaction's own setting), so that switching the wait
-    // off and on costs no statement of its own; only a statement with values, outside a
-    // transaction, sets the session's time-out, and then the wait's return puts it back.
+    // sent meanwhile (the transaction's own setting): an update or a delete holds it in its own
+    // condition, any other statement sends it before itself in its round trip, so that switching
+    // the wait off and on costs no statement of its own; only another statement with values,
+    // outside a transaction, sets the session's time-out, and then the wait's return puts it back.
     void waitForLocks(bool wait) override {
         if (lockWaitByStatements()) {
             // As the layer did before: the session's own setting, at every switch.
@@ -587,12 +593,19 @@ private:
 
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kWaitAgain = "set lock_timeout = 0";
+    static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
     ResultPtr run(const std::string& sql, const Params& params) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         BoundParams b(params);
         const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (noWait_ && !sessionNoWait_ && idle) {
+            // A write carries the setting in its own condition, evaluated before any row is
+            // touched: one statement, kept prepared as any other.
+            if (auto gated = withCondition(sql, kNoWaitCondition)) {
+                if (ResultPtr r = runPrepared(*gated, b)) return r;
+                return runAsSent(*gated, b);
+            }
             if (params.empty()) return runWithNoWait(sql, b);
             ownStatement("set lock_timeout = '1ms'");
             runAsSent("set lock_timeout = '1ms'", BoundParams(Params{}));

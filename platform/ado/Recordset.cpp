@@ -1,6 +1,7 @@
 // Recordset.cpp - rows read forward from the engine or held in memory, and writes by row key.
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -44,7 +45,9 @@ struct Recordset::Impl {
     std::shared_ptr<detail::Driver> driver;
     Mode mode = Mode::Forward;
 
-    std::vector<detail::ColumnInfo> columns;  // every result column, hidden ones included
+    // Every result column, hidden ones included: shared with the rows' statement or kept answer.
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> columnsHeld;
+    const std::vector<detail::ColumnInfo>& columns() const { return *columnsHeld; }
     std::vector<std::size_t> visible;         // field index -> column index
     std::optional<std::size_t> keyColumn;
     detail::SelectShape shape;
@@ -74,8 +77,9 @@ struct Recordset::Impl {
         return pos >= 0 && pos < static_cast<long>(data.size());
     }
 
-    void setColumns(const std::vector<detail::ColumnInfo>& cols) {
-        columns = cols;
+    void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
+        columnsHeld = std::move(cols);
+        const auto& columns = *columnsHeld;
         visible.reserve(columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (com::iequals(columns[i].name, kRowKeyColumn)) {
@@ -95,8 +99,8 @@ struct Recordset::Impl {
 
     std::vector<com::Variant> currentRow(detail::Rows& r) const {
         std::vector<com::Variant> row;
-        row.reserve(columns.size());
-        for (std::size_t c = 0; c < columns.size(); ++c) row.push_back(r.value(c));
+        row.reserve(columns().size());
+        for (std::size_t c = 0; c < columns().size(); ++c) row.push_back(r.value(c));
         return row;
     }
 
@@ -108,15 +112,20 @@ struct Recordset::Impl {
         std::string spelling;
         std::size_t field = 0;
     };
-    mutable std::array<Recent, 16> recent;
+    static constexpr std::size_t kRecent = 16;
+    // Made at the first name asked: held in place they made every recordset too big for the
+    // allocator's per-thread cache of freed blocks, so that each was made and freed the slow way.
+    mutable std::unique_ptr<std::array<Recent, kRecent>> recent;
     mutable std::size_t nextRecent = 0;
     mutable std::size_t lastRecent = 0;
 
     std::size_t fieldIndex(std::string_view name) const {
-        // Fields are asked in the same order on every row: start after the last one found.
-        for (std::size_t k = 1; k <= recent.size(); ++k) {
-            std::size_t i = (lastRecent + k) % recent.size();
-            const Recent& r = recent[i];
+        // Fields are asked in the same order on every row: start after the last one found. Only
+        // the places filled are looked at (most recordsets answer one row, each name asked once).
+        const std::size_t filled = std::min(nextRecent, kRecent);
+        for (std::size_t k = 1; k <= filled; ++k) {
+            std::size_t i = (lastRecent + k) % filled;
+            const Recent& r = (*recent)[i];
             if (r.at == name.data() && sameBytes(r.spelling, name)) {
                 lastRecent = i;
                 return r.field;
@@ -126,10 +135,11 @@ struct Recordset::Impl {
         // recordset has a few dozen fields at most and each name is looked for once, so no index
         // of names is made for every recordset opened.
         std::size_t field = 0;
-        while (field < visible.size() && !com::iequals(columns[visible[field]].name, name)) ++field;
+        while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
         if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        lastRecent = nextRecent++ % recent.size();
-        Recent& r = recent[lastRecent];
+        if (!recent) recent = std::make_unique<std::array<Recent, kRecent>>();
+        lastRecent = nextRecent++ % kRecent;
+        Recent& r = (*recent)[lastRecent];
         r.at = name.data();
         r.spelling.assign(name);
         r.field = field;
@@ -163,7 +173,7 @@ struct Recordset::Impl {
         if (!pending()) {
             if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
             edit = data[static_cast<std::size_t>(pos)];
-            changed.assign(columns.size(), false);
+            changed.assign(columns().size(), false);
             editing = true;
         }
         std::size_t c = visible[field];
@@ -177,7 +187,7 @@ struct Recordset::Impl {
         std::string sql = "SELECT " + shape.selectList + ", " + k + " AS " + std::string(kRowKeyColumn) + " FROM " +
                           shape.fromItem + " WHERE " + k + " = " + driver->placeholder(1);
         auto r = driver->query(sql, {key});
-        if (!r->next() || r->columns().size() != columns.size())
+        if (!r->next() || r->columns().size() != columns().size())
             raiseEngineError(engineName(driver->engine()), "the row written could not be read back");
         return currentRow(*r);
     }
@@ -190,10 +200,10 @@ struct Recordset::Impl {
         std::string sql;
         if (adding) {
             std::string names, marks;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (std::size_t c = 0; c < columns().size(); ++c) {
                 if (!changed[c]) continue;
                 params.push_back(edit[c]);
-                names += (names.empty() ? "" : ", ") + quoteName(columns[c].name);
+                names += (names.empty() ? "" : ", ") + quoteName(columns()[c].name);
                 marks += (marks.empty() ? "" : ", ") + driver->placeholder(static_cast<int>(params.size()));
             }
             sql = "INSERT INTO " + shape.table +
@@ -203,10 +213,10 @@ struct Recordset::Impl {
             pos = static_cast<long>(data.size()) - 1;
         } else {
             std::string sets;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (std::size_t c = 0; c < columns().size(); ++c) {
                 if (!changed[c]) continue;
                 params.push_back(edit[c]);
-                sets += (sets.empty() ? "" : ", ") + quoteName(columns[c].name) + " = " +
+                sets += (sets.empty() ? "" : ", ") + quoteName(columns()[c].name) + " = " +
                         driver->placeholder(static_cast<int>(params.size()));
             }
             if (!params.empty()) {
@@ -281,7 +291,7 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
             rs->rows = rs->driver->query(adjusted());
         }
     }
-    rs->setColumns(rs->rows->columns());
+    rs->setColumns(rs->rows->sharedColumns());
     if (rs->mode == Impl::Mode::Forward) {
         rs->advance();
     } else {
@@ -368,8 +378,8 @@ void Recordset::AddNew() {
     auto& rs = impl();
     if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
     rs.update();
-    rs.edit.assign(rs.columns.size(), com::Variant());
-    rs.changed.assign(rs.columns.size(), false);
+    rs.edit.assign(rs.columns().size(), com::Variant());
+    rs.changed.assign(rs.columns().size(), false);
     rs.adding = true;
 }
 
@@ -377,7 +387,7 @@ void Recordset::Update() { impl().update(); }
 
 void Recordset::CancelUpdate() { impl().cancel(); }
 
-const std::string& Field::Name() const { return rs_->columns[rs_->visible[index_]].name; }
+const std::string& Field::Name() const { return rs_->columns()[rs_->visible[index_]].name; }
 const com::Variant& Field::Value() const { return rs_->value(index_); }
 void Field::SetValue(const com::Variant& value) { rs_->setValue(index_, value); }
 

@@ -186,27 +186,49 @@ bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
 // literal, and no word that is adjusted. Conservative: a text that merely might need an
 // adjustment takes the tokenizer's way.
 bool passesAsItIs(std::string_view sql) {
-    // The bytes that may begin something to adjust; every other byte is passed with one look.
+    // The bytes that may begin something to adjust; every other byte is passed with one look. A
+    // Unicode literal is looked for at its quote, the letters N and I being everywhere.
     static constexpr auto interesting = [] {
         std::array<bool, 256> t{};
-        for (unsigned char c : std::string_view(";+gGiI-/nN")) t[c] = true;
+        for (unsigned char c : std::string_view(";+gGiI-/'")) t[c] = true;
         return t;
     }();
-    for (std::size_t i = 0; i < sql.size(); ++i) {
-        char c = sql[i];
-        if (!interesting[static_cast<unsigned char>(c)]) continue;
-        if (c == ';' || c == '+') return false;
-        if ((c == 'g' || c == 'G') && wordAt(sql, i, "getdate")) return false;
-        if ((c == 'i' || c == 'I') && wordAt(sql, i, "identity_insert")) return false;
-        if (i + 1 < sql.size()) {
-            char d = sql[i + 1];
-            if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
-            // N' starts a Unicode literal unless the N goes on a word or a literal's text ("lang = 'en'").
-            if ((c == 'N' || c == 'n') && d == '\'') {
-                auto p = i > 0 ? static_cast<unsigned char>(sql[i - 1]) : 0;
+    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sql.data());
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Past the bytes that begin nothing, four at a look.
+        while (i + 4 <= n && !(interesting[bytes[i]] | interesting[bytes[i + 1]] | interesting[bytes[i + 2]] |
+                               interesting[bytes[i + 3]]))
+            i += 4;
+        while (i < n && !interesting[bytes[i]]) ++i;
+        if (i == n) break;
+        const char c = sql[i];
+        if (c == ';') return false;
+        // A "+" is adjusted only next to a text literal: one whose neighbours, past blanks, are
+        // no quote (nor N') is addition (the hit count's "hits + 1") and passes as it is.
+        if (c == '+') {
+            std::size_t b = i, a = i + 1;
+            while (b > 0 && isSpace(static_cast<unsigned char>(sql[b - 1]))) --b;
+            while (a < sql.size() && isSpace(static_cast<unsigned char>(sql[a]))) ++a;
+            if (b > 0 && sql[b - 1] == '\'') return false;
+            if (a < sql.size() && sql[a] == '\'') return false;
+            if (a + 1 < sql.size() && (sql[a] == 'N' || sql[a] == 'n') && sql[a + 1] == '\'') return false;
+            continue;
+        }
+        // N' starts a Unicode literal unless the N goes on a word or a literal's text ("lang = 'en'").
+        if (c == '\'') {
+            if (i > 0 && lower(sql[i - 1]) == 'n') {
+                auto p = i > 1 ? static_cast<unsigned char>(sql[i - 2]) : 0;
                 if (!(isWordStart(p) || p == '$') || p == 0) return false;
             }
+            continue;
         }
+        if (i + 1 >= sql.size()) continue;
+        const char d = sql[i + 1];
+        if ((c == 'g' || c == 'G') && lower(d) == 'e' && wordAt(sql, i, "getdate")) return false;
+        if ((c == 'i' || c == 'I') && lower(d) == 'd' && wordAt(sql, i, "identity_insert")) return false;
+        if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
     }
     return true;
 }
@@ -217,9 +239,9 @@ std::vector<Statement> rewrite(std::string_view sql, Engine engine) {
     if (passesAsItIs(sql)) {
         std::string_view text = trimmed(sql);
         if (text.empty()) return {};
-        Statement st;
-        st.text = std::string(text);
-        return {std::move(st)};
+        std::vector<Statement> one(1);  // made in place: a list of one would be copied
+        one[0].text.assign(text);
+        return one;
     }
     std::vector<Token> toks = tokenize(sql);
     std::vector<Statement> out;
@@ -308,6 +330,44 @@ std::string withRowKey(std::string_view statement, const SelectShape& shape, std
     std::string out(trimmed(statement.substr(0, shape.fromOffset)));
     out += ", " + shape.qualifier + "." + std::string(keyColumn) + " AS " + std::string(kRowKeyColumn) + " ";
     out += statement.substr(shape.fromOffset);
+    return out;
+}
+
+std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
+    std::vector<Token> toks = tokenize(statement);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < toks.size(); ++i)
+        if (significant(toks[i])) sig.push_back(i);
+    if (sig.empty() || !(isWord(toks[sig[0]], "update") || isWord(toks[sig[0]], "delete"))) return std::nullopt;
+    auto offset = [&](const Token& t) { return static_cast<std::size_t>(t.text.data() - statement.data()); };
+    // The top-level WHERE and what ends its condition (RETURNING, or the statement's end).
+    std::optional<std::size_t> where, end;
+    for (std::size_t k = 1; k < sig.size(); ++k) {
+        const Token& t = toks[sig[k]];
+        if (t.depth != 0) continue;
+        if (isSymbol(t, ";")) return std::nullopt;  // more than one statement
+        if (isWord(t, "where") && !where) {
+            if (k + 1 < sig.size() && isWord(toks[sig[k + 1]], "current")) return std::nullopt;  // a cursor's row
+            where = k;
+        } else if (isWord(t, "returning") && !end) {
+            end = k;
+        }
+    }
+    if (where && end && *end < *where) return std::nullopt;
+    // The condition ends with its last token, before any comment or RETURNING that follows.
+    const std::size_t last = end ? *end - 1 : sig.size() - 1;
+    const std::size_t stop = offset(toks[sig[last]]) + toks[sig[last]].text.size();
+    std::string out;
+    out.reserve(statement.size() + condition.size() + 16);
+    if (where) {
+        const std::size_t after = offset(toks[sig[*where]]) + toks[sig[*where]].text.size();
+        if (*where == last) return std::nullopt;  // a WHERE without a condition
+        out.append(statement.substr(0, after)).append(" (");
+        out.append(trimmed(statement.substr(after, stop - after))).append(") and ").append(condition);
+    } else {
+        out.append(statement.substr(0, stop)).append(" where ").append(condition);
+    }
+    out.append(statement.substr(stop));
     return out;
 }
 

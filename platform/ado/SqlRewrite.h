@@ -75,6 +75,12 @@ SelectShape analyseSelect(std::string_view statement);
 // The statement with "<qualifier>.<key> AS vorpix_rowid" added to its select list.
 std::string withRowKey(std::string_view statement, const SelectShape& shape, std::string_view keyColumn);
 
+// An UPDATE or DELETE statement with `condition` added to its top-level WHERE (the statement's own
+// condition in parentheses, then "and" the condition), or as its WHERE when it has none; none for
+// any other statement, several statements, or a WHERE CURRENT OF.
+//   withCondition("update t set a = 1 where b = 2 or c = 3", "x") == "update t set a = 1 where (b = 2 or c = 3) and x"
+std::optional<std::string> withCondition(std::string_view statement, std::string_view condition);
+
 // True when the text is a plain name or dotted name (letters, digits, underscore).
 bool isPlainName(std::string_view name);
 

@@ -168,18 +168,19 @@ private:
             sqlite3_finalize(st);
             return;
         }
-        if (kept_.count(node.key()) != 0) {  // the text was run twice at once
-            sqlite3_finalize(st);
+        // One look for the text: put back, unless it was run twice at once and is kept already.
+        node.mapped().used = ++uses_;
+        auto put = kept_.insert(std::move(node));
+        if (!put.inserted) {
+            sqlite3_finalize(put.node.mapped().st);
             return;
         }
-        if (kept_.size() >= kMaxKept) {
+        if (kept_.size() > kMaxKept) {  // the one put back is the newest and stays
             auto oldest = std::min_element(kept_.begin(), kept_.end(),
                                            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
             sqlite3_finalize(oldest->second.st);
             kept_.erase(oldest);
         }
-        node.mapped().used = ++uses_;
-        kept_.insert(std::move(node));
     }
 
     sqlite3* db_;
@@ -219,6 +220,7 @@ public:
     }
 
     const std::vector<ColumnInfo>& columns() const override { return *columns_; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
 
     bool next() override {
         if (pending_) {

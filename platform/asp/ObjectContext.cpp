@@ -47,14 +47,6 @@ ObjectContext::Scope::~Scope() { boundContext = std::move(previous_); }
 
 std::shared_ptr<ObjectContext> GetObjectContext() { return boundContext; }
 
-std::string readOnce(const std::string& key, const std::function<std::string()>& read) {
-    auto context = GetObjectContext();
-    ReadMemo* memo = context ? context->readMemo() : nullptr;
-    if (!memo) return read();
-    if (auto known = memo->find(key)) return *known;
-    std::string answer = read();
-    memo->keep(key, answer);
-    return answer;
-}
+ReadMemo* boundReadMemo() { return boundContext ? boundContext->readMemo() : nullptr; }
 
 }  // namespace platform::asp

@@ -30,10 +30,10 @@ namespace platform::asp {
 // one thread, so the memo needs no lock.
 class ReadMemo {
 public:
-    std::optional<std::string> find(const std::string& key) const {
+    // The answer kept under `key`, or null; valid until the next keep.
+    const std::string* find(const std::string& key) const {
         auto it = answers_.find(key);
-        if (it == answers_.end()) return std::nullopt;
-        return it->second;
+        return it == answers_.end() ? nullptr : &it->second;
     }
     void keep(std::string key, std::string answer) { answers_.insert_or_assign(std::move(key), std::move(answer)); }
 
@@ -89,6 +89,19 @@ std::shared_ptr<ObjectContext> GetObjectContext();
 // The answer of a read asked once per request: the one the current request's memo keeps under
 // `key`, else what `read` answers (kept when the request keeps reads). Without a context or a
 // memo it simply reads. What `read` raises passes through, and nothing is kept.
-std::string readOnce(const std::string& key, const std::function<std::string()>& read);
+// The memo of the context bound to the calling thread; null when none is or it keeps no reads.
+ReadMemo* boundReadMemo();
+
+template <typename Read>
+std::string readOnce(const std::string& key, Read&& read) {
+    // A template, not a function object: asked for every link and menu entry, the read's
+    // captures are then neither copied nor put on the heap.
+    ReadMemo* memo = boundReadMemo();
+    if (!memo) return read();
+    if (const std::string* known = memo->find(key)) return *known;
+    std::string answer = read();
+    memo->keep(key, answer);
+    return answer;
+}
 
 }  // namespace platform::asp

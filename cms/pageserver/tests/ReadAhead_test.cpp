@@ -47,6 +47,46 @@ protected:
         EXPECT_EQ(road(pageId, true), plain) << "page " << pageId;
         return plain;
     }
+    // Pages below the Products folder, in both copies, open as their parent, in the breadcrumb and
+    // naming the root's templates themselves: 12 Parts (01.en.02.02) with 13 Bolt (inheriting its
+    // templates), 14 Nuts (a folder, served as its page 15 Nut) and 16 Washer (linking its
+    // neighbours itself) below it.
+    void addPartsPages() {
+        struct Page {
+            int id;
+            const char* path;
+            const char* parent;
+            int order;
+            const char* type;
+            const char* title;
+            const char* navigation;
+            int previous, next, up;
+            const char* templates;
+        } pages[] = {
+            {12, "01.en.02.02", "01.en.02", 2, "P", "Parts", "A", -1, -1, -1, "1, 1, 1"},
+            {13, "01.en.02.02.01", "01.en.02.02", 1, "P", "Bolt", "A", -1, -1, -1, "0, 0, 0"},
+            {14, "01.en.02.02.02", "01.en.02.02", 2, "F", "Nuts", "A", -1, -1, -1, "1, 1, 1"},
+            {15, "01.en.02.02.02.01", "01.en.02.02.02", 1, "P", "Nut", "A", -1, -1, -1, "1, 1, 1"},
+            {16, "01.en.02.02.03", "01.en.02.02", 3, "P", "Washer", "M", 13, 2, 12, "1, 1, 1"},
+        };
+        exec("set identity_insert VORPIX_PAGES_DESIGN on");
+        for (const auto& p : pages) {
+            const std::string common = std::to_string(p.id) + ", '01', 'en', '" + p.path + "', '" + p.parent + "', " +
+                                       std::to_string(p.order) + ", '" + p.type + "', N'" + p.title + "', " +
+                                       p.templates + ", -1, '', '', -1, '" + p.navigation + "', " + std::to_string(p.previous) +
+                                       ", " + std::to_string(p.next) + ", " + std::to_string(p.up);
+            exec("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
+                 "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
+                 "previous, Next, up, onlineFrom, onlineTo, editStatus, lockStatus, deleteStatus, approveStatus, editor, "
+                 "breadcrumb, dynMenu, loginPage, Heraldon) values (" + common + ", '', '', 'P', 0, 0, 0, 2, 1, 1, -1, 0)");
+            exec("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
+                 "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
+                 "previous, Next, up, online, onlineFrom, onlineTo, author, publisher, breadcrumb, dynMenu, loginPage) "
+                 "values (" + common + ", 1, '', '', 2, 2, 1, 1, -1)");
+            exec("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (" + std::to_string(p.id) + ", 0)");
+        }
+        exec("set identity_insert VORPIX_PAGES_DESIGN off");
+    }
     void logInAnna() {
         post("vorpix_pageId=3&vorpix_username=anna&vorpix_password=anna-pw", "http://www.example.com/vrx.asp?pageId=3");
         ASSERT_EQ(server()->getLoginURL(), "/vrx.asp?pageId=3");
@@ -77,6 +117,33 @@ TEST_P(ReadAhead, EveryKindOfPageIsAnsweredAsEachMemberWouldReadIt) {
     const std::string team = same("3");
     EXPECT_NE(team.find("access 1, page 3 01.en.01.01 'TEAM'"), std::string::npos) << team;
     EXPECT_NE(team.find("<span>logged in</span>"), std::string::npos) << team;
+}
+
+TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnItsOwn) {
+    addPartsPages();
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* page;
+        const char* has;
+    } cases[] = {
+        {"its levels, a folder among them, and the page after it, a folder", "", "13",
+         "pageId=14\""},
+        {"the same by its path", "", "01.en.02.02.01", "Products&nbsp;-&nbsp;"},
+        {"a folder served as its page", "", "14", "Nuts&nbsp;-&nbsp;"},
+        {"links of its own", "", "16", "pageId=13\""},
+        {"a level off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 12", "13",
+         "<span class=\"breadcrumb\">Products&nbsp;-&nbsp;Parts&nbsp;&gt; </span>"},
+        {"a level without a live row", "delete from VORPIX_PAGES_LIVE where pageId = 12", "16", "-&nbsp;Washer</span>"},
+        {"a page after it off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 15", "13", "Bolt"},
+        {"a neighbour in the design copy only", "delete from VORPIX_PAGES_LIVE where pageId = 13", "16", "Washer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same(c.page);
+        EXPECT_NE(page.find(c.has), std::string::npos) << page;
+    }
 }
 
 TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {

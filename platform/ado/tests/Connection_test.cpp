@@ -367,6 +367,7 @@ TEST_P(ConnectionTest, WithoutALockWaitAStatementFailsAtOnceAndTheSessionWaitsAg
         std::function<void()> write;
     } cases[] = {
         {"a statement", [&] { c->Execute("update t set name = 'x' where id = 1"); }},
+        {"a deletion", [&] { c->Execute("delete from t where id = 1"); }},
         {"a unit of work", [&] {
              Transaction tx(*c);
              c->Execute("update t set name = 'x' where id = 1");
@@ -403,15 +404,21 @@ TEST_P(ConnectionTest, WithoutALockWaitAStatementFailsAtOnceAndTheSessionWaitsAg
         EXPECT_THROW(c->Execute("update t set name = 'x' where id = 1"), ComError);
     }
     if (pg()) {
-        EXPECT_EQ(statements, 2) << "the statement and its setting";
-        EXPECT_EQ(trips, 1) << "in one round trip";
+        EXPECT_EQ(statements, 1) << "the statement holds its setting itself";
+        EXPECT_EQ(trips, 1);
     }
     holder->RollbackTrans();
-    {
+    for (int run = 0; run < 3; ++run) {
         NoLockWait off(*c);
         EXPECT_EQ(c->Execute("update t set name = 'free' where id = 1"), 1);
     }
     EXPECT_EQ(selectCount(conn(), "select count(*) from t where name = 'free'"), 1);
+    if (pg()) {
+        // Run again, the statement is kept prepared as any other is.
+        EXPECT_EQ(selectCount(*c, "select count(*) from pg_prepared_statements where statement like "
+                                  "'update t set name = ''free''%'"),
+                  1);
+    }
 }
 
 // Every road that writes ids of its own leaves the table's numbering past them, and never moves it

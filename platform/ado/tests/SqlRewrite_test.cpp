@@ -9,6 +9,7 @@ using platform::ado::detail::isPlainName;
 using platform::ado::detail::rewrite;
 using platform::ado::detail::SelectShape;
 using platform::ado::detail::Statement;
+using platform::ado::detail::withCondition;
 using platform::ado::detail::withRowKey;
 
 namespace {
@@ -40,6 +41,8 @@ TEST(SqlRewrite, AdjustsOutsideLiteralsOnly) {
         {"select site + '.' + lang from t", "select site || '.' || lang from t"},
         {"select N'[' +title+ N']' from t", "select '[' ||title|| ']' from t"},
         {"select orderId + 1, a + b from t", "select orderId + 1, a + b from t"},
+        {"update t set hits = hits + 1 where nodeId = '01.en'", "update t set hits = hits + 1 where nodeId = '01.en'"},
+        {"select a +\r\n 'x', b+\tn'y', 'z'\n+c from t", "select a ||\r\n 'x', b||\t'y', 'z'\n||c from t"},
         {"select 'a+b', 'x' from t", "select 'a+b', 'x' from t"},
         // comments and quoted names pass untouched
         {"select 1 -- N'x' + 'y'\n from t", "select 1 -- N'x' + 'y'\n from t"},
@@ -130,4 +133,32 @@ TEST(SqlRewrite, AnalysesSingleTableReads) {
 TEST(SqlRewrite, PlainNames) {
     for (const char* ok : {"VORPIX_PAGES_DESIGN", "dbo.t1", "_x"}) EXPECT_TRUE(isPlainName(ok)) << ok;
     for (const char* bad : {"", "t;drop", "t t", "1t", "a..b", "t'", ".t", "t."}) EXPECT_FALSE(isPlainName(bad)) << bad;
+}
+
+TEST(SqlRewrite, AConditionJoinsAnUpdateOrADeletionsOwn) {
+    struct Case {
+        const char* in;
+        const char* out;  // "" for none
+    } cases[] = {
+        {"update t set a = 1 where b = 2", "update t set a = 1 where (b = 2) and c"},
+        {"UPDATE t SET a = 1 WHERE b = 2 OR d = 3", "UPDATE t SET a = 1 WHERE (b = 2 OR d = 3) and c"},
+        {"delete from t where b = 'where x' and d in (select d from u where e = 1)",
+         "delete from t where (b = 'where x' and d in (select d from u where e = 1)) and c"},
+        {"update t set a = (select max(b) from u where u.k = t.k)", "update t set a = (select max(b) from u where u.k = t.k) where c"},
+        {"delete from t", "delete from t where c"},
+        {"update t set a = $1 where k = $2 returning a", "update t set a = $1 where (k = $2) and c returning a"},
+        {"update t set a = 1 returning a", "update t set a = 1 where c returning a"},
+        {"update t set a = 1 where b = 2 -- why\n", "update t set a = 1 where (b = 2) and c -- why\n"},
+        {"update t set a = 1 where b = 2 -- or\n or d = 3", "update t set a = 1 where (b = 2 -- or\n or d = 3) and c"},
+        {"update t set a = 1 where current of k", ""},
+        {"update t set a = 1 where", ""},
+        {"update t set a = 1; delete from t", ""},
+        {"insert into t (a) values (1)", ""},
+        {"select a from t where b = 1", ""},
+        {"with x as (select 1) update t set a = 1", ""},
+    };
+    for (const auto& k : cases) {
+        auto out = withCondition(k.in, "c");
+        EXPECT_EQ(out.value_or(""), k.out) << k.in;
+    }
 }
