@@ -29,10 +29,10 @@ void notifyChanging(Element& e) {
 
 Element::Element(std::weak_ptr<Document> document, std::string name)
     : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
-      known_(info::isKnown(local_)), void_(known_ && info::isVoid(local_)) {}
+      info_(info::lookup(local_)) {}
 
 std::string Element::tagName() const {
-    if (!known_) return name_;
+    if (!isKnown()) return name_;
     std::string upper(local_);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
