@@ -503,18 +503,24 @@ void Builder::endTag(std::string name, std::string_view written) {
 
 void Builder::run(std::string_view text) {
     std::size_t pos = 0, n = text.size();
-    std::string pendingText;
+    // The text not yet placed: every piece of it follows the one before in the input (markup
+    // places what stands before it), so it is read from the input, not gathered into a copy.
+    std::size_t pendingFrom = 0, pendingTo = 0;
+    auto pend = [&](std::size_t from, std::size_t to) {
+        if (pendingFrom == pendingTo) pendingFrom = from;
+        pendingTo = to;
+    };
     auto flushText = [&] {
-        if (pendingText.empty()) return;
+        if (pendingFrom == pendingTo) return;
         std::string decoded;
-        entities::decodeInto(decoded, pendingText, false);
-        pendingText.clear();
+        entities::decodeInto(decoded, text.substr(pendingFrom, pendingTo - pendingFrom), false);
+        pendingFrom = pendingTo = 0;
         appendText(std::move(decoded));
     };
     auto markup = [&](MarkupKind kind, std::size_t end) {
         // Markup that the input cuts off is text: kept, and read the same when written back.
         if (end == std::string_view::npos) {
-            pendingText.append(text.substr(pos));
+            pend(pos, n);
             pos = n;
             return;
         }
@@ -526,10 +532,10 @@ void Builder::run(std::string_view text) {
     while (pos < n) {
         std::size_t lt = text.find('<', pos);
         if (lt == std::string_view::npos) {
-            pendingText.append(text.substr(pos));
+            pend(pos, n);
             break;
         }
-        pendingText.append(text.substr(pos, lt - pos));
+        pend(pos, lt);
         pos = lt;
         char c = lt + 1 < n ? text[lt + 1] : '\0';
         if (c == '!' && text.compare(lt, 4, "<!--") == 0) {
@@ -563,7 +569,7 @@ void Builder::run(std::string_view text) {
             while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') ++i;
             std::size_t gt = text.find('>', i);
             if (gt == std::string_view::npos) {  // cut off: keep as text
-                pendingText.append(text.substr(lt));
+                pend(lt, n);
                 pos = n;
                 break;
             }
@@ -575,7 +581,7 @@ void Builder::run(std::string_view text) {
             std::size_t end = parseTag(text, lt, tag);
             if (end != 0) tag.finish();
             if (end == 0) {
-                pendingText.append(text.substr(lt));
+                pend(lt, n);
                 pos = n;
                 break;
             }
@@ -583,7 +589,7 @@ void Builder::run(std::string_view text) {
             pos = end;
             startTag(std::move(tag), text, pos);
         } else {
-            pendingText.push_back('<');
+            pend(lt, lt + 1);
             pos = lt + 1;
         }
     }
