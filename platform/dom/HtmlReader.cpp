@@ -99,6 +99,11 @@ private:
     Node& current() { return stack_.empty() ? root_ : *stack_.back(); }
     void appendText(std::string text);
     void appendNode(NodePtr node);
+    // The page is built apart from the document (the HTML element joins it when the reading
+    // ends, or the fragment's container holds it), so that nothing watching the document need be
+    // told of each node; only what stands in the document itself, before the HTML element, is
+    // put there at once.
+    void attach(Node& parent, NodePtr node);
     void startTag(Tag tag, std::string_view text, std::size_t& pos);
     void endTag(std::string name, std::string_view written);
     // The element of a start tag (its name lowered, and what that name is), attached to the
@@ -126,6 +131,7 @@ private:
     // stack_), so that what the writer gives back reads the same way again.
     std::vector<std::string> overflow_;
     Element* html_ = nullptr;
+    ElementPtr heldHtml_;  // html_ until the reading ends
     Element* head_ = nullptr;
     Element* body_ = nullptr;
 };
@@ -156,7 +162,12 @@ void Builder::pushElement(const ElementPtr& e) {
     if (stack_.size() < HtmlReader::kMaxDepth) stack_.push_back(e.get());
 }
 
-void Builder::appendNode(NodePtr node) { current().appendChild(std::move(node)); }
+void Builder::attach(Node& parent, NodePtr node) {
+    if (&parent == &root_ && whole_) parent.appendChild(std::move(node));
+    else parent.appendToNewTree(std::move(node));
+}
+
+void Builder::appendNode(NodePtr node) { attach(current(), std::move(node)); }
 
 void Builder::appendText(std::string text) {
     if (text.empty()) return;
@@ -166,14 +177,14 @@ void Builder::appendText(std::string text) {
         static_cast<Text*>(last)->appendData(text);
         return;
     }
-    parent.appendChild(doc_.createTextNode(std::move(text)));
+    attach(parent, doc_.createTextNode(std::move(text)));
 }
 
 void Builder::ensureHtml() {
     if (html_) return;
     auto html = doc_.createElement("html");
-    root_.appendChild(html);
     html_ = html.get();
+    heldHtml_ = std::move(html);
     stack_.assign(1, html_);
     if (phase_ == Phase::BeforeHtml) phase_ = Phase::BeforeBody;
 }
@@ -183,11 +194,11 @@ void Builder::ensureBody() {
     ensureHtml();
     if (!head_) {
         auto head = doc_.createElement("head");
-        html_->appendChild(head);
+        attach(*html_, head);
         head_ = head.get();
     }
     auto body = doc_.createElement("body");
-    html_->appendChild(body);
+    attach(*html_, body);
     body_ = body.get();
     stack_.assign({html_, body_});
     phase_ = Phase::InBody;
@@ -316,18 +327,18 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
-                e.appendChild(doc_.createTextNode(std::move(data)));
+                attach(e, doc_.createTextNode(std::move(data)));
             }
             if (!markup) break;
             if (comment)
-                e.appendChild(doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
+                attach(e, doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                e.appendChild(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
-                                                          std::string(content.substr(sb, se + 2 - sb))));
+                attach(e, std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
+                                                      std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
     } else if (!content.empty()) {
-        e.appendChild(doc_.createTextNode(std::string(content)));
+        attach(e, doc_.createTextNode(std::string(content)));
     }
     if (end == std::string_view::npos) {
         pos = text.size();
@@ -365,7 +376,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             if (!head_ && phase_ != Phase::InBody) {
                 auto head = doc_.createElement(tag.name);
                 head->setAttributes(std::move(tag.attrs));
-                html_->appendChild(head);
+                attach(*html_, head);
                 head_ = head.get();
                 stack_.assign({html_, head_});
             }
@@ -376,12 +387,12 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                 ensureHtml();
                 if (!head_) {
                     auto head = doc_.createElement("head");
-                    html_->appendChild(head);
+                    attach(*html_, head);
                     head_ = head.get();
                 }
                 auto body = doc_.createElement(tag.name);
                 body->setAttributes(std::move(tag.attrs));
-                html_->appendChild(body);
+                attach(*html_, body);
                 body_ = body.get();
                 stack_.assign({html_, body_});
                 phase_ = Phase::InBody;
@@ -391,7 +402,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                 ensureHtml();
                 if (!head_) {
                     auto head = doc_.createElement("head");
-                    html_->appendChild(head);
+                    attach(*html_, head);
                     head_ = head.get();
                 }
                 if (stack_.empty() || stack_.back() != head_) stack_.assign({html_, head_});
@@ -599,6 +610,7 @@ void Builder::run(std::string_view text) {
     for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
         appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, "</" + *it + ">"));
     overflow_.clear();
+    if (heldHtml_) root_.appendChild(std::move(heldHtml_));
 }
 
 }  // namespace
