@@ -85,7 +85,7 @@ int ReadRawChar(InputStream& in) {
     return value;
 }
 
-int NextInputChar(InputStream& in) {
+int NextInputCharInFull(InputStream& in) {
     if (in.hasPushback) {
         in.hasPushback = false;
         int c = in.pushbackChar;

@@ -15,9 +15,6 @@ namespace scrivane::cleaner {
 
 namespace {
 
-// Offsets into the text are 32-bit; a longer text is the run's fatal failure.
-constexpr std::size_t kMaxText = 0xFFFFFF00u;
-
 bool hasPendingText(const LexerState& lexer) { return lexer.tokenEnd > lexer.tokenStart; }
 
 void dropTrailingSpace(LexerState& lexer) {
@@ -80,8 +77,8 @@ LexerState::~LexerState() {
     if (input && input->lexer == this) input->lexer = nullptr;
 }
 
-void AppendTextByte(LexerState& lexer, unsigned char byte) {
-    if (lexer.text.size() >= kMaxText) FailCoreRun("Out of memory!");
+void AppendTextByteInFull(LexerState& lexer, unsigned char byte) {
+    if (lexer.text.size() >= kMaxTextLength) FailCoreRun("Out of memory!");
     lexer.text.push_back(static_cast<char>(byte));
 }
 
@@ -109,9 +106,9 @@ void AppendUtf8Char(std::string& out, std::uint32_t code) {
     }
 }
 
-void AppendTextChar(LexerState& lexer, std::uint32_t code) {
+void AppendTextCharInFull(LexerState& lexer, std::uint32_t code) {
     const std::size_t bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code <= 0xFFFF ? 3 : code <= 0x1FFFFF ? 4 : 5;
-    if (lexer.text.size() + bytes > kMaxText) FailCoreRun("Out of memory!");
+    if (lexer.text.size() + bytes > kMaxTextLength) FailCoreRun("Out of memory!");
     AppendUtf8Char(lexer.text, code);
 }
 
