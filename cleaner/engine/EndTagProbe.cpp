@@ -112,7 +112,28 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
     std::vector<Candidate> found[2];
     Collector col[2];
     int parity = 0;
+    const std::size_t size = in.data.size();
     for (;;) {
+        // While neither phase has a candidate open only a '"' or a "<" changes anything, so the
+        // printable ASCII and the line breaks before one are passed over at once, keeping the
+        // column that the spaces of a later tab depend on; any other byte is read as the reader
+        // reads it.
+        if (!col[0].collecting && !col[1].collecting && !in.hasPushback && in.pendingSpaces == 0) {
+            std::size_t p = in.position;
+            int column = in.column;
+            while (p < size) {
+                const unsigned char b = static_cast<unsigned char>(in.data[p]);
+                if (b == '"' || b == '<') break;
+                if (b >= 32 && b < 128) ++column;
+                else if (b == '\n') column = 1;
+                else break;
+                ++p;
+            }
+            if (p != in.position) {
+                in.position = p;
+                in.column = column;
+            }
+        }
         std::size_t before = in.position;
         bool fromTab = in.pendingSpaces > 0;
         int c = NextInputChar(in);
