@@ -64,6 +64,20 @@ inline int NextInputChar(InputStream& in) {
     }
     return NextInputCharInFull(in);
 }
+// The printable ASCII bytes a scanner must see one at a time; the others it may take a run at a
+// time (TakePlainRun).
+struct StopBytes {
+    bool stops[128] = {};
+};
+constexpr StopBytes MakeStopBytes(std::string_view bytes) {
+    StopBytes s;
+    for (char c : bytes) s.stops[static_cast<unsigned char>(c) & 0x7F] = true;
+    return s;
+}
+// Reads the printable ASCII bytes from the position on that `stop` does not hold, as NextInputChar
+// would one by one, and gives them; none when a character was given back or spaces are owed.
+std::string_view TakePlainRun(InputStream& in, const StopBytes& stop);
+
 // Gives one character (or EndOfInput) back; a second call before a read replaces the first.
 void UnreadInputChar(int c, InputStream& in);
 

@@ -15,6 +15,15 @@ namespace scrivane::cleaner {
 
 namespace {
 
+// Text that is neither markup, a reference nor white space: what the text state keeps as it reads.
+constexpr StopBytes kPlainText = MakeStopBytes(" <&");
+// The rest of a tag name: the bytes that are not name characters.
+constexpr StopBytes kNotNameChars = [] {
+    StopBytes s;
+    for (int c = 0; c < 128; ++c) s.stops[c] = (detail::kCharClasses[c] & ClassNameChar) == 0;
+    return s;
+}();
+
 bool hasPendingText(const LexerState& lexer) { return lexer.tokenEnd > lexer.tokenStart; }
 
 void dropTrailingSpace(LexerState& lexer) {
@@ -113,7 +122,8 @@ void AppendTextCharInFull(LexerState& lexer, std::uint32_t code) {
 }
 
 void AppendTextString(LexerState& lexer, std::string_view s) {
-    for (char c : s) AppendTextByte(lexer, static_cast<unsigned char>(c));
+    if (lexer.text.size() + s.size() > kMaxTextLength) FailCoreRun("Out of memory!");
+    lexer.text.append(s);
 }
 
 void ReplaceLastChar(LexerState& lexer, unsigned char byte) {
@@ -174,6 +184,13 @@ int ReadTagName(LexerState& lexer) {
     if (!xml) ReplaceLastChar(lexer, static_cast<unsigned char>(ToLowerChar(static_cast<unsigned char>(lexer.text.back()))));
     int c;
     for (;;) {
+        if (const std::string_view run = TakePlainRun(*lexer.input, kNotNameChars); !run.empty()) {
+            const std::size_t at = lexer.text.size();
+            AppendTextString(lexer, run);
+            if (!xml)
+                for (std::size_t i = at; i < lexer.text.size(); ++i)
+                    lexer.text[i] = static_cast<char>(ToLowerChar(static_cast<unsigned char>(lexer.text[i])));
+        }
         c = NextInputChar(*lexer.input);
         if (!IsNameChar(c)) break;
         AppendTextByte(lexer, static_cast<unsigned char>(xml ? c : ToLowerChar(c)));
@@ -402,6 +419,8 @@ read:
             if (c == '&' && mode != ContentModeNoMarkup) ParseCharReference(lexer, mode);
             if (mode == ContentModeSkipSpace) mode = ContentModeMixed;
             lexer.lastWasWhite = false;
+            // The plain text after it would each come this way: it is kept a run at a time.
+            if (!lexer.insertSpace) AppendTextString(lexer, TakePlainRun(in, kPlainText));
             continue;
         }
 
