@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cleaner/engine/CharClasses.h"
 #include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/InputStream.h"
@@ -73,6 +77,44 @@ std::size_t matchStart(std::string_view candidate) {
     return std::string_view::npos;
 }
 
+// From byte `p` on, the printable ASCII and line breaks before the next '"', "<" or other byte;
+// returns where they end and moves `column` as reading them would. Sixteen bytes at a time where
+// the processor has the instructions for it.
+std::size_t passPlain(std::string_view data, std::size_t p, int& column) {
+    const std::size_t from = p, size = data.size();
+    std::size_t lastNewline = std::string_view::npos;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('<'), newline = _mm_set1_epi8('\n'),
+                  space = _mm_set1_epi8(' ');
+    while (p + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + p));
+        const __m128i breaks = _mm_cmpeq_epi8(v, newline);
+        // Below a space as signed bytes: the controls and every byte beyond ASCII.
+        const __m128i other = _mm_andnot_si128(breaks, _mm_cmplt_epi8(v, space));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, open)), other);
+        unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+        if (stop) lines &= (1u << __builtin_ctz(stop)) - 1;
+        if (lines) lastNewline = p + 31 - static_cast<std::size_t>(__builtin_clz(lines));
+        if (stop) {
+            p += static_cast<std::size_t>(__builtin_ctz(stop));
+            break;
+        }
+        p += 16;
+    }
+    if (p + 16 > size)
+#endif
+        while (p < size) {
+            const unsigned char b = static_cast<unsigned char>(data[p]);
+            if (b == '"' || b == '<' || ((b < 32 || b >= 128) && b != '\n')) break;
+            if (b == '\n') lastNewline = p;
+            ++p;
+        }
+    if (lastNewline != std::string_view::npos) column = static_cast<int>(p - lastNewline);
+    else column += static_cast<int>(p - from);
+    return p;
+}
+
 }  // namespace
 
 CustomTagKind ProbeForEndTagByReading(const InputStream& stream, std::string_view name) {
@@ -112,27 +154,14 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
     std::vector<Candidate> found[2];
     Collector col[2];
     int parity = 0;
-    const std::size_t size = in.data.size();
     for (;;) {
         // While neither phase has a candidate open only a '"' or a "<" changes anything, so the
         // printable ASCII and the line breaks before one are passed over at once, keeping the
         // column that the spaces of a later tab depend on; any other byte is read as the reader
         // reads it.
         if (!col[0].collecting && !col[1].collecting && !in.hasPushback && in.pendingSpaces == 0) {
-            std::size_t p = in.position;
-            int column = in.column;
-            while (p < size) {
-                const unsigned char b = static_cast<unsigned char>(in.data[p]);
-                if (b == '"' || b == '<') break;
-                if (b >= 32 && b < 128) ++column;
-                else if (b == '\n') column = 1;
-                else break;
-                ++p;
-            }
-            if (p != in.position) {
-                in.position = p;
-                in.column = column;
-            }
+            const std::size_t p = passPlain(in.data, in.position, in.column);
+            if (p != in.position) in.position = p;
         }
         std::size_t before = in.position;
         bool fromTab = in.pendingSpaces > 0;
