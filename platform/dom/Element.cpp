@@ -31,12 +31,12 @@ Element::Element(std::weak_ptr<Document> document, std::string name)
     : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
       info_(info::lookup(local_)) {}
 
+Element::Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what)
+    : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(std::move(lowerName)), info_(what) {}
+
 std::string Element::tagName() const {
     if (!isKnown()) return name_;
-    std::string upper(local_);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
+    return std::string(info::upperName(info_.id));
 }
 
 std::string Element::typeName() const { return std::string(info::typeName(local_)); }

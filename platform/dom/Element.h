@@ -26,6 +26,8 @@ namespace platform::dom {
 class Element : public Node {
 public:
     Element(std::weak_ptr<Document> document, std::string name);
+    // The name's lower-case form and what it is given, as a reader that has them already makes it.
+    Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what);
 
     std::string nodeName() const override { return tagName(); }
     std::string tagName() const;

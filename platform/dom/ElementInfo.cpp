@@ -100,6 +100,16 @@ NameInfo lookup(std::string_view name) {
     return table.find(name);
 }
 
+std::string_view upperName(std::uint8_t id) {
+    static const auto names = [] {
+        std::array<std::string, std::size(kKnownNames)> upper;
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            for (char c : kKnownNames[i]) upper[i].push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        return upper;
+    }();
+    return id == 0 || id > names.size() ? std::string_view() : std::string_view(names[id - 1]);
+}
+
 std::string_view typeName(std::string_view name) {
     static const std::unordered_map<std::string_view, std::string_view> m = {
         {"a", "HTMLAnchorElement"}, {"area", "HTMLAreaElement"}, {"b", "HTMLPhraseElement"},

@@ -62,6 +62,8 @@ struct NameInfo {
 };
 
 NameInfo lookup(std::string_view lowerName);
+// A known name in upper case, as the old browser gives the tag names of known elements.
+std::string_view upperName(std::uint8_t id);
 
 inline bool isKnown(std::string_view name) { return lookup(name).id != 0; }
 inline bool isVoid(std::string_view name) { return lookup(name).has(Void); }

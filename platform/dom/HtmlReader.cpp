@@ -333,7 +333,7 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (comment)
                 attach(e, doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                attach(e, std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
+                attach(e, std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
                                                       std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
@@ -464,7 +464,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
 
 void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
     const bool known = what.id != 0;
-    auto element = doc_.createElement(tag.name);
+    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what);
     // One name once each already (Tag::finish): the new element takes them as they stand.
     element->setAttributes(std::move(tag.attrs));
     appendNode(element);
@@ -488,7 +488,7 @@ void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std
 void Builder::endTag(std::string name, std::string_view written) {
     if (!overflow_.empty()) {
         // Kept as written: it ends an element beyond the limit or nothing, never one held.
-        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
         auto it = std::find(overflow_.rbegin(), overflow_.rend(), name);
         if (it != overflow_.rend()) overflow_.erase(std::prev(it.base()), overflow_.end());
         return;
@@ -509,7 +509,7 @@ void Builder::endTag(std::string name, std::string_view written) {
     }
     const std::uint32_t scope = what.has(info::TablePart) ? info::TableScope : info::ElementScope;
     if (popTo({what.id, name}, scope, true)) return;
-    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
 }
 
 void Builder::run(std::string_view text) {
@@ -536,7 +536,7 @@ void Builder::run(std::string_view text) {
             return;
         }
         flushText();
-        auto node = std::make_shared<RawMarkup>(doc_.self(), kind, std::string(text.substr(pos, end - pos)));
+        auto node = std::make_shared<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
         pos = end;
     };
@@ -608,7 +608,7 @@ void Builder::run(std::string_view text) {
     // The elements still open beyond the limit are ended here, in the markup, so that the end
     // tags the writer gives the held elements after them read as those elements' ends.
     for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
-        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, "</" + *it + ">"));
+        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, "</" + *it + ">"));
     overflow_.clear();
     if (heldHtml_) root_.appendChild(std::move(heldHtml_));
 }

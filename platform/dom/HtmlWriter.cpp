@@ -65,11 +65,7 @@ void writeAttr(std::string& out, const AttrView& a) {
 
 // The tag name as tagName() gives it, without a string of its own.
 void appendTagName(std::string& out, const Element& e) {
-    if (!e.isKnown()) {
-        out += e.writtenName();
-        return;
-    }
-    for (char c : e.localName()) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out += e.isKnown() ? info::upperName(e.nameInfo().id) : std::string_view(e.writtenName());
 }
 
 void appendStartTag(std::string& out, const Element& e) {
