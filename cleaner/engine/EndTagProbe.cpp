@@ -2,6 +2,7 @@
 #include "cleaner/engine/EndTagProbe.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -204,9 +205,7 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
     }
     for (int phase = 0; phase < 2; ++phase) {
         Phase& p = phases_[phase];
-        p.byText = std::move(found[phase]);
-        std::stable_sort(p.byText.begin(), p.byText.end(),
-                         [this](const Candidate& a, const Candidate& b) { return textOf(a) < textOf(b); });
+        p.byText = sortedByText(found[phase]);
         std::size_t n = p.byText.size();
         if (n == 0) continue;
         p.maxStart.emplace_back(n);
@@ -219,6 +218,34 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
             p.maxStart.push_back(std::move(level));
         }
     }
+}
+
+std::vector<EndTagIndex::Candidate> EndTagIndex::sortedByText(const std::vector<Candidate>& found) const {
+    // The candidates in the order of their texts, those of one text in their order in the page
+    // (a stable sort). Most are the end tags of a few elements, so the distinct texts are sorted
+    // and the candidates counted into their places, instead of sorting every candidate.
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<std::string_view> texts;
+    std::vector<std::uint32_t> idOf(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto [it, added] = ids.try_emplace(textOf(found[i]), static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(it->first);
+        idOf[i] = it->second;
+    }
+    std::vector<std::uint32_t> order(texts.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&texts](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<std::uint32_t> place(texts.size() + 1, 0);  // where each text's candidates begin, by id
+    for (std::uint32_t id : idOf) ++place[id + 1];
+    std::vector<std::uint32_t> begin(texts.size());
+    std::uint32_t at = 0;
+    for (std::uint32_t id : order) {
+        begin[id] = at;
+        at += place[id + 1];
+    }
+    std::vector<Candidate> sorted(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) sorted[begin[idOf[i]]++] = found[i];
+    return sorted;
 }
 
 int EndTagIndex::QuoteParityBefore(std::size_t from) const {
