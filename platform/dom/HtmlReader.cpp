@@ -104,7 +104,7 @@ private:
     // told of each node; only what stands in the document itself, before the HTML element, is
     // put there at once.
     void attach(Node& parent, NodePtr node);
-    void startTag(Tag tag, std::string_view text, std::size_t& pos);
+    void startTag(Tag& tag, std::string_view text, std::size_t& pos);
     void endTag(std::string name, std::string_view written);
     // The element of a start tag (its name lowered, and what that name is), attached to the
     // current node; pushed when it takes content, or, past the nesting limit, marked and counted
@@ -348,7 +348,7 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
     pos = gt == std::string_view::npos ? text.size() : gt + 1;
 }
 
-void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
+void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
     std::string name = lower(tag.name);
     const info::NameInfo what = info::lookup(name);
     if (!overflow_.empty()) {
@@ -598,7 +598,7 @@ void Builder::run(std::string_view text) {
             }
             flushText();
             pos = end;
-            startTag(std::move(tag), text, pos);
+            startTag(tag, text, pos);
         } else {
             pend(lt, lt + 1);
             pos = lt + 1;
