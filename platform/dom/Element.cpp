@@ -31,8 +31,10 @@ Element::Element(std::weak_ptr<Document> document, std::string name)
     : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
       info_(info::lookup(local_)) {}
 
-Element::Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what)
-    : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(std::move(lowerName)), info_(what) {}
+Element::Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what,
+                 AttrList attributes)
+    : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(std::move(lowerName)), info_(what),
+      attrs_(std::move(attributes)) {}
 
 std::string Element::tagName() const {
     if (!isKnown()) return name_;

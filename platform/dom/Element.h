@@ -26,8 +26,10 @@ namespace platform::dom {
 class Element : public Node {
 public:
     Element(std::weak_ptr<Document> document, std::string name);
-    // The name's lower-case form and what it is given, as a reader that has them already makes it.
-    Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what);
+    // The name's lower-case form and what it is given, as a reader that has them already makes it,
+    // with its attributes (one name once each): an element made so has had no attributes before.
+    Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what,
+            AttrList attributes);
 
     std::string nodeName() const override { return tagName(); }
     std::string tagName() const;

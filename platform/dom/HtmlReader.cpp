@@ -464,9 +464,8 @@ void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
 
 void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
     const bool known = what.id != 0;
-    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what);
     // One name once each already (Tag::finish): the new element takes them as they stand.
-    element->setAttributes(std::move(tag.attrs));
+    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
     appendNode(element);
     if (what.has(info::RawText)) {
         readRawText(*element, text, pos);
