@@ -6,6 +6,8 @@
 //   parse only: ParseDocument against htmlReadMemory;
 //   whole run: RunCleaner (parse, repair, clean-up with clean on, XHTML printed into memory with
 //   the editor's settings) against htmlReadMemory followed by htmlDocDumpMemory.
+// On a shared machine the two sides of a pair see different loads when each runs its repetitions
+// in a block: compare them with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>

@@ -1,7 +1,9 @@
 // dom.cpp - the document model on a 1 MB page against libxml2's HTML parser, on the same bytes in
 // the same run: read and write (setDocumentHTML + documentHTML against htmlReadMemory +
 // htmlDocDumpMemory), and one command on the whole page (select all, bold) through the editing
-// component. The page is the model's golden input pages repeated inside one body.
+// component. The page is the model's golden input pages repeated inside one body. On a shared
+// machine compare the pair with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true,
+// so that both sides see the same loads.
 // DomKeysAndUndo: the keys that make undo steps (Enter, then Backspace joining the paragraphs
 // again) and the undo of both, in the first paragraph of pages of 10 KB to 5 MB of paragraphs: a
 // key's cost, undo included, is to stay what the change is, whatever the page holds (at 5 MB

@@ -12,6 +12,13 @@ namespace scrivane::cleaner {
 
 namespace {
 
+// The bytes of a value that its loop must see one at a time, by its delimiter.
+constexpr StopBytes kInDoubleQuotes = MakeStopBytes("\"<>&\\ ");
+constexpr StopBytes kInSingleQuotes = MakeStopBytes("'<>&\\ ");
+constexpr StopBytes kUnquoted = MakeStopBytes("\"'<>/&\\ ");
+// The bytes that end a name or stand for themselves in none.
+constexpr StopBytes kNameEnd = MakeStopBytes("=<> ");
+
 // An Asp (closing "%>") or Php (closing "?>") node read inside a tag; its text stays in the buffer.
 DocNode* parseServerBlockInAttributes(LexerState& lexer, NodeKind kind, char closer) {
     InputStream& in = *lexer.input;
@@ -89,6 +96,7 @@ std::optional<std::string> parseAttributeName(LexerState& lexer, DocNode* tag, b
         int folded = xml ? c : ToLowerChar(c);
         // Names are kept as UTF-8 like every other text of the core.
         AppendUtf8Char(name, static_cast<std::uint32_t>(folded));
+        for (char b : TakePlainRun(in, kNameEnd)) name.push_back(static_cast<char>(xml ? b : ToLowerChar(static_cast<unsigned char>(b))));
         c = NextInputChar(in);
     }
     if (name.empty()) return std::nullopt;
@@ -230,6 +238,12 @@ std::optional<std::string> parseAttributeValue(LexerState& lexer, DocNode* tag, 
         }
         AppendTextChar(lexer, static_cast<std::uint32_t>(c));
         last = c;
+        // The plain bytes after it would each come this way: they are kept a run at a time.
+        const std::string_view run = TakePlainRun(in, delim == '"' ? kInDoubleQuotes : delim == '\'' ? kInSingleQuotes : kUnquoted);
+        if (!run.empty()) {
+            AppendTextString(lexer, run);
+            last = static_cast<unsigned char>(run.back());
+        }
     }
 
     std::string value = lexer.text.substr(start);

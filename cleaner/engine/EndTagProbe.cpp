@@ -2,6 +2,11 @@
 #include "cleaner/engine/EndTagProbe.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cleaner/engine/CharClasses.h"
 #include "cleaner/engine/CoreText.h"
@@ -73,6 +78,44 @@ std::size_t matchStart(std::string_view candidate) {
     return std::string_view::npos;
 }
 
+// From byte `p` on, the printable ASCII and line breaks before the next '"', "<" or other byte;
+// returns where they end and moves `column` as reading them would. Sixteen bytes at a time where
+// the processor has the instructions for it.
+std::size_t passPlain(std::string_view data, std::size_t p, int& column) {
+    const std::size_t from = p, size = data.size();
+    std::size_t lastNewline = std::string_view::npos;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), open = _mm_set1_epi8('<'), newline = _mm_set1_epi8('\n'),
+                  space = _mm_set1_epi8(' ');
+    while (p + 16 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + p));
+        const __m128i breaks = _mm_cmpeq_epi8(v, newline);
+        // Below a space as signed bytes: the controls and every byte beyond ASCII.
+        const __m128i other = _mm_andnot_si128(breaks, _mm_cmplt_epi8(v, space));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, open)), other);
+        unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(breaks));
+        if (stop) lines &= (1u << __builtin_ctz(stop)) - 1;
+        if (lines) lastNewline = p + 31 - static_cast<std::size_t>(__builtin_clz(lines));
+        if (stop) {
+            p += static_cast<std::size_t>(__builtin_ctz(stop));
+            break;
+        }
+        p += 16;
+    }
+    if (p + 16 > size)
+#endif
+        while (p < size) {
+            const unsigned char b = static_cast<unsigned char>(data[p]);
+            if (b == '"' || b == '<' || ((b < 32 || b >= 128) && b != '\n')) break;
+            if (b == '\n') lastNewline = p;
+            ++p;
+        }
+    if (lastNewline != std::string_view::npos) column = static_cast<int>(p - lastNewline);
+    else column += static_cast<int>(p - from);
+    return p;
+}
+
 }  // namespace
 
 CustomTagKind ProbeForEndTagByReading(const InputStream& stream, std::string_view name) {
@@ -113,6 +156,14 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
     Collector col[2];
     int parity = 0;
     for (;;) {
+        // While neither phase has a candidate open only a '"' or a "<" changes anything, so the
+        // printable ASCII and the line breaks before one are passed over at once, keeping the
+        // column that the spaces of a later tab depend on; any other byte is read as the reader
+        // reads it.
+        if (!col[0].collecting && !col[1].collecting && !in.hasPushback && in.pendingSpaces == 0) {
+            const std::size_t p = passPlain(in.data, in.position, in.column);
+            if (p != in.position) in.position = p;
+        }
         std::size_t before = in.position;
         bool fromTab = in.pendingSpaces > 0;
         int c = NextInputChar(in);
@@ -154,9 +205,7 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
     }
     for (int phase = 0; phase < 2; ++phase) {
         Phase& p = phases_[phase];
-        p.byText = std::move(found[phase]);
-        std::stable_sort(p.byText.begin(), p.byText.end(),
-                         [this](const Candidate& a, const Candidate& b) { return textOf(a) < textOf(b); });
+        p.byText = sortedByText(found[phase]);
         std::size_t n = p.byText.size();
         if (n == 0) continue;
         p.maxStart.emplace_back(n);
@@ -169,6 +218,34 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
             p.maxStart.push_back(std::move(level));
         }
     }
+}
+
+std::vector<EndTagIndex::Candidate> EndTagIndex::sortedByText(const std::vector<Candidate>& found) const {
+    // The candidates in the order of their texts, those of one text in their order in the page
+    // (a stable sort). Most are the end tags of a few elements, so the distinct texts are sorted
+    // and the candidates counted into their places, instead of sorting every candidate.
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<std::string_view> texts;
+    std::vector<std::uint32_t> idOf(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto [it, added] = ids.try_emplace(textOf(found[i]), static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(it->first);
+        idOf[i] = it->second;
+    }
+    std::vector<std::uint32_t> order(texts.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&texts](std::uint32_t a, std::uint32_t b) { return texts[a] < texts[b]; });
+    std::vector<std::uint32_t> place(texts.size() + 1, 0);  // where each text's candidates begin, by id
+    for (std::uint32_t id : idOf) ++place[id + 1];
+    std::vector<std::uint32_t> begin(texts.size());
+    std::uint32_t at = 0;
+    for (std::uint32_t id : order) {
+        begin[id] = at;
+        at += place[id + 1];
+    }
+    std::vector<Candidate> sorted(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) sorted[begin[idOf[i]]++] = found[i];
+    return sorted;
 }
 
 int EndTagIndex::QuoteParityBefore(std::size_t from) const {

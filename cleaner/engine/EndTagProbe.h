@@ -54,6 +54,7 @@ private:
         std::vector<std::vector<std::uint32_t>> maxStart;  // sparse table over byText
     };
     std::string_view textOf(const Candidate& c) const { return std::string_view(words_).substr(c.offset, c.length); }
+    std::vector<Candidate> sortedByText(const std::vector<Candidate>& found) const;
 
     std::string words_;
     Phase phases_[2];

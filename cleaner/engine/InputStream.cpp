@@ -85,7 +85,7 @@ int ReadRawChar(InputStream& in) {
     return value;
 }
 
-int NextInputChar(InputStream& in) {
+int NextInputCharInFull(InputStream& in) {
     if (in.hasPushback) {
         in.hasPushback = false;
         int c = in.pushbackChar;
@@ -133,6 +133,23 @@ int NextInputChar(InputStream& in) {
         ++in.column;
         return c;
     }
+}
+
+std::string_view TakePlainRun(InputStream& in, const StopBytes& stop) {
+    if (in.hasPushback || in.pendingSpaces > 0) return {};
+    const std::size_t from = in.position, size = in.data.size();
+    std::size_t p = from;
+    while (p < size) {
+        const unsigned char b = static_cast<unsigned char>(in.data[p]);
+        if (b < 32 || b >= 128 || stop.stops[b]) break;
+        ++p;
+    }
+    if (p == from) return {};
+    const int count = static_cast<int>(p - from);
+    in.position = p;
+    in.column += count;
+    in.previousColumn = in.column - 1;
+    return in.data.substr(from, p - from);
 }
 
 void UnreadInputChar(int c, InputStream& in) {

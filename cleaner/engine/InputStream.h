@@ -50,8 +50,34 @@ std::unique_ptr<InputStream> CloneInputStream(const InputStream& stream);
 // shortest UTF-8 sequence of a Unicode scalar value stands for itself (its Latin-1 reading; the
 // reader then gives 128..159 their Windows-1252 meaning) and the byte after it is read next.
 int ReadRawChar(InputStream& in);
-// The next character as the scanners see it (see the file comment), or EndOfInput.
-int NextInputChar(InputStream& in);
+// The next character as the scanners see it (see the file comment), or EndOfInput. Most are
+// printable ASCII bytes, read here without a call; the rest by NextInputCharInFull.
+int NextInputCharInFull(InputStream& in);
+inline int NextInputChar(InputStream& in) {
+    if (!in.hasPushback && in.pendingSpaces == 0 && in.position < in.data.size()) {
+        const int c = static_cast<unsigned char>(in.data[in.position]);
+        if (c >= 32 && c < 128) {
+            ++in.position;
+            in.previousColumn = in.column++;
+            return c;
+        }
+    }
+    return NextInputCharInFull(in);
+}
+// The printable ASCII bytes a scanner must see one at a time; the others it may take a run at a
+// time (TakePlainRun).
+struct StopBytes {
+    bool stops[128] = {};
+};
+constexpr StopBytes MakeStopBytes(std::string_view bytes) {
+    StopBytes s;
+    for (char c : bytes) s.stops[static_cast<unsigned char>(c) & 0x7F] = true;
+    return s;
+}
+// Reads the printable ASCII bytes from the position on that `stop` does not hold, as NextInputChar
+// would one by one, and gives them; none when a character was given back or spaces are owed.
+std::string_view TakePlainRun(InputStream& in, const StopBytes& stop);
+
 // Gives one character (or EndOfInput) back; a second call before a read replaces the first.
 void UnreadInputChar(int c, InputStream& in);
 

@@ -15,8 +15,14 @@ namespace scrivane::cleaner {
 
 namespace {
 
-// Offsets into the text are 32-bit; a longer text is the run's fatal failure.
-constexpr std::size_t kMaxText = 0xFFFFFF00u;
+// Text that is neither markup, a reference nor white space: what the text state keeps as it reads.
+constexpr StopBytes kPlainText = MakeStopBytes(" <&");
+// The rest of a tag name: the bytes that are not name characters.
+constexpr StopBytes kNotNameChars = [] {
+    StopBytes s;
+    for (int c = 0; c < 128; ++c) s.stops[c] = (detail::kCharClasses[c] & ClassNameChar) == 0;
+    return s;
+}();
 
 bool hasPendingText(const LexerState& lexer) { return lexer.tokenEnd > lexer.tokenStart; }
 
@@ -80,8 +86,8 @@ LexerState::~LexerState() {
     if (input && input->lexer == this) input->lexer = nullptr;
 }
 
-void AppendTextByte(LexerState& lexer, unsigned char byte) {
-    if (lexer.text.size() >= kMaxText) FailCoreRun("Out of memory!");
+void AppendTextByteInFull(LexerState& lexer, unsigned char byte) {
+    if (lexer.text.size() >= kMaxTextLength) FailCoreRun("Out of memory!");
     lexer.text.push_back(static_cast<char>(byte));
 }
 
@@ -109,14 +115,15 @@ void AppendUtf8Char(std::string& out, std::uint32_t code) {
     }
 }
 
-void AppendTextChar(LexerState& lexer, std::uint32_t code) {
+void AppendTextCharInFull(LexerState& lexer, std::uint32_t code) {
     const std::size_t bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code <= 0xFFFF ? 3 : code <= 0x1FFFFF ? 4 : 5;
-    if (lexer.text.size() + bytes > kMaxText) FailCoreRun("Out of memory!");
+    if (lexer.text.size() + bytes > kMaxTextLength) FailCoreRun("Out of memory!");
     AppendUtf8Char(lexer.text, code);
 }
 
 void AppendTextString(LexerState& lexer, std::string_view s) {
-    for (char c : s) AppendTextByte(lexer, static_cast<unsigned char>(c));
+    if (lexer.text.size() + s.size() > kMaxTextLength) FailCoreRun("Out of memory!");
+    lexer.text.append(s);
 }
 
 void ReplaceLastChar(LexerState& lexer, unsigned char byte) {
@@ -177,6 +184,13 @@ int ReadTagName(LexerState& lexer) {
     if (!xml) ReplaceLastChar(lexer, static_cast<unsigned char>(ToLowerChar(static_cast<unsigned char>(lexer.text.back()))));
     int c;
     for (;;) {
+        if (const std::string_view run = TakePlainRun(*lexer.input, kNotNameChars); !run.empty()) {
+            const std::size_t at = lexer.text.size();
+            AppendTextString(lexer, run);
+            if (!xml)
+                for (std::size_t i = at; i < lexer.text.size(); ++i)
+                    lexer.text[i] = static_cast<char>(ToLowerChar(static_cast<unsigned char>(lexer.text[i])));
+        }
         c = NextInputChar(*lexer.input);
         if (!IsNameChar(c)) break;
         AppendTextByte(lexer, static_cast<unsigned char>(xml ? c : ToLowerChar(c)));
@@ -405,6 +419,8 @@ read:
             if (c == '&' && mode != ContentModeNoMarkup) ParseCharReference(lexer, mode);
             if (mode == ContentModeSkipSpace) mode = ContentModeMixed;
             lexer.lastWasWhite = false;
+            // The plain text after it would each come this way: it is kept a run at a time.
+            if (!lexer.insertSpace) AppendTextString(lexer, TakePlainRun(in, kPlainText));
             continue;
         }
 

@@ -117,9 +117,19 @@ public:
     std::uint32_t textLength() const { return static_cast<std::uint32_t>(text.size()); }
 };
 
-// Text buffer.
-void AppendTextByte(LexerState& lexer, unsigned char byte);
-void AppendTextChar(LexerState& lexer, std::uint32_t code);
+// Text buffer. Offsets into the text are 32-bit; a longer text is the run's fatal failure.
+inline constexpr std::size_t kMaxTextLength = 0xFFFFFF00u;
+// The calls for what the inline appends leave: a character beyond ASCII, or a text at its bound.
+void AppendTextByteInFull(LexerState& lexer, unsigned char byte);
+void AppendTextCharInFull(LexerState& lexer, std::uint32_t code);
+inline void AppendTextByte(LexerState& lexer, unsigned char byte) {
+    if (lexer.text.size() < kMaxTextLength) lexer.text.push_back(static_cast<char>(byte));
+    else AppendTextByteInFull(lexer, byte);
+}
+inline void AppendTextChar(LexerState& lexer, std::uint32_t code) {
+    if (code < 0x80 && lexer.text.size() < kMaxTextLength) lexer.text.push_back(static_cast<char>(code));
+    else AppendTextCharInFull(lexer, code);
+}
 // Appends the UTF-8 bytes of one character (as the text buffer holds it) to a string of its own.
 void AppendUtf8Char(std::string& out, std::uint32_t code);
 // Appends the bytes of a UTF-8 text as they are.

@@ -160,7 +160,7 @@ bool hasUpper(std::string_view s) {
 TagDictionary::TagDictionary(const Options* options) : options_(options) {}
 
 TagDef* TagDictionary::find(std::string_view name) {
-    auto it = hasUpper(name) ? byName_.find(LowerAscii(name)) : byName_.find(std::string(name));
+    auto it = hasUpper(name) ? byName_.find(LowerAscii(name)) : byName_.find(name);
     if (it == byName_.end()) return nullptr;
     std::uint32_t h = DictionaryHash(name, 357);
     for (TagDef* t : it->second)

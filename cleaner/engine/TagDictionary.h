@@ -9,6 +9,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,8 +79,13 @@ private:
 
     const Options* options_;
     std::deque<TagDef> entries_;
+    // Looked up by a view of the name, without a string made for each tag read.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     // Entries by ASCII-lower-cased name, in insertion order; the hash decides among them.
-    std::unordered_map<std::string, std::vector<TagDef*>> byName_;
+    std::unordered_map<std::string, std::vector<TagDef*>, NameHash, std::equal_to<>> byName_;
     std::unique_ptr<TagDef> xml_;
     WellKnownTags well_;
 };

@@ -65,17 +65,21 @@ std::string Document::title() const {
     return {};
 }
 
+const std::weak_ptr<Document>& Document::nodeOwner() {
+    if (nodeOwner_.expired()) nodeOwner_ = self();
+    return nodeOwner_;
+}
+
 ElementPtr Document::createElement(std::string_view tagName) {
-    return std::make_shared<Element>(std::static_pointer_cast<Document>(std::const_pointer_cast<Node>(shared_from_this())),
-                                     std::string(tagName));
+    return std::make_shared<Element>(nodeOwner(), std::string(tagName));
 }
 
 std::shared_ptr<Text> Document::createTextNode(std::string data) {
-    return std::make_shared<Text>(self(), std::move(data));
+    return std::make_shared<Text>(nodeOwner(), std::move(data));
 }
 
 std::shared_ptr<Comment> Document::createComment(std::string data) {
-    return std::make_shared<Comment>(self(), std::move(data));
+    return std::make_shared<Comment>(nodeOwner(), std::move(data));
 }
 
 std::string Document::documentHTML() const { return HtmlWriter::documentHTML(*this); }

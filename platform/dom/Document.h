@@ -41,6 +41,9 @@ public:
     std::string title() const;
 
     ElementPtr createElement(std::string_view tagName);
+    // The document as the nodes made for it hold it: kept, so that making a node takes no lock
+    // of the document and no count of its owners.
+    const std::weak_ptr<Document>& nodeOwner();
     std::shared_ptr<Text> createTextNode(std::string data);
     std::shared_ptr<Comment> createComment(std::string data);
 
@@ -155,6 +158,7 @@ private:
     void notifyChanged();
     bool holds(const Node& node) const;
 
+    std::weak_ptr<Document> nodeOwner_;
     std::vector<std::weak_ptr<Range>> ranges_;
     std::vector<std::weak_ptr<MutationLog>> logs_;
     std::vector<std::weak_ptr<ChangeRecord>> records_;

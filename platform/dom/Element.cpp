@@ -29,14 +29,16 @@ void notifyChanging(Element& e) {
 
 Element::Element(std::weak_ptr<Document> document, std::string name)
     : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
-      known_(info::isKnown(local_)), void_(known_ && info::isVoid(local_)) {}
+      info_(info::lookup(local_)) {}
+
+Element::Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what,
+                 AttrList attributes)
+    : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(std::move(lowerName)), info_(what),
+      attrs_(std::move(attributes)) {}
 
 std::string Element::tagName() const {
-    if (!known_) return name_;
-    std::string upper(local_);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
+    if (!isKnown()) return name_;
+    return std::string(info::upperName(info_.id));
 }
 
 std::string Element::typeName() const { return std::string(info::typeName(local_)); }

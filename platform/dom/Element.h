@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/com/NameIndex.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/AttrList.h"
 #include "platform/dom/Node.h"
 #include "platform/dom/StyleDeclaration.h"
@@ -25,6 +26,10 @@ namespace platform::dom {
 class Element : public Node {
 public:
     Element(std::weak_ptr<Document> document, std::string name);
+    // The name's lower-case form and what it is given, as a reader that has them already makes it,
+    // with its attributes (one name once each): an element made so has had no attributes before.
+    Element(std::weak_ptr<Document> document, std::string name, std::string lowerName, info::NameInfo what,
+            AttrList attributes);
 
     std::string nodeName() const override { return tagName(); }
     std::string tagName() const;
@@ -33,7 +38,9 @@ public:
     // The name as written in the source or given to createElement.
     const std::string& writtenName() const { return name_; }
     // True for the elements of HTML 4 and the old browser's own (FONT, CENTER, MARQUEE, ...).
-    bool isKnown() const { return known_; }
+    bool isKnown() const { return info_.id != 0; }
+    // What the name is (ElementInfo.h), looked up once when the element is made.
+    const info::NameInfo& nameInfo() const { return info_; }
     bool is(std::string_view lowerName) const { return local_ == lowerName; }
     // The browser's automation type name: "HTMLTable", "HTMLTableCell", "HTMLAnchorElement", ...
     std::string typeName() const;
@@ -92,7 +99,7 @@ public:
     void insertAdjacentText(std::string_view where, std::string_view text);
 
     // Takes no children (BR, IMG, INPUT, ...).
-    bool isVoid() const { return void_; }
+    bool isVoid() const { return info_.has(info::Void); }
 
 protected:
     NodePtr cloneSelf() const override;
@@ -106,8 +113,7 @@ private:
 
     std::string name_;
     std::string local_;
-    bool known_ = false;
-    bool void_ = false;  // known and without content; the writer asks for every element
+    info::NameInfo info_;  // the writer and the reader ask it of every element
     bool selfClosing_ = false;
     bool beyondNesting_ = false;
     bool implied_ = false;

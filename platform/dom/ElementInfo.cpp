@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <initializer_list>
 
 namespace platform::dom::info {
 
@@ -29,50 +29,85 @@ std::string lowerName(std::string_view name) {
 
 namespace {
 
-using Set = std::unordered_set<std::string_view>;
+// The names of each flag; a table of the known names' flags is made of them once.
+struct FlagNames {
+    std::uint32_t flag;
+    std::initializer_list<std::string_view> names;
+};
 
-const Set& knownSet() {
-    static const Set s = {
-        "a", "abbr", "acronym", "address", "applet", "area", "b", "base", "basefont", "bdo", "bgsound", "big",
-        "blink", "blockquote", "body", "br", "button", "caption", "center", "cite", "code", "col", "colgroup",
-        "comment", "dd", "del", "dfn", "dir", "div", "dl", "dt", "em", "embed", "fieldset", "font", "form", "frame",
-        "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "html", "i", "iframe", "img", "input", "ins",
-        "isindex", "kbd", "label", "legend", "li", "link", "listing", "map", "marquee", "menu", "meta", "nobr",
-        "noembed", "noframes", "noscript", "object", "ol", "optgroup", "option", "p", "param", "plaintext", "pre",
-        "q", "rt", "ruby", "s", "samp", "script", "select", "small", "span", "strike", "strong", "style", "sub",
-        "sup", "table", "tbody", "td", "textarea", "tfoot", "th", "thead", "title", "tr", "tt", "u", "ul", "var",
-        "wbr", "xml", "xmp"};
-    return s;
-}
+const FlagNames kFlagNames[] = {
+    {Void, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input", "isindex",
+            "link", "meta", "param", "wbr"}},
+    {RawText, {"script", "style", "xmp", "plaintext", "listing", "comment", "xml", "noembed", "textarea", "title"}},
+    {DecodesText, {"textarea", "title"}},
+    {Block, {"address", "blockquote", "center", "dir", "div", "dl", "fieldset", "form", "h1", "h2", "h3", "h4", "h5",
+             "h6", "hr", "isindex", "listing", "menu", "noframes", "ol", "p", "plaintext", "pre", "table", "ul", "xmp",
+             "dd", "dt", "li"}},
+    {HeadContent, {"title", "meta", "link", "style", "script", "base", "basefont", "bgsound"}},
+    {Heading, {"h1", "h2", "h3", "h4", "h5", "h6"}},
+    {ElementScope, {"td", "th", "caption", "table", "html", "body", "applet", "object", "marquee", "button"}},
+    {TableScope, {"table", "html"}},
+    {ListScope, {"ol", "ul", "dir", "menu", "table", "td", "th", "body", "html"}},
+    {DlScope, {"dl", "table", "td", "th", "body", "html"}},
+    {TablePart, {"td", "th", "tr", "thead", "tbody", "tfoot", "caption", "colgroup", "table"}},
+    {TableSection, {"tbody", "thead", "tfoot"}},
+    {RowStop, {"tr", "table", "tbody", "thead", "tfoot"}},
+};
+
+// Open addressing over a table four times the names: a lookup hashes the name's few bytes and
+// mostly compares one entry.
+class NameTable {
+public:
+    NameTable() {
+        for (std::size_t i = 0; i < std::size(kKnownNames); ++i) {
+            std::uint32_t flags = Known;
+            for (const auto& f : kFlagNames)
+                for (std::string_view n : f.names)
+                    if (n == kKnownNames[i]) flags |= f.flag;
+            std::size_t s = hash(kKnownNames[i]) & kMask;
+            while (slots_[s].info.id) s = (s + 1) & kMask;
+            slots_[s] = {kKnownNames[i], {flags, static_cast<std::uint8_t>(i + 1)}};
+        }
+    }
+    NameInfo find(std::string_view name) const {
+        if (name.empty() || name.size() > kLongest) return {};
+        for (std::size_t s = hash(name) & kMask;; s = (s + 1) & kMask) {
+            const Slot& slot = slots_[s];
+            if (!slot.info.id) return {};
+            if (slot.name == name) return slot.info;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSize = 512, kMask = kSize - 1, kLongest = 10;
+    static_assert(std::size(kKnownNames) * 4 <= kSize);
+    static std::size_t hash(std::string_view name) {
+        std::size_t h = name.size() * 31u;
+        for (unsigned char c : name) h = h * 33u + c;
+        return h ^ (h >> 7);
+    }
+    struct Slot {
+        std::string_view name;
+        NameInfo info;
+    };
+    Slot slots_[kSize] = {};
+};
 
 }  // namespace
 
-bool isKnown(std::string_view name) { return knownSet().count(name) != 0; }
-
-bool isVoid(std::string_view name) {
-    static const Set s = {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
-                          "input", "isindex", "link", "meta", "param", "wbr"};
-    return s.count(name) != 0;
+NameInfo lookup(std::string_view name) {
+    static const NameTable table;
+    return table.find(name);
 }
 
-bool isRawText(std::string_view name, bool* decodesEntities) {
-    static const Set raw = {"script", "style", "xmp", "plaintext", "listing", "comment", "xml", "noembed"};
-    static const Set rcdata = {"textarea", "title"};
-    bool rc = rcdata.count(name) != 0;
-    if (decodesEntities) *decodesEntities = rc;
-    return rc || raw.count(name) != 0;
-}
-
-bool isBlock(std::string_view name) {
-    static const Set s = {"address", "blockquote", "center", "dir", "div", "dl", "fieldset", "form", "h1", "h2",
-                          "h3", "h4", "h5", "h6", "hr", "isindex", "listing", "menu", "noframes", "ol", "p",
-                          "plaintext", "pre", "table", "ul", "xmp", "dd", "dt", "li"};
-    return s.count(name) != 0;
-}
-
-bool isHeadContent(std::string_view name) {
-    static const Set s = {"title", "meta", "link", "style", "script", "base", "basefont", "bgsound"};
-    return s.count(name) != 0;
+std::string_view upperName(std::uint8_t id) {
+    static const auto names = [] {
+        std::array<std::string, std::size(kKnownNames)> upper;
+        for (std::size_t i = 0; i < upper.size(); ++i)
+            for (char c : kKnownNames[i]) upper[i].push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        return upper;
+    }();
+    return id == 0 || id > names.size() ? std::string_view() : std::string_view(names[id - 1]);
 }
 
 std::string_view typeName(std::string_view name) {

@@ -2,7 +2,6 @@
 #include "platform/dom/HtmlReader.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/com/RepeatedNames.h"
 #include "platform/dom/Document.h"
@@ -28,7 +27,22 @@ bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
 
 bool onlySpace(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpace); }
 
-using Names = std::unordered_set<std::string_view>;
+// An element name the open elements are searched for: a known name by its id, another by itself.
+struct Target {
+    std::uint8_t id;
+    std::string_view name;
+    bool names(const Element& e) const { return id ? e.nameInfo().id == id : !e.isKnown() && e.localName() == name; }
+};
+constexpr Target named(std::string_view known) { return {info::idOf(known), known}; }
+constexpr Target kP = named("p"), kLi = named("li"), kDd = named("dd"), kDt = named("dt"), kA = named("a"),
+                 kTable = named("table");
+constexpr std::uint8_t kHtml = info::idOf("html"), kBody = info::idOf("body"), kHead = info::idOf("head"),
+                       kFrameset = info::idOf("frameset"), kOption = info::idOf("option"),
+                       kOptgroup = info::idOf("optgroup"), kThead = info::idOf("thead"), kTbody = info::idOf("tbody"),
+                       kTfoot = info::idOf("tfoot"), kCaption = info::idOf("caption"),
+                       kColgroup = info::idOf("colgroup"), kTr = info::idOf("tr"), kTd = info::idOf("td"),
+                       kTh = info::idOf("th"), kBr = info::idOf("br");
+static_assert(kP.id && kTable.id && kBr && kTh, "the reader's names are known names");
 
 struct Tag {
     std::string name;
@@ -85,16 +99,23 @@ private:
     Node& current() { return stack_.empty() ? root_ : *stack_.back(); }
     void appendText(std::string text);
     void appendNode(NodePtr node);
-    void startTag(Tag tag, std::string_view text, std::size_t& pos);
-    void endTag(const std::string& name, std::string_view written);
-    // The element of a start tag, attached to the current node; pushed when it takes content,
-    // or, past the nesting limit, marked and counted in overflow_ instead.
-    void placeElement(Tag& tag, std::string_view text, std::size_t& pos);
+    // The page is built apart from the document (the HTML element joins it when the reading
+    // ends, or the fragment's container holds it), so that nothing watching the document need be
+    // told of each node; only what stands in the document itself, before the HTML element, is
+    // put there at once.
+    void attach(Node& parent, NodePtr node);
+    void startTag(Tag& tag, std::string_view text, std::size_t& pos);
+    void endTag(std::string name, std::string_view written);
+    // The element of a start tag (its name lowered, and what that name is), attached to the
+    // current node; pushed when it takes content, or, past the nesting limit, marked and counted
+    // in overflow_ instead.
+    void placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos);
     bool full() const { return stack_.size() >= HtmlReader::kMaxDepth; }
     void ensureHtml();
     void ensureBody();
-    bool popTo(std::string_view name, const Names& boundaries, bool inclusive);
-    bool inScope(std::string_view name, const Names& boundaries) const;
+    // `boundaries`: the flag (info::NameFlag) of the elements at which the search stops.
+    bool popTo(Target name, std::uint32_t boundaries, bool inclusive);
+    bool inScope(Target name, std::uint32_t boundaries) const;
     void pushElement(const ElementPtr& e);
     void readRawText(Element& e, std::string_view text, std::size_t& pos);
 
@@ -110,32 +131,24 @@ private:
     // stack_), so that what the writer gives back reads the same way again.
     std::vector<std::string> overflow_;
     Element* html_ = nullptr;
+    ElementPtr heldHtml_;  // html_ until the reading ends
     Element* head_ = nullptr;
     Element* body_ = nullptr;
 };
 
-const Names& defaultScope() {
-    static const Names s = {"td", "th", "caption", "table", "html", "body", "applet", "object", "marquee", "button"};
-    return s;
-}
-const Names& tableScope() {
-    static const Names s = {"table", "html"};
-    return s;
-}
-
-bool Builder::inScope(std::string_view name, const Names& boundaries) const {
+bool Builder::inScope(Target name, std::uint32_t boundaries) const {
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
-        if ((*it)->localName() == name) return true;
-        if (boundaries.count((*it)->localName())) return false;
+        if (name.names(**it)) return true;
+        if ((*it)->nameInfo().has(boundaries)) return false;
     }
     return false;
 }
 
-bool Builder::popTo(std::string_view name, const Names& boundaries, bool inclusive) {
+bool Builder::popTo(Target name, std::uint32_t boundaries, bool inclusive) {
     if (!inScope(name, boundaries)) return false;
     while (!stack_.empty()) {
         Element* top = stack_.back();
-        if (top->localName() == name) {
+        if (name.names(*top)) {
             if (inclusive) stack_.pop_back();
             return true;
         }
@@ -149,7 +162,12 @@ void Builder::pushElement(const ElementPtr& e) {
     if (stack_.size() < HtmlReader::kMaxDepth) stack_.push_back(e.get());
 }
 
-void Builder::appendNode(NodePtr node) { current().appendChild(std::move(node)); }
+void Builder::attach(Node& parent, NodePtr node) {
+    if (&parent == &root_ && whole_) parent.appendChild(std::move(node));
+    else parent.appendToNewTree(std::move(node));
+}
+
+void Builder::appendNode(NodePtr node) { attach(current(), std::move(node)); }
 
 void Builder::appendText(std::string text) {
     if (text.empty()) return;
@@ -159,14 +177,14 @@ void Builder::appendText(std::string text) {
         static_cast<Text*>(last)->appendData(text);
         return;
     }
-    parent.appendChild(doc_.createTextNode(std::move(text)));
+    attach(parent, doc_.createTextNode(std::move(text)));
 }
 
 void Builder::ensureHtml() {
     if (html_) return;
     auto html = doc_.createElement("html");
-    root_.appendChild(html);
     html_ = html.get();
+    heldHtml_ = std::move(html);
     stack_.assign(1, html_);
     if (phase_ == Phase::BeforeHtml) phase_ = Phase::BeforeBody;
 }
@@ -176,11 +194,11 @@ void Builder::ensureBody() {
     ensureHtml();
     if (!head_) {
         auto head = doc_.createElement("head");
-        html_->appendChild(head);
+        attach(*html_, head);
         head_ = head.get();
     }
     auto body = doc_.createElement("body");
-    html_->appendChild(body);
+    attach(*html_, body);
     body_ = body.get();
     stack_.assign({html_, body_});
     phase_ = Phase::InBody;
@@ -281,8 +299,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
 }
 
 void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
-    bool decode = false;
-    info::isRawText(e.localName(), &decode);
+    const bool decode = e.nameInfo().has(info::DecodesText);
     std::string close = "</" + e.localName();
     std::size_t end = pos;
     while (true) {
@@ -310,18 +327,18 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
-                e.appendChild(doc_.createTextNode(std::move(data)));
+                attach(e, doc_.createTextNode(std::move(data)));
             }
             if (!markup) break;
             if (comment)
-                e.appendChild(doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
+                attach(e, doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                e.appendChild(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
-                                                          std::string(content.substr(sb, se + 2 - sb))));
+                attach(e, std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
+                                                      std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
     } else if (!content.empty()) {
-        e.appendChild(doc_.createTextNode(std::string(content)));
+        attach(e, doc_.createTextNode(std::string(content)));
     }
     if (end == std::string_view::npos) {
         pos = text.size();
@@ -331,59 +348,61 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
     pos = gt == std::string_view::npos ? text.size() : gt + 1;
 }
 
-void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
+void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
+    std::string name = lower(tag.name);
+    const info::NameInfo what = info::lookup(name);
     if (!overflow_.empty()) {
-        placeElement(tag, text, pos);
+        placeElement(tag, name, what, text, pos);
         return;
     }
-    std::string name = lower(tag.name);
-    bool known = info::isKnown(name);
+    const bool known = what.id != 0;
+    const std::uint8_t id = what.id;
     if (whole_) {
         auto mergeInto = [&](Element* e) {
             for (const AttrView a : tag.attrs)
                 if (!e->hasAttribute(a.name)) e->setAttribute(a);
         };
-        if (name == "html") {
+        if (id == kHtml) {
             ensureHtml();
             mergeInto(html_);
             return;
         }
-        if (name == "body" && body_) {
+        if (id == kBody && body_) {
             mergeInto(body_);
             return;
         }
-        if (name == "head") {
+        if (id == kHead) {
             ensureHtml();
             if (!head_ && phase_ != Phase::InBody) {
                 auto head = doc_.createElement(tag.name);
                 head->setAttributes(std::move(tag.attrs));
-                html_->appendChild(head);
+                attach(*html_, head);
                 head_ = head.get();
                 stack_.assign({html_, head_});
             }
             return;
         }
         if (phase_ != Phase::InBody) {
-            if (name == "body" || name == "frameset") {
+            if (id == kBody || id == kFrameset) {
                 ensureHtml();
                 if (!head_) {
                     auto head = doc_.createElement("head");
-                    html_->appendChild(head);
+                    attach(*html_, head);
                     head_ = head.get();
                 }
                 auto body = doc_.createElement(tag.name);
                 body->setAttributes(std::move(tag.attrs));
-                html_->appendChild(body);
+                attach(*html_, body);
                 body_ = body.get();
                 stack_.assign({html_, body_});
                 phase_ = Phase::InBody;
                 return;
             }
-            if (info::isHeadContent(name)) {
+            if (what.has(info::HeadContent)) {
                 ensureHtml();
                 if (!head_) {
                     auto head = doc_.createElement("head");
-                    html_->appendChild(head);
+                    attach(*html_, head);
                     head_ = head.get();
                 }
                 if (stack_.empty() || stack_.back() != head_) stack_.assign({html_, head_});
@@ -393,34 +412,26 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
         }
     }
     // End tags that browsers imply.
-    static const Names listScope = {"ol", "ul", "dir", "menu", "table", "td", "th", "body", "html"};
-    static const Names dlScope = {"dl", "table", "td", "th", "body", "html"};
-    static const Names buttonScope = {"td", "th", "caption", "table", "html", "body", "applet", "object",
-                                      "marquee", "button"};
     if (known) {
-        if (info::isBlock(name) && inScope("p", buttonScope)) popTo("p", buttonScope, true);
-        if (name == "li") popTo("li", listScope, true);
-        if (name == "dd" || name == "dt") {
-            if (!popTo("dd", dlScope, true)) popTo("dt", dlScope, true);
+        auto topIs = [this](std::uint8_t id) { return stack_.back()->nameInfo().id == id; };
+        if (what.has(info::Block) && inScope(kP, info::ElementScope)) popTo(kP, info::ElementScope, true);
+        if (id == kLi.id) popTo(kLi, info::ListScope, true);
+        if (id == kDd.id || id == kDt.id) {
+            if (!popTo(kDd, info::DlScope, true)) popTo(kDt, info::DlScope, true);
         }
-        if ((name == "option" || name == "optgroup") && !stack_.empty() && stack_.back()->is("option"))
+        if ((id == kOption || id == kOptgroup) && !stack_.empty() && topIs(kOption)) stack_.pop_back();
+        if (id == kA.id) popTo(kA, info::ElementScope, true);
+        if (what.has(info::Heading) && !stack_.empty() && stack_.back()->nameInfo().has(info::Heading))
             stack_.pop_back();
-        if (name == "a") popTo("a", defaultScope(), true);
-        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && !stack_.empty()) {
-            const auto& top = stack_.back()->localName();
-            if (top.size() == 2 && top[0] == 'h' && top[1] >= '1' && top[1] <= '6') stack_.pop_back();
-        }
-        bool inTable = inScope("table", tableScope());
-        if (inTable && (name == "thead" || name == "tbody" || name == "tfoot" || name == "caption" ||
-                        name == "colgroup"))
-            popTo("table", tableScope(), false);
-        if (inTable && name == "tr") {
-            static const Names sections = {"tbody", "thead", "tfoot"};
-            while (!stack_.empty() && !stack_.back()->is("table") && !sections.count(stack_.back()->localName()))
+        bool inTable = inScope(kTable, info::TableScope);
+        if (inTable && (id == kThead || id == kTbody || id == kTfoot || id == kCaption || id == kColgroup))
+            popTo(kTable, info::TableScope, false);
+        if (inTable && id == kTr) {
+            while (!stack_.empty() && !topIs(kTable.id) && !stack_.back()->nameInfo().has(info::TableSection))
                 stack_.pop_back();
-            if (!stack_.empty() && stack_.back()->is("table")) {
+            if (!stack_.empty() && topIs(kTable.id)) {
                 if (full()) {
-                    placeElement(tag, text, pos);
+                    placeElement(tag, name, what, text, pos);
                     return;
                 }
                 auto tbody = doc_.createElement("tbody");
@@ -429,15 +440,14 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                 pushElement(tbody);
             }
         }
-        if (inTable && (name == "td" || name == "th")) {
-            static const Names rowStop = {"tr", "table", "tbody", "thead", "tfoot"};
-            while (!stack_.empty() && !rowStop.count(stack_.back()->localName())) stack_.pop_back();
-            if (!stack_.empty() && !stack_.back()->is("tr")) {
-                if (full() || (stack_.back()->is("table") && stack_.size() + 1 >= HtmlReader::kMaxDepth)) {
-                    placeElement(tag, text, pos);
+        if (inTable && (id == kTd || id == kTh)) {
+            while (!stack_.empty() && !stack_.back()->nameInfo().has(info::RowStop)) stack_.pop_back();
+            if (!stack_.empty() && !topIs(kTr)) {
+                if (full() || (topIs(kTable.id) && stack_.size() + 1 >= HtmlReader::kMaxDepth)) {
+                    placeElement(tag, name, what, text, pos);
                     return;
                 }
-                if (stack_.back()->is("table")) {
+                if (topIs(kTable.id)) {
                     auto tbody = doc_.createElement("tbody");
                     tbody->setImplied(true);
                     appendNode(tbody);
@@ -449,21 +459,19 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             }
         }
     }
-    placeElement(tag, text, pos);
+    placeElement(tag, name, what, text, pos);
 }
 
-void Builder::placeElement(Tag& tag, std::string_view text, std::size_t& pos) {
-    std::string name = lower(tag.name);
-    bool known = info::isKnown(name);
-    auto element = doc_.createElement(tag.name);
+void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
+    const bool known = what.id != 0;
     // One name once each already (Tag::finish): the new element takes them as they stand.
-    element->setAttributes(std::move(tag.attrs));
+    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
     appendNode(element);
-    if (known && info::isRawText(name)) {
+    if (what.has(info::RawText)) {
         readRawText(*element, text, pos);
         return;
     }
-    if (known && info::isVoid(name)) return;
+    if (what.has(info::Void)) return;
     if (!known && tag.selfClosing) {
         element->setSelfClosing(true);
         return;
@@ -476,62 +484,68 @@ void Builder::placeElement(Tag& tag, std::string_view text, std::size_t& pos) {
     overflow_.push_back(std::move(name));
 }
 
-void Builder::endTag(const std::string& name, std::string_view written) {
+void Builder::endTag(std::string name, std::string_view written) {
     if (!overflow_.empty()) {
         // Kept as written: it ends an element beyond the limit or nothing, never one held.
-        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
         auto it = std::find(overflow_.rbegin(), overflow_.rend(), name);
         if (it != overflow_.rend()) overflow_.erase(std::prev(it.base()), overflow_.end());
         return;
     }
-    bool known = info::isKnown(name);
+    const info::NameInfo what = info::lookup(name);
+    const bool known = what.id != 0;
     if (whole_) {
-        if (name == "html" || name == "body") return;  // later content still belongs to the body
-        if (name == "head") {
+        if (what.id == kHtml || what.id == kBody) return;  // later content still belongs to the body
+        if (what.id == kHead) {
             if (head_ && !stack_.empty() && stack_.back() == head_) stack_.pop_back();
             return;
         }
     }
-    if (name == "br") {
+    if (what.id == kBr) {
         if (whole_) ensureBody();
         appendNode(doc_.createElement("br"));
         return;
     }
-    static const Names tableParts = {"td", "th", "tr", "thead", "tbody", "tfoot", "caption", "colgroup", "table"};
-    const Names& scope = tableParts.count(name) ? tableScope() : defaultScope();
-    if (popTo(name, scope, true)) return;
-    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+    const std::uint32_t scope = what.has(info::TablePart) ? info::TableScope : info::ElementScope;
+    if (popTo({what.id, name}, scope, true)) return;
+    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
 }
 
 void Builder::run(std::string_view text) {
     std::size_t pos = 0, n = text.size();
-    std::string pendingText;
+    // The text not yet placed: every piece of it follows the one before in the input (markup
+    // places what stands before it), so it is read from the input, not gathered into a copy.
+    std::size_t pendingFrom = 0, pendingTo = 0;
+    auto pend = [&](std::size_t from, std::size_t to) {
+        if (pendingFrom == pendingTo) pendingFrom = from;
+        pendingTo = to;
+    };
     auto flushText = [&] {
-        if (pendingText.empty()) return;
+        if (pendingFrom == pendingTo) return;
         std::string decoded;
-        entities::decodeInto(decoded, pendingText, false);
-        pendingText.clear();
+        entities::decodeInto(decoded, text.substr(pendingFrom, pendingTo - pendingFrom), false);
+        pendingFrom = pendingTo = 0;
         appendText(std::move(decoded));
     };
     auto markup = [&](MarkupKind kind, std::size_t end) {
         // Markup that the input cuts off is text: kept, and read the same when written back.
         if (end == std::string_view::npos) {
-            pendingText.append(text.substr(pos));
+            pend(pos, n);
             pos = n;
             return;
         }
         flushText();
-        auto node = std::make_shared<RawMarkup>(doc_.self(), kind, std::string(text.substr(pos, end - pos)));
+        auto node = std::make_shared<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
         pos = end;
     };
     while (pos < n) {
         std::size_t lt = text.find('<', pos);
         if (lt == std::string_view::npos) {
-            pendingText.append(text.substr(pos));
+            pend(pos, n);
             break;
         }
-        pendingText.append(text.substr(pos, lt - pos));
+        pend(pos, lt);
         pos = lt;
         char c = lt + 1 < n ? text[lt + 1] : '\0';
         if (c == '!' && text.compare(lt, 4, "<!--") == 0) {
@@ -565,7 +579,7 @@ void Builder::run(std::string_view text) {
             while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') ++i;
             std::size_t gt = text.find('>', i);
             if (gt == std::string_view::npos) {  // cut off: keep as text
-                pendingText.append(text.substr(lt));
+                pend(lt, n);
                 pos = n;
                 break;
             }
@@ -577,15 +591,15 @@ void Builder::run(std::string_view text) {
             std::size_t end = parseTag(text, lt, tag);
             if (end != 0) tag.finish();
             if (end == 0) {
-                pendingText.append(text.substr(lt));
+                pend(lt, n);
                 pos = n;
                 break;
             }
             flushText();
             pos = end;
-            startTag(std::move(tag), text, pos);
+            startTag(tag, text, pos);
         } else {
-            pendingText.push_back('<');
+            pend(lt, lt + 1);
             pos = lt + 1;
         }
     }
@@ -593,8 +607,9 @@ void Builder::run(std::string_view text) {
     // The elements still open beyond the limit are ended here, in the markup, so that the end
     // tags the writer gives the held elements after them read as those elements' ends.
     for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
-        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, "</" + *it + ">"));
+        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, "</" + *it + ">"));
     overflow_.clear();
+    if (heldHtml_) root_.appendChild(std::move(heldHtml_));
 }
 
 }  // namespace

@@ -19,23 +19,32 @@ bool safeUnquoted(std::string_view v) {
     return true;
 }
 
+// The bytes appendEscaped may write otherwise: the rest is copied a run at a time.
+constexpr bool mayEscape(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\xC2'; }
+
 void appendEscaped(std::string& out, std::string_view text, char quote) {
+    std::size_t plain = 0;  // where the run of bytes written as they are began
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '&') out += "&amp;";
-        else if (quote == 0 && c == '<') out += "&lt;";
+        const char c = text[i];
+        if (!mayEscape(c)) continue;
+        std::string_view escape;
+        if (c == '&') escape = "&amp;";
+        else if (quote == 0 && c == '<') escape = "&lt;";
         // In a quoted value "<%" opens a server block that the reader reads to its "%>", past the
         // closing quote: one without an end is written as the text it is.
         else if (c == '<' && i + 1 < text.size() && text[i + 1] == '%' && text.find("%>", i + 2) == std::string_view::npos)
-            out += "&lt;";
-        else if (quote == 0 && c == '>') out += "&gt;";
-        else if (quote == '"' && c == '"') out += "&quot;";
-        else if (quote == '\'' && c == '\'') out += "&#39;";
-        else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
-            out += "&nbsp;";
-            ++i;
-        } else out.push_back(c);
+            escape = "&lt;";
+        else if (quote == 0 && c == '>') escape = "&gt;";
+        else if (quote == '"' && c == '"') escape = "&quot;";
+        else if (quote == '\'' && c == '\'') escape = "&#39;";
+        else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') escape = "&nbsp;";
+        else continue;
+        out.append(text.substr(plain, i - plain));
+        out.append(escape);
+        if (c == '\xC2') ++i;
+        plain = i + 1;
     }
+    out.append(text.substr(plain));
 }
 
 void writeAttr(std::string& out, const AttrView& a) {
@@ -56,11 +65,7 @@ void writeAttr(std::string& out, const AttrView& a) {
 
 // The tag name as tagName() gives it, without a string of its own.
 void appendTagName(std::string& out, const Element& e) {
-    if (!e.isKnown()) {
-        out += e.writtenName();
-        return;
-    }
-    for (char c : e.localName()) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out += e.isKnown() ? info::upperName(e.nameInfo().id) : std::string_view(e.writtenName());
 }
 
 void appendStartTag(std::string& out, const Element& e) {

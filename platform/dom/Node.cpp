@@ -74,6 +74,11 @@ NodePtr Node::insertBefore(NodePtr node, Node* ref) {
     return node;
 }
 
+void Node::appendToNewTree(NodePtr node) {
+    node->parent_ = this;
+    children_.insert(children_.size(), std::move(node));
+}
+
 NodePtr Node::removeChild(Node* child) {
     if (!child || child->parent_ != this)
         throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");

@@ -69,6 +69,10 @@ public:
     // reference node that is not a child. `ref` null appends.
     NodePtr insertBefore(NodePtr node, Node* ref);
     NodePtr appendChild(NodePtr node) { return insertBefore(std::move(node), nullptr); }
+    // Appends a node made just now, in no tree and of this node's document, to a node of a tree
+    // being built apart from the document, which no range, log or record can be looking at: no
+    // check is made and no one told. The reader builds a page this way.
+    void appendToNewTree(NodePtr node);
     // Raises error 5 when `child` is not a child of this node.
     NodePtr removeChild(Node* child);
     NodePtr replaceChild(NodePtr node, Node* child);
