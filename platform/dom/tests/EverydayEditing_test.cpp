@@ -160,3 +160,57 @@ TEST(EverydayEditing, KeysTakeWhatThePageShows) {
     };
     check(rows, std::size(rows));
 }
+
+// A paste never makes an element inside one of its own kind, and a format switched off at the
+// caret is off for what is pasted there as for what is typed.
+TEST(EverydayEditing, APasteKeepsTheFormatsAroundIt) {
+    const Row rows[] = {
+        {"bold pasted into bold", "<p><strong>a|b</strong></p>", "{C-v}x", "<P><STRONG>abo and <I>itx|</I>b</STRONG></P>",
+         "html:<b>bo</b> and <i>it</i>"},
+        {"bold in italic pasted into bold", "<p><b>a|b</b></p>", "{C-v}", "<P><B>a<I>it|</I>b</B></P>", "html:<i><strong>it</strong></i>"},
+        {"a link pasted into a link", "<p><a href=\"x.html\">a|b</a></p>", "{C-v}", "<P><A href=\"x.html\">ac|b</A></P>",
+         "html:<a href=\"y.html\">c</a>"},
+        {"bold pasted beside bold stays apart", "<p><b>ab</b>|cd</p>", "{C-v}", "<P><B>ab</B><B>x|</B>cd</P>", "html:<b>x</b>"},
+        {"text after bold switched off", "<p><strong>ab|</strong></p>", "{C-b}{C-v}x", "<P><STRONG>ab</STRONG>cdx|</P>", "cd"},
+        {"markup after bold switched off inside bold", "<p><strong>ab|cd</strong></p>", "{C-b}{C-v}",
+         "<P><STRONG>ab</STRONG><I>it|</I><STRONG>cd</STRONG></P>", "html:<i>it</i>"},
+        {"bold markup after bold switched off", "<p><strong>ab|</strong></p>", "{C-b}{C-v}", "<P><STRONG>ab</STRONG><B>it|</B></P>",
+         "html:<b>it</b>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion inside a table empties the cells it takes whole in a row it takes part of and keeps
+// them: every row keeps its cells, whatever key took the selection; a row taken whole goes.
+TEST(EverydayEditing, CellsAreEmptiedNeverRemoved) {
+    const char* oneRowIntoTheNext = "<table><tbody><tr><td>a1</td><td>a[2</td></tr><tr><td>b1</td><td>b]2</td></tr></tbody></table>";
+    const char* overAWholeRow = "<table><tbody><tr><td>a[1</td><td>a2</td></tr><tr><td>b1</td><td>b2</td></tr><tr><td>c1</td><td>c]2</td></tr></tbody></table>";
+    const Row rows[] = {
+        {"typing", oneRowIntoTheNext, "x", "<TABLE><TBODY><TR><TD>a1</TD><TD>ax|</TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"Delete", oneRowIntoTheNext, "{Delete}", "<TABLE><TBODY><TR><TD>a1</TD><TD>a|</TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"Enter", oneRowIntoTheNext, "{Return}",
+         "<TABLE><TBODY><TR><TD>a1</TD><TD><P>a</P><P>|<BR></P></TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"bold", oneRowIntoTheNext, "{C-b}",
+         "<TABLE><TBODY><TR><TD>a1</TD><TD>a<STRONG>[2</STRONG></TD></TR><TR><TD><STRONG>b1</STRONG></TD><TD><STRONG>b]</STRONG>2</TD>"
+         "</TR></TBODY></TABLE>"},
+        {"a whole row between goes", overAWholeRow, "{Delete}",
+         "<TABLE><TBODY><TR><TD>a|</TD><TD></TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// After a table pasted into a block, typing goes where it makes a block: never bare text in the
+// body after the table.
+TEST(EverydayEditing, AfterAPastedTableTypingMakesABlock) {
+    const char* table = "html:<table><tbody><tr><td>c</td></tr></tbody></table>";
+    const Row rows[] = {
+        {"a paragraph's end", "<p>ab|</p>", "{C-v}x", "<P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"inside a paragraph", "<p>ab|cd</p>", "{C-v}x", "<P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE><P>cd</P>", table},
+        {"a heading's end", "<h2>ab|</h2>", "{C-v}x", "<H2>ab</H2><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"a quotation's end", "<blockquote>ab|</blockquote>", "{C-v}x", "<BLOCKQUOTE>ab<TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE></BLOCKQUOTE>", table},
+        {"a quotation's paragraph", "<blockquote><p>ab|</p></blockquote>", "{C-v}x", "<BLOCKQUOTE><P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE></BLOCKQUOTE>", table},
+        {"bold text's end", "<p><b>ab|</b></p>", "{C-v}x", "<P><B>ab</B></P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"bold text", "<p><b>ab|cd</b></p>", "{C-v}x", "<P><B>ab</B></P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE><P><B>cd</B></P>", table},
+    };
+    check(rows, std::size(rows));
+}
