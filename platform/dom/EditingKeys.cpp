@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/GraphemeClusters.h"
 #include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
@@ -61,9 +62,10 @@ Step next(Way way, BoundaryPoint p, bool entering, const Node* within) {
             auto& t = static_cast<Text&>(*n);
             off = std::min(off, t.length());
             if ((back ? off > 0 : off < t.length()) && isShownText(t)) {
-                // The character on that side, whole.
-                std::size_t from = utf8::characterStart(t.data(), back ? off - 1 : off), to = from;
-                utf8::next(t.data(), to);
+                // The character on that side as the page shows it: a cluster of code points
+                // (an accent with its letter, an emoji with its skin tone), as the arrows step.
+                const std::size_t from = back ? clusterStartBefore(t.data(), off) : off;
+                const std::size_t to = back ? off : clusterEndAfter(t.data(), off);
                 return {Step::Character, {node, from}, {node, to}};
             }
         } else if (n->isElement()) {

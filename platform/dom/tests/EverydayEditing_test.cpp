@@ -214,3 +214,31 @@ TEST(EverydayEditing, AfterAPastedTableTypingMakesABlock) {
     };
     check(rows, std::size(rows));
 }
+
+// Backspace and Delete take a character as the page shows it, a whole cluster of code points,
+// as the arrows step over it: an emoji with its skin tone, a flag's two halves, a joined family,
+// a letter with a combining accent, a keycap.
+TEST(EverydayEditing, BackspaceAndDeleteTakeAWholeCluster) {
+    struct Cluster {
+        const char* name;
+        const char* text;
+    };
+    const Cluster clusters[] = {
+        {"a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
+        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+        {"a combining accent", "e\xCC\x81"},
+        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3"},
+        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"},
+    };
+    for (const Cluster& c : clusters) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text;
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>a|" + text + "b</p>", "{Delete}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>" + text + text + "|</p>", "{Backspace}"), "<P>" + text + "|</P>");
+        EXPECT_EQ(afterKeys("<p>|" + text + text + "</p>", "{Delete}"), "<P>|" + text + "</P>");
+    }
+    // A line's end of two characters is one.
+    EXPECT_EQ(afterKeys("<pre>a\r\n|b</pre>", "{Backspace}"), "<PRE>a|b</PRE>");
+}
