@@ -83,6 +83,13 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
     NodePtr keep = first->self();
     const std::string& name = first->localName();
     const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+    // A space before the split that the page did not show (the line's hidden trailing space)
+    // stays unshown at the first part's end.
+    bool hiddenSpaceBefore = false;
+    if (r.start.node->isText() && r.start.offset > 0) {
+        const auto& t = static_cast<const Text&>(*r.start.node);
+        hiddenSpaceBefore = t.data()[r.start.offset - 1] == ' ' && !spaceShows(t, r.start.offset - 1);
+    }
     ElementPtr second = splitAt(*first, r.start);
     if (!second) return false;
     if (Element* item = first->parentElement(); item && item->is("li") && listOf(item)) {
@@ -114,7 +121,7 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
         while (lead && lead->isElement() && lead->firstChild()) lead = lead->firstChild();
         if (lead && lead != second.get()) pruneEmptied(*lead);
     }
-    spellSplitSpaces(*first);
+    if (!hiddenSpaceBefore) spellSplitSpaces(*first);
     keepLineShown(*first);
     keepLineShown(*second);
     // A part that begins with a block (an item's nested list) gets a line of its own before it,

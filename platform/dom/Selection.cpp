@@ -199,6 +199,17 @@ void Selection::typeText(std::string_view text) {
     const auto last = lastTyped_.node.lock();
     if (!(last && range_->collapsed() && range_->start.node == last && range_->start.offset == lastTyped_.offset))
         takePlaceholder(*range_);
+    // A space typed after spaces the page does not show (a line's hidden trailing space) is the
+    // first space shown there: they count for nothing and go.
+    if (range_->collapsed() && range_->start.node->isText() && (text.front() == ' ' || text.rfind("\xC2\xA0", 0) == 0)) {
+        auto& at = static_cast<Text&>(*range_->start.node);
+        std::size_t from = range_->start.offset;
+        while (from > 0 && at.data()[from - 1] == ' ' && !spaceShows(at, from - 1)) --from;
+        if (from < range_->start.offset) {
+            at.deleteData(from, range_->start.offset - from);
+            range_->start = range_->end = {at.self(), from};
+        }
+    }
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
         auto& node = static_cast<Text&>(*range_->start.node);

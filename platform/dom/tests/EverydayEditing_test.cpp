@@ -242,3 +242,17 @@ TEST(EverydayEditing, BackspaceAndDeleteTakeAWholeCluster) {
     // A line's end of two characters is one.
     EXPECT_EQ(afterKeys("<pre>a\r\n|b</pre>", "{Backspace}"), "<PRE>a|b</PRE>");
 }
+
+// A space the page does not show counts for nothing: a space typed after a line's hidden trailing
+// space is the one space shown there, and Enter after it leaves it unshown.
+TEST(EverydayEditing, AHiddenSpaceCountsForNothing) {
+    const Row rows[] = {
+        {"a space typed after it", "<p>ab |</p>", " ", "<P>ab&nbsp;|</P>"},
+        {"a space and a letter typed after it", "<p>ab |</p>", " x", "<P>ab x|</P>"},
+        {"a space typed after it in bold", "<p><b>ab |</b></p>", " ", "<P><B>ab&nbsp;|</B></P>"},
+        {"a space typed after a shown space", "<p>ab |cd</p>", " ", "<P>ab&nbsp; |cd</P>"},
+        {"Enter after it", "<p>ab |</p>", "{Return}x", "<P>ab </P><P>x|</P>"},
+        {"Enter after a shown space", "<p>ab |cd</p>", "{Return}", "<P>ab&nbsp;</P><P>|cd</P>"},
+    };
+    check(rows, std::size(rows));
+}
