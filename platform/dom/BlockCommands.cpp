@@ -58,6 +58,20 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
     if (!parentLi || !parentLi->parentNode()) return static_cast<Element*>(items.front().get());
     // The ranges' points between the items and after them go where those children go: left in
     // the item they leave, an end there would come before a start in the lifted items.
+    // What followed the nested list in the item it leaves (the item's own text after it) goes
+    // on after the lifted items, on a line of its own: it never runs onto the last one's line.
+    bool restShows = false, restBeginsBlock = false;
+    for (std::size_t i = begin + count; i < outer->childNodes().size() && !restShows; ++i) {
+        Node& n = *outer->childNodes()[i];
+        if (n.isText()) {
+            restShows = static_cast<Text&>(n).data().find_first_not_of(" \t\r\n") != std::string::npos;
+        } else if (n.isElement()) {
+            auto& e = static_cast<Element&>(n);
+            restBeginsBlock = info::isBlock(e.localName());
+            restShows = restBeginsBlock || isAtom(e) || !showsNothing(e);
+        }
+    }
+    if (restShows && !restBeginsBlock && !showsNothing(*items.back())) items.back()->appendChild(d.createElement("br"));
     const auto points = d.pointsIn(*outer);
     const std::size_t lastLength = items.back()->childNodes().size();
     outer->moveChildrenTo(begin + count, *items.back());

@@ -310,10 +310,17 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
     Node* at = found.kind == Step::Atom ? found.element : found.from.node.get();
     Node* block = blockHolding(at->parentNode());
     NodePtr keepBlock = block->self();
+    // The content after stands in a quotation that the caret's block is not in.
+    auto quoted = [&] {
+        for (Node* n = block; n; n = n->parentNode())
+            if (n->isElement() && static_cast<Element*>(n)->is("blockquote")) return !n->contains(&holder);
+        return false;
+    };
     if (holder.isElement() && isParagraphName(static_cast<Element&>(holder).localName()) &&
         !static_cast<Element&>(holder).is("li") && showsEmptyLine(holder) && block->isElement() &&
-        static_cast<Element*>(block)->is("li")) {
-        // An empty line before a list goes, and the list's item stays one.
+        (static_cast<Element*>(block)->is("li") || quoted())) {
+        // An empty line before a list or a quotation goes, and the list's item stays one, the
+        // quotation's text quoted, as the engine keeps them.
         removeEmpty(&holder);
         placeCaret(r, found.kind == Step::Atom ? pointBefore(*found.element) : found.from);
         return true;
@@ -390,6 +397,10 @@ bool deleteBefore(Document&, Range& r) {
     case Step::Edge: {
         Element* block = s.element;
         if (block->is("li") && listOf(block) && isFirstItem(*block)) {
+            // A first item that holds a nested list stays, as the engine keeps it: lifted, its
+            // line would make a paragraph around the nested list.
+            for (Node* c = block->firstChild(); c; c = c->nextSibling())
+                if (c->isElement() && isNamed(static_cast<Element&>(*c), {"ul", "ol"})) return true;
             // The list's first item: it leaves the list.
             const bool caretOnItem = r.start.node.get() == block;
             if (Element* lifted = liftListItems(*block->ownerDocument(), block, block); lifted && caretOnItem)

@@ -256,3 +256,44 @@ TEST(EverydayEditing, AHiddenSpaceCountsForNothing) {
     };
     check(rows, std::size(rows));
 }
+
+// Nested lists as a writer expects them: Backspace at the start of a first item that holds a
+// nested list keeps the list. (Outdent before the parent's own text: ListCommands_test.)
+TEST(EverydayEditing, NestedListsAsAWriterExpects) {
+    const Row rows[] = {
+        {"Backspace at the start of a first item holding a nested list",
+         "<ul><li>|one<ul><li>inner</li></ul></li><li>two</li></ul>", "{Backspace}x",
+         "<UL><LI>x|one<UL><LI>inner</LI></UL></LI><LI>two</LI></UL>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Delete in an empty block before a quotation takes the empty block away: the quotation stays.
+TEST(EverydayEditing, DeleteInAnEmptyBlockBeforeAQuotationKeepsTheQuotation) {
+    const Row rows[] = {
+        {"a heading", "<h2>|<br></h2><blockquote><p>one</p><p>two</p></blockquote>", "{Delete}x",
+         "<BLOCKQUOTE><P>x|one</P><P>two</P></BLOCKQUOTE>"},
+        {"a paragraph", "<p>a</p><p>|<br></p><blockquote><p>one</p></blockquote>", "{Delete}x",
+         "<P>a</P><BLOCKQUOTE><P>x|one</P></BLOCKQUOTE>"},
+        {"a quotation's bare text", "<h2>|<br></h2><blockquote>one</blockquote>", "{Delete}x", "<BLOCKQUOTE>x|one</BLOCKQUOTE>"},
+        {"a heading with text joins", "<h2>ab|</h2><blockquote><p>one</p></blockquote>", "{Delete}x", "<H2>abx|one</H2>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Enter and the formats leave no empty element behind and no blank line: Enter at the start of
+// code, Ctrl+B over italic inside bold, Enter at a link's end in a cell.
+TEST(EverydayEditing, EnterAndFormatsLeaveNoEmptyElement) {
+    const Row rows[] = {
+        {"Enter at the start of code", "<p>ab <code>|cd</code> ef</p>", "{Return}x", "<P>ab&nbsp;</P><P><CODE>x|cd</CODE> ef</P>"},
+        {"Ctrl+B over italic inside bold", "<p><strong>ab <em>[cd]</em> ef</strong></p>", "{C-b}",
+         "<P><STRONG>ab </STRONG><EM>[cd]</EM><STRONG> ef</STRONG></P>"},
+        {"Ctrl+B over bold italic's middle", "<p><strong><em>a[b]c</em></strong></p>", "{C-b}",
+         "<P><STRONG><EM>a</EM></STRONG><EM>[b]</EM><STRONG><EM>c</EM></STRONG></P>"},
+        {"Enter at a link's end in a cell", "<table><tbody><tr><td><a href=\"x.html\">link|</a></td></tr></tbody></table>",
+         "{Return}x", "<TABLE><TBODY><TR><TD><P><A href=\"x.html\">link</A></P><P>x|</P></TD></TR></TBODY></TABLE>"},
+        {"Enter at a link's end in a cell's middle", "<table><tbody><tr><td>ab <a href=\"x.html\">link|</a> cd</td></tr></tbody></table>",
+         "{Return}x", "<TABLE><TBODY><TR><TD><P>ab <A href=\"x.html\">link</A></P><P>x| cd</P></TD></TR></TBODY></TABLE>"},
+    };
+    check(rows, std::size(rows));
+}
