@@ -297,3 +297,14 @@ TEST(EverydayEditing, EnterAndFormatsLeaveNoEmptyElement) {
     };
     check(rows, std::size(rows));
 }
+
+// The component's undo and redo keys over several steps: Ctrl+Y and Ctrl+Shift+Z redo each step
+// undone, in turn.
+TEST(EverydayEditing, RedoKeysAfterSeveralUndos) {
+    const Row rows[] = {
+        {"Ctrl+Y after two undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-y}{C-y}", "<P>abx</P><P>y|</P>"},
+        {"Ctrl+Shift+Z after two undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-S-z}{C-S-z}", "<P>abx</P><P>y|</P>"},
+        {"one Ctrl+Y after three undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-z}{C-y}", "<P>abx|</P>"},
+    };
+    check(rows, std::size(rows));
+}
