@@ -308,3 +308,17 @@ TEST(EverydayEditing, RedoKeysAfterSeveralUndos) {
     };
     check(rows, std::size(rows));
 }
+
+// Tab into a cell selects its text, and what is typed then takes the cell's format, as typing
+// over any selection takes its first character's.
+TEST(EverydayEditing, TabIntoAFormattedCellKeepsItsFormat) {
+    const Row rows[] = {
+        {"Tab into a bold cell", "<table><tbody><tr><td>a|</td><td><b>bold</b></td></tr></tbody></table>", "{Tab}x",
+         "<TABLE><TBODY><TR><TD>a</TD><TD><STRONG>x|</STRONG></TD></TR></TBODY></TABLE>"},
+        {"Shift+Tab into an italic cell", "<table><tbody><tr><td><i>it</i></td><td>|b</td></tr></tbody></table>", "{S-Tab}x",
+         "<TABLE><TBODY><TR><TD><EM>x|</EM></TD><TD>b</TD></TR></TBODY></TABLE>"},
+        {"Tab into the next row's underlined cell", "<table><tbody><tr><td>a|</td></tr><tr><td><u>un</u></td></tr></tbody></table>",
+         "{Tab}x", "<TABLE><TBODY><TR><TD>a</TD></TR><TR><TD><U>x|</U></TD></TR></TBODY></TABLE>"},
+    };
+    check(rows, std::size(rows));
+}
