@@ -37,8 +37,11 @@ TEST(ScrivaneKeys, UndoAndRedoKeysRunTheirCommands) {
     };
     for (const Press& row : rows) {
         SCOPED_TRACE(row.name);
-        // The editor's own commands, as the program loads them.
-        ScrivanePage page(true, [](CEditorClasses& classes) { registerCommandFeatures(classes); });
+        // The editor's own standard commands, as the program loads them (under the name the other
+        // tests' double takes again).
+        ScrivanePage page(true, [](CEditorClasses& classes) {
+            classes.AddFeature("standard", [] { return std::make_shared<CStandard>(); });
+        });
         Scrivane& c = page.ready("");
         ASSERT_TRUE(c.ReadySignalled());
         auto& component = *c.EditingHost()->Component();
