@@ -88,6 +88,13 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
 }
 
 bool splitParagraph(Document& d, Range& r, const char* separator) {
+    // A space before the caret that the page did not show (the line's hidden trailing space)
+    // stays unshown at the first part's end; one a deletion here leaves at the line's end showed.
+    bool hiddenSpaceBefore = false;
+    if (r.collapsed() && r.start.node->isText() && r.start.offset > 0) {
+        const auto& t = static_cast<const Text&>(*r.start.node);
+        hiddenSpaceBefore = t.data()[r.start.offset - 1] == ' ' && !spaceShows(t, r.start.offset - 1);
+    }
     deleteContents(r);
     // At a link's edge the split is beside the link: the new line does not carry it on.
     r.start = r.end = besideLinkEdge(r.start);
@@ -97,13 +104,6 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
     NodePtr keep = first->self();
     const std::string& name = first->localName();
     const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
-    // A space before the split that the page did not show (the line's hidden trailing space)
-    // stays unshown at the first part's end.
-    bool hiddenSpaceBefore = false;
-    if (r.start.node->isText() && r.start.offset > 0) {
-        const auto& t = static_cast<const Text&>(*r.start.node);
-        hiddenSpaceBefore = t.data()[r.start.offset - 1] == ' ' && !spaceShows(t, r.start.offset - 1);
-    }
     ElementPtr second = splitAt(*first, r.start);
     if (!second) return false;
     if (Element* item = first->parentElement(); item && item->is("li") && listOf(item)) {
