@@ -2,6 +2,8 @@
 // font, popup choices reported by timer, and the engine's events turned into its own.
 #include "toolbar/eToolbarCtl.h"
 
+#include "toolbar/ToolBarOptions.h"
+
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/ui/Form.h"
@@ -534,6 +536,13 @@ void eToolbarCtl::MenuFont(const std::string&, std::int16_t, bool, std::int32_t)
     (prompt_ ? *prompt_ : headless)
         .messageBox("Please use the 'ToolbarFont' method.  The method 'MenuFont' is not used.", platform::ui::mb::IconStop,
                     "Developer Message");
+}
+
+void eToolbarCtl::ShowReferenceCount(const platform::com::ObjectRef& object) {
+    static platform::ui::HeadlessPrompt headless;
+    (prompt_ ? *prompt_ : headless)
+        .messageBox("The reference count on the control is " + std::to_string(ToolBarOptions::ReferenceCount(object)),
+                    platform::ui::mb::OK, "");
 }
 
 // ---- the engine's events

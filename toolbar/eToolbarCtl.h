@@ -82,6 +82,9 @@ public:
     void Font(const platform::ui::Font* font);  // null resets it
     void AdjustSize();
     void MenuFont(const std::string&, std::int16_t, bool, std::int32_t);
+    // Diagnostics: shows how many references hold `object` (ToolBarOptions::ReferenceCount) in a
+    // message box. Nothing of the control calls it.
+    void ShowReferenceCount(const platform::com::ObjectRef& object);
 
     // By dispatch id; an unknown id raises 438.
     platform::com::Variant Invoke(std::int32_t dispId, CallKind kind, std::vector<platform::com::Variant>& args);

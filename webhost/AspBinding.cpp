@@ -13,20 +13,7 @@ namespace asp = platform::asp;
 AspContext::AspContext(Exchange& ex) {
     VisitorSession& visitor = ex.session();
 
-    asp::RequestData data;
-    data.method = ex.http.method;
-    data.path = ex.target.path;
-    data.query = ex.target.query;
-    for (const auto& h : ex.http.headers) data.headers.emplace_back(h.name, h.value);
-    data.body = ex.http.body;
-    const VisitorOrigin& origin = ex.visitor();
-    data.remoteAddress = origin.address;
-    data.https = origin.https;
-    data.serverPort = origin.port ? origin.port : ex.app.options.listenPort;
-    data.codePage = visitor.values->CodePage();
-    data.serverVariables = {{"HTTP_HOST", ex.host}};
-
-    request_ = std::make_shared<asp::MemoryRequest>(std::move(data));
+    request_ = ex.requestObject();
     response_ = std::make_shared<asp::MemoryResponse>(visitor.values);
     server_ = std::make_shared<asp::MemoryServer>(ex.app.webRoot, ex.target.path);
     context_ = std::make_shared<asp::ObjectContext>(visitor.values, ex.app.application, request_, response_, server_);

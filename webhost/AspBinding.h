@@ -1,8 +1,8 @@
 // AspBinding.h - the intrinsic objects of platform/asp bound to one HTTP request.
 //
 // An AspContext is made by Exchange::asp() on the request's thread. It takes the visitor's
-// session (starting a new one: Setup.initSession runs before any handler code sees it), builds
-// the in-memory Request from the HTTP request (its server variables: "HTTP_HOST" is the host the
+// session (starting a new one: Setup.initSession runs before any handler code sees it), binds
+// the request's one parsed Request (Exchange::request; its server variables: "HTTP_HOST" is the host the
 // read phase settled on, "HTTPS", "SERVER_PORT" and "REMOTE_ADDR" the visitor's (VisitorOrigin.h),
 // "SCRIPT_NAME" the path), a Response writing in the
 // session's code page and a Server mapping paths below the web root, and binds them as the

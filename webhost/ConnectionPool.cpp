@@ -3,7 +3,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
-#include "platform/vb/Conversions.h"
+#include "cms/core/DatabaseSettings.h"
 
 namespace webhost {
 
@@ -23,10 +23,8 @@ ConnectionPool::Lease ConnectionPool::borrow() {
         // One whose session the server ended while it waited (a restart) is dropped, not lent.
         if (connection->Reusable()) return Lease(*this, std::move(connection));
     }
-    using platform::vb::TextOf;
     auto connection = std::make_shared<platform::ado::Connection>();
-    connection->Open(TextOf(application_->Value("vorpix_odbc")), TextOf(application_->Value("vorpix_odbc_user")),
-                     TextOf(application_->Value("vorpix_odbc_password")));
+    connection->Open(vorpix::dataSourceOf(*application_));
     return Lease(*this, std::move(connection));
 }
 

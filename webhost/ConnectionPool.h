@@ -1,8 +1,8 @@
 // ConnectionPool.h - the open database connections that requests borrow as the caller's
 // connection of the site's pages.
 //
-// A request borrows one connection (opened from the Application values "vorpix_odbc",
-// "vorpix_odbc_user" and "vorpix_odbc_password") and gives it back when it ends; the next request
+// A request borrows one connection (opened from the installation's database settings in the
+// Application store, cms/core/DatabaseSettings.h) and gives it back when it ends; the next request
 // gets it again instead of opening a new one, so the statements the data layer prepared on it
 // stay ready. No data is kept between requests: the library reads its rows afresh every time.
 // A connection given back inside a transaction has it rolled back; one that failed is closed

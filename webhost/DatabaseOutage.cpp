@@ -27,6 +27,8 @@ constexpr std::string_view outageMarks[] = {
     "no space left on device",
     "could not write to file",
     "cannot execute",  // ... in a read-only transaction, as a standby server answers
+    // a statement that waited its longest (another writer's lock held too long): busy, as SQLite's lock below
+    "canceling statement due to statement timeout",
     // what the driver meets next on a connection lost in the middle of a batch of reads
     "not allowed in pipeline mode",
     // SQLite: the file

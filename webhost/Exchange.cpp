@@ -5,6 +5,7 @@
 #include "webhost/CookieHeader.h"
 #include "webhost/SessionId.h"
 #include "platform/asp/Application.h"
+#include "platform/asp/Request.h"
 #include "platform/asp/Session.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
@@ -30,6 +31,29 @@ const PublicFile& Exchange::publicFile() {
     if (!publicFile_) publicFile_ = findPublicFile(app.webRoot, target.path);
     return *publicFile_;
 }
+
+const std::shared_ptr<platform::asp::MemoryRequest>& Exchange::requestObject() {
+    if (request_) return request_;
+    platform::asp::RequestData data;
+    data.method = http.method;
+    data.path = target.path;
+    data.query = target.query;
+    for (const auto& h : http.headers) data.headers.emplace_back(h.name, h.value);
+    data.body = http.body;
+    const VisitorOrigin& origin = visitor();
+    data.remoteAddress = origin.address;
+    data.https = origin.https;
+    data.serverPort = origin.port ? origin.port : app.options.listenPort;
+    // A new session reads in UTF-8; no session is started only to read the request, so a login
+    // the guard refuses leaves none behind.
+    VisitorSession* live = session_ ? session_.get() : existingSession();
+    data.codePage = live && live->values ? live->values->CodePage() : platform::vb::kUtf8CodePage;
+    data.serverVariables = {{"HTTP_HOST", host}};
+    request_ = std::make_shared<platform::asp::MemoryRequest>(std::move(data));
+    return request_;
+}
+
+platform::asp::MemoryRequest& Exchange::request() { return *requestObject(); }
 
 std::string Exchange::queryValue(std::string_view key) const {
     for (const auto& [name, value] : platform::asp::parseQuery(target.query))

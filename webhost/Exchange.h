@@ -19,6 +19,10 @@
 #include "webhost/VisitorOrigin.h"
 #include "webhost/WebApplication.h"
 
+namespace platform::asp {
+class MemoryRequest;
+}
+
 namespace webhost {
 
 class AspContext;
@@ -49,6 +53,13 @@ public:
     // The file of the web root the target names, looked up once per request (PublicFiles.h),
     // so every handler decides on the same file, the one that will be served.
     const PublicFile& publicFile();
+    // The request as the library's Request object reads it (query, form, cookies, server
+    // variables), parsed once and the same object the intrinsic Request is: a host's page that
+    // decides on a value the library will read (the login guard on a password) reads it here, by
+    // the same rules, so no other spelling of the request reaches the library unseen. Takes the
+    // visitor's live session, whose code page reads the bytes (UTF-8 without one), but starts none.
+    platform::asp::MemoryRequest& request();
+    const std::shared_ptr<platform::asp::MemoryRequest>& requestObject();
     // The first value of a query key (matched without regard to case), decoded as UTF-8; empty
     // when absent. For the host's own pages, which need no session to read their query.
     std::string queryValue(std::string_view key) const;
@@ -98,6 +109,7 @@ private:
     std::unique_lock<std::mutex> turn_;
     bool newSession_ = false;
     std::unique_ptr<AspContext> asp_;
+    std::shared_ptr<platform::asp::MemoryRequest> request_;
     std::optional<PublicFile> publicFile_;
     std::optional<VisitorOrigin> visitor_;
 };

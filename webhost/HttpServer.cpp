@@ -143,6 +143,40 @@ std::string clientAddressOf(const tcp::socket& socket) {
     return address.to_string();
 }
 
+// A request body kept as it arrives: room is made as bytes come, never ahead for the length a
+// client announces, so what a body holds of memory (and of the bodies' reservation, which counts
+// its room) follows what was sent.
+struct ArrivingBody {
+    using value_type = std::string;
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+        void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
+            announced_ = length ? *length : UINT64_MAX;
+            ec = {};
+        }
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            const std::size_t n = asio::buffer_size(buffers);
+            if (body_.size() + n > body_.capacity()) {
+                // Twice the room, as a string grows, but never beyond the announced length.
+                std::uint64_t room = std::max<std::uint64_t>(body_.size() + n, 2 * body_.capacity());
+                body_.reserve(static_cast<std::size_t>(std::min(room, std::max<std::uint64_t>(announced_, body_.size() + n))));
+            }
+            for (auto b : beast::buffers_range_ref(buffers)) body_.append(static_cast<const char*>(b.data()), b.size());
+            ec = {};
+            return n;
+        }
+        void finish(beast::error_code& ec) { ec = {}; }
+
+    private:
+        value_type& body_;
+        std::uint64_t announced_ = UINT64_MAX;
+    };
+};
+
 bool isFormPost(const HttpRequest& r) {
     if (r.method != "POST") return false;
     std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
@@ -167,12 +201,15 @@ struct HttpServer::State {
     RefusalPage refusal;
     Logger logger;
     std::atomic<bool> stopping{false};
-    std::atomic<std::uint64_t> bodiesHeld{0};  // reserved by the connections reading or holding a body
+    // The room of the bodies being read or held, in all and by client (ClientIdentity.h).
+    std::mutex bodiesMutex;
+    std::uint64_t bodiesHeld = 0;
+    std::unordered_map<std::string, std::uint64_t> bodiesByClient;
     // Before the loop: connections still queued in it when it is destroyed unregister here.
     std::mutex mutex;
     std::condition_variable drained;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
-    std::unordered_map<std::string, std::size_t> perAddress;  // connections by connectionShareKey
+    std::unordered_map<std::string, std::size_t> perAddress;  // connections by clientKey
 
     std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
     std::size_t nextLoop = 0;
@@ -281,11 +318,13 @@ private:
         if (message.version() >= 11 && request_.headerCount("Host") == 0) return refuse(400);
         const bool chunked = request_.headerCount("Transfer-Encoding") > 0;
         if (chunked && (!onlyChunked(request_) || request_.headerCount("Content-Length") > 0)) return refuse(400);
-        std::uint64_t limit = isFormPost(request_) ? s_.limits.maxFormBodyBytes : s_.limits.maxBodyBytes;
+        // Only a post carries a body of any size; a form's is small, and so is what any other
+        // method may bring.
+        std::uint64_t limit = request_.method != "POST" || isFormPost(request_) ? s_.limits.maxFormBodyBytes
+                                                                                : s_.limits.maxBodyBytes;
         auto length = parser_->content_length();
         if (length && *length > limit) return refuse(413);
         parser_->body_limit(limit);
-        if (!holdBody(length ? *length : chunked ? limit : 0)) return refuse(503);
         if (parser_->is_done()) return dispatch();
         if (iequals(request_.header("Expect"), "100-continue")) {
             static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -298,10 +337,14 @@ private:
         readBody();
     }
 
+    // A piece at a time: what the body holds is reserved as it arrives, so a client that announces
+    // much and sends little holds little, and one client holds only its share.
     void readBody() {
-        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        http::async_read_some(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (self->readFailed(ec)) return;
-            self->dispatch();
+            if (!self->holdBody(self->parser_->get().body().capacity())) return self->refuse(503);
+            if (self->parser_->is_done()) return self->dispatch();
+            self->readBody();
         });
     }
 
@@ -334,20 +377,32 @@ private:
         });
     }
 
-    // Reserves room for a body among all connections' bodies; false when there is none now.
+    // Makes the reservation of this connection's body `bytes` (it only grows while the body is
+    // read); false when the bodies of all, or this client's share of them, leave no room now.
     bool holdBody(std::uint64_t bytes) {
-        if (bytes == 0) return true;
-        std::uint64_t held = s_.bodiesHeld.load();
-        do {
-            if (held + bytes > s_.limits.maxBodiesHeld) return false;
-        } while (!s_.bodiesHeld.compare_exchange_weak(held, held + bytes));
+        if (bytes <= holding_) return true;
+        const std::uint64_t more = bytes - holding_;
+        const bool many = s_.limits.sharesForMany && s_.limits.sharesForMany(remote_);
+        std::lock_guard lock(s_.bodiesMutex);
+        if (s_.bodiesHeld + more > s_.limits.maxBodiesHeld) return false;
+        std::uint64_t& mine = s_.bodiesByClient[shareKey_];
+        if (!many && mine + more > s_.limits.maxBodiesHeldPerAddress) {
+            if (mine == 0) s_.bodiesByClient.erase(shareKey_);
+            return false;
+        }
+        mine += more;
+        s_.bodiesHeld += more;
         holding_ = bytes;
         return true;
     }
     void letGoOfBody() {
-        if (holding_ == 0) return;
-        s_.bodiesHeld -= holding_;
-        holding_ = 0;
+        if (holding_ > 0) {
+            std::lock_guard lock(s_.bodiesMutex);
+            s_.bodiesHeld -= holding_;
+            if (auto mine = s_.bodiesByClient.find(shareKey_); mine != s_.bodiesByClient.end() && (mine->second -= holding_) == 0)
+                s_.bodiesByClient.erase(mine);
+            holding_ = 0;
+        }
         request_.body.clear();
         request_.body.shrink_to_fit();
     }
@@ -364,6 +419,14 @@ private:
             else if (parser_->chunked())
                 bodyLeft_ = UINT64_MAX;  // its end is not known ahead
         }
+        // What arrived of a refused body is never used: its room goes back at once, not after the
+        // linger.
+        if (parser_) {
+            std::string& arrived = parser_->get().body();
+            arrived.clear();
+            arrived.shrink_to_fit();
+        }
+        letGoOfBody();
         request_.remoteAddress = remote_;
         response_ = HttpResponse{};
         response_.status = status;
@@ -536,7 +599,7 @@ private:
     bool waking_ = false;  // a wait is set for the timer's expiry
     std::uint64_t wakeUps_ = 0;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::request_parser<ArrivingBody>> parser_;
     Phase phase_ = Phase::Waiting;
     bool timedOut_ = false;
     bool refused_ = false;
@@ -553,7 +616,7 @@ private:
     std::size_t headSent_ = 0;
     std::uint64_t bodySent_ = 0;
     std::uint64_t bodyToSend_ = 0;
-    std::uint64_t holding_ = 0;  // of the bodies' room
+    std::uint64_t holding_ = 0;  // of the bodies' room, in all and in the client's share
     std::uint64_t bodyLeft_ = 0;  // of a refused body, still to come
     Clock::time_point lingerEnd_;
 };
@@ -575,7 +638,7 @@ void HttpServer::State::accept() {
         if (!ec) {
             std::shared_ptr<HttpConnection> connection;
             std::string remote = clientAddressOf(socket);
-            std::string key = connectionShareKey(remote);
+            std::string key = clientKey(remote);
             {
                 std::lock_guard lock(mutex);
                 auto counted = perAddress.find(key);

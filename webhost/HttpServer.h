@@ -12,7 +12,8 @@
 // address (ConnectionShare.h), the size of the
 // request line and headers together, the number of headers, the target's length, the body
 // (a url-encoded form less than any other), the time a connection may stay idle and the time a
-// started request may take to arrive whole, and the bodies held by all connections together. An
+// started request may take to arrive whole, and the bodies held by all connections together and
+// by one client. An
 // answer is sent a piece at a time (a file straight from the file), and its deadline is for
 // progress: a client that keeps taking it gets the whole answer however long that takes, one that
 // takes nothing for the write timeout is dropped. A
@@ -51,9 +52,12 @@ struct HttpLimits {
     std::size_t maxTargetBytes = 8192;
     std::uint64_t maxBodyBytes = 8 * 1024 * 1024;
     std::uint64_t maxFormBodyBytes = 8192;  // application/x-www-form-urlencoded posts
-    // The bodies of all connections held in memory at once: a request whose body would pass it
-    // (its Content-Length, or the body limit for a chunked one) is answered 503.
+    // The bodies of all connections held in memory at once, counted as they arrive (never what a
+    // request announces): a request whose body would pass it, or pass what one client (its
+    // ClientIdentity.h key; the proxies that speak for many aside) may hold of it, is answered
+    // 503. A request other than a post may bring no more than a form's body.
     std::uint64_t maxBodiesHeld = 64 * 1024 * 1024;
+    std::uint64_t maxBodiesHeldPerAddress = 16 * 1024 * 1024;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
     std::chrono::milliseconds writeTimeout{10000};    // for the client to take some of the answer

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/com/NoCase.h"
+#include "webhost/ClientIdentity.h"
 #include "webhost/Exchange.h"
 
 namespace webhost {
@@ -39,13 +40,13 @@ void LoginGuard::Turn::release() noexcept {
 
 std::string LoginGuard::keyOf(Kind kind, std::string_view client) {
     std::string key(kind == Kind::Administrator ? "ac" : "mc");
-    key += client;
+    key += clientKey(client);
     return key;
 }
 
 std::string LoginGuard::keyOf(Kind kind, std::string_view client, std::string_view name) {
     std::string key(kind == Kind::Administrator ? "ao" : "mo");
-    key += client;
+    key += clientKey(client);
     key += '\n';
     key += nameKey(name);
     return key;

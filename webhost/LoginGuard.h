@@ -3,13 +3,13 @@
 // Each password check is a slow key derivation on a request thread, so guessing is bounded two
 // ways before a login form reaches the library (the administrators' and the members' logins are
 // counted apart):
-// - per client address: a few wrong guesses are free, each further one makes the next guess from
-//   that address wait twice as long as the last (one second, two, four... at most a quarter of an
-//   hour). A guess that comes before its wait is over is refused at once, without a check (429
+// - per client (ClientIdentity.h: an IPv6 client with its /64): a few wrong guesses are free,
+//   each further one makes the next guess from that client wait twice as long as the last (one
+//   second, two, four... at most a quarter of an hour). A guess that comes before its wait is over is refused at once, without a check (429
 //   with Retry-After), so waiting never holds a thread. Wrong guesses are forgotten again, one
 //   every `forgetOne`, so a guess now and then never keeps a wait up; a right password forgets
 //   none of them (a login of one's own does not buy more guesses at other names). Only the
-//   guessing address waits: the owner of a name that strangers guess logs in from anywhere else;
+//   guessing client waits: the owner of a name that strangers guess logs in from anywhere else;
 // - at once: at most `concurrent` checks run together. A login beyond them waits for its turn,
 //   among at most `waiting` others and for at most `queueWait`, so the other threads always remain
 //   for the pages. The turn goes first to a client that logged in to that name before, then to

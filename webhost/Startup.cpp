@@ -15,7 +15,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
@@ -122,15 +124,26 @@ std::string startWebApplication(WebApplication& app) {
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;
 
+    // A value of the wrong kind would fail every page that reads it: the start is refused instead.
+    if (const std::string wrong = vorpix::unreadableStartupValues(settings); !wrong.empty())
+        return "the start-up file " + startupFile.string() + " sets a value that cannot be read: " + wrong;
     // What the start-up cannot do without, named by its key, before the library meets it.
     auto text = [&](std::string_view key) { return platform::vb::Trim(platform::vb::TextOf(application->Value(key))); };
     if (text("vorpix_odbc").empty())
         return "the start-up file " + startupFile.string() + " sets no vorpix_odbc (the database, as sqlite:vorpix.db)";
+    try {
+        (void)vorpix::dataSourceOf(*application);  // its waits, before the first one
+    } catch (const platform::com::ComError& e) {
+        return "the start-up file " + startupFile.string() + " says " + e.description();
+    }
     std::string installPath = text("vorpix_install_path");
     if (installPath.empty())
         return "the start-up file " + startupFile.string() + " sets no vorpix_install_path (the installation folder, as \".\")";
     if (!fs::is_directory(installPath, ec))
         return "the folder " + installPath + " that vorpix_install_path names in " + startupFile.string() + " does not exist";
+    // A copy whose start-up file still names its original's folder or database would serve the original.
+    if (const std::string why = vorpix::pathsInAnotherInstallation(install, installPath, text("vorpix_odbc")); !why.empty())
+        return "the start-up file " + startupFile.string() + " does not name this installation's own: " + why;
     // A relative install path means a folder inside the installation: made absolute here, so
     // every path the library derives from it (web root, documents, images) works wherever the
     // library looks it up.

@@ -82,4 +82,20 @@ bool TrustedProxies::contains(std::string_view address) const {
     return false;
 }
 
+std::string TrustedProxies::text() const {
+    std::string out;
+    for (const Network& n : networks_) {
+        char buf[INET6_ADDRSTRLEN] = {};
+        const bool v4 = mappedV4(n.address);
+        if (v4)
+            inet_ntop(AF_INET, n.address.data() + 12, buf, sizeof buf);
+        else
+            inet_ntop(AF_INET6, n.address.data(), buf, sizeof buf);
+        if (!out.empty()) out += ", ";
+        out += buf;
+        if (n.bits < 128) out += "/" + std::to_string(v4 ? n.bits - 96 : n.bits);
+    }
+    return out;
+}
+
 }  // namespace webhost

@@ -27,6 +27,8 @@ public:
     bool add(std::string_view list);
     bool empty() const { return networks_.empty(); }
     bool contains(std::string_view address) const;
+    // The list as the start-up lines name it ("127.0.0.1, 10.0.0.0/8"); "" when empty.
+    std::string text() const;
 
 private:
     struct Network {

@@ -88,6 +88,20 @@ int portOf(std::string_view host) {
 }
 }  // namespace
 
+bool saysForwardedHttps(const HttpRequest& request) {
+    const std::string proto = joined(request, "X-Forwarded-Proto"), forwarded = joined(request, "Forwarded");
+    for (std::string_view part : split(proto, ','))
+        if (platform::com::iequals(trimmedOws(part), "https")) return true;
+    for (std::string_view element : split(forwarded, ','))
+        for (std::string_view pair : split(element, ';')) {
+            std::size_t eq = pair.find('=');
+            if (eq != std::string_view::npos && platform::com::iequals(trimmedOws(pair.substr(0, eq)), "proto") &&
+                platform::com::iequals(unquoted(pair.substr(eq + 1)), "https"))
+                return true;
+        }
+    return false;
+}
+
 bool validHostHeader(std::string_view host) {
     if (host.size() > 255) return false;
     for (char c : host) {
@@ -100,10 +114,10 @@ bool validHostHeader(std::string_view host) {
 
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers) {
     VisitorOrigin v;
-    v.address = request.remoteAddress;
-    if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
+    // The peer as every other address is written, so one client is one text wherever it is named.
     const std::string peer = canonicalAddress(request.remoteAddress);
-    if (!peer.empty()) v.address = peer;
+    v.address = peer.empty() ? request.remoteAddress : peer;
+    if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
 
     bool forwarded = false;
     if (headers == ProxyHeaders::XForwarded) {

@@ -35,6 +35,10 @@ struct VisitorOrigin {
 
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers);
 
+// Whether the request carries a forwarded header saying the visitor came over https
+// (X-Forwarded-Proto or Forwarded's proto=), whoever sent it.
+bool saysForwardedHttps(const HttpRequest& request);
+
 // Whether text has the form of a Host header's value (a name or address, an optional port).
 bool validHostHeader(std::string_view host);
 

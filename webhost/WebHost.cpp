@@ -112,6 +112,8 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
     limits.maxConnectionsPerAddress = connectionShareOf(limits.maxConnections);
+    // A quarter of the bodies' room, and always room for one body of the largest size.
+    limits.maxBodiesHeldPerAddress = std::max(limits.maxBodyBytes, limits.maxBodiesHeld / 4);
     if (!options.trustedProxies.empty())
         limits.sharesForMany = [proxies = options.trustedProxies](const std::string& address) { return proxies.contains(address); };
     return limits;
@@ -176,6 +178,12 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         markAnswer(res);
         return;
     }
+    // A proxy left off --trusted-proxy sends visitors round to https for ever; said once.
+    if (!toldOfUntrustedHttps_.load(std::memory_order_relaxed) && saysForwardedHttps(req) &&
+        !app_.options.trustedProxies.contains(req.remoteAddress) && !toldOfUntrustedHttps_.exchange(true))
+        app_.log.note("a request from " + req.remoteAddress +
+                      " says it was forwarded from https, but that address is no trusted proxy (--trusted-proxy): its "
+                      "forwarded headers are ignored; said once");
     Answer answer = Answer::declined();
     Exchange ex(app_, req, res);
     try {

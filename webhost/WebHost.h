@@ -50,6 +50,7 @@ private:
     HttpLimits limits_;
     std::unique_ptr<HttpServer> server_;
     std::string bindError_;
+    std::atomic<bool> toldOfUntrustedHttps_{false};
     bool bound_ = false;
     std::atomic<bool> stopRequested_{false};
 };

@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
 
 namespace vorpix {
 
@@ -193,6 +194,28 @@ Variant startupValue(const std::vector<StartupSetting>& settings, std::string_vi
     for (const auto& s : settings)
         if (platform::com::iequals(s.key, key)) found = s.value;
     return found;
+}
+
+std::string unreadableStartupValues(const std::vector<StartupSetting>& settings) {
+    // The start-up file's settings that the system reads as yes/no values.
+    static constexpr std::string_view kYesNo[] = {"vorpix_frames"};
+    std::string out;
+    for (std::string_view key : kYesNo) {
+        const platform::com::Variant value = startupValue(settings, key);
+        if (value.isEmpty()) continue;
+        try {
+            (void)platform::vb::CBool(value);
+        } catch (const platform::com::ComError&) {
+            std::string shown;
+            for (unsigned char c : platform::vb::TextOf(value)) {
+                if (c < 0x20 || c == 0x7F) shown += '?';
+                else shown += static_cast<char>(c);
+            }
+            out += (out.empty() ? "" : "; ") + std::string(key) + " is \"" + shown +
+                   "\", which is no yes/no value: it may be \"true\" or \"false\"";
+        }
+    }
+    return out;
 }
 
 std::string dataSourceIn(const std::filesystem::path& installation, const std::string& dataSource) {

@@ -72,6 +72,12 @@ bool startupValueWritable(std::string_view value);
 // Empty variant when the file does not set it.
 platform::com::Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key);
 
+// The settings of the file whose value cannot be read as the kind the system reads it as (a yes/no
+// value such as vorpix_frames = "yes"), as one line: the setting, its value as written and what it
+// may be; "" when every such setting that the file sets can be read. A program refuses to start on
+// such a file rather than fail on every page that reads the value.
+std::string unreadableStartupValues(const std::vector<StartupSetting>& settings);
+
 // The database text vorpix_odbc with a SQLite file named relatively placed in `installation`, as
 // the web host takes it, whatever folder a program runs in; any other text as written (a text no
 // engine takes is left for opening to report).

@@ -7,10 +7,7 @@
 namespace vorpix {
 
 std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp::Application& application) {
-    namespace vb = platform::vb;
-    return platform::ado::openOwnConnection(vb::TextOf(application.Value("vorpix_odbc")),
-                                            vb::TextOf(application.Value("vorpix_odbc_user")),
-                                            vb::TextOf(application.Value("vorpix_odbc_password")));
+    return platform::ado::openOwnConnection(dataSourceOf(application));
 }
 
 ClosedAtExit::~ClosedAtExit() {

@@ -1,10 +1,9 @@
 // OwnConnection.h - connections of the library's own, opened from the installation's data source.
 //
 // The start-up, the audit trail and every operation that writes several rows as one unit must not
-// depend on the caller's connection: they open one of their own with the Application values
-// vorpix_odbc (data source or connection text), vorpix_odbc_user and vorpix_odbc_password, and
-// close it before returning. The data layer's UnitOfWork.h does the work; this is the one place
-// that reads the three settings.
+// depend on the caller's connection: they open one of their own with the installation's database
+// settings in the Application store (DatabaseSettings.h), and close it before returning. The data
+// layer's UnitOfWork.h does the work.
 #pragma once
 
 #include <initializer_list>
@@ -13,13 +12,14 @@
 #include <string_view>
 #include <utility>
 
+#include "cms/core/DatabaseSettings.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Application.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix {
 
-// Opens a connection from the three settings; raises the engine's error when it cannot.
+// Opens a connection from the settings; raises the engine's error when it cannot.
 std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp::Application& application);
 
 // Closes a connection when the scope holding it ends, on every way out; a failing close there is
@@ -46,11 +46,7 @@ bool deleteRowsInOneUnit(platform::ado::Connection& own, std::initializer_list<c
 // transaction, commit at the end, rollback and close on any failure.
 template <typename Work>
 auto runUnitOfWork(const platform::asp::Application& application, Work&& work) {
-    namespace vb = platform::vb;
-    return platform::ado::runUnitOfWork(vb::TextOf(application.Value("vorpix_odbc")),
-                                        vb::TextOf(application.Value("vorpix_odbc_user")),
-                                        vb::TextOf(application.Value("vorpix_odbc_password")),
-                                        std::forward<Work>(work));
+    return platform::ado::runUnitOfWork(dataSourceOf(application), std::forward<Work>(work));
 }
 
 }  // namespace vorpix

@@ -223,6 +223,13 @@ std::vector<SchemaTable> describe() {
     t.push_back(make("VORPIX_DUE_WORK", {identity("dueId", K::Integer), col("token", K::Text),
                                          col("serverName", K::UnicodeText), col("kind", K::Code),
                                          col("subject", K::Text), col("pageId", K::Id), col("made", K::DateTime)}));
+    // Audit entries that a change committed with it but the trail has not taken yet: SQLite keeps
+    // the trail in a file of its own, which a unit of work does not write (cManager_audit.cpp).
+    t.push_back(make("VORPIX_AUDIT_DUE",
+                     {identity("dueAuditId", K::Integer), col("loginId", K::LoginId), col("loginName", K::UnicodeText),
+                      col("pageId", K::Id), col("pageTitle", K::UnicodeText), col("nodeId", K::Text), col("advId", K::Id),
+                      col("action", K::UnicodeText), col("description", K::UnicodeText), col("date", K::Day),
+                      col("time", K::Text)}));
     t.push_back(uploadFolders("VORPIX_IMAGES_FOLDERS"));
     t.push_back(uploadFolders("VORPIX_DOCUMENTS_FOLDERS"));
     t.push_back(make("VORPIX_DOCUMENTS",

@@ -6,6 +6,7 @@
 #include "cms/core/CommonCharset.h"
 #include "cms/core/MemberTable.h"
 #include "cms/core/OwnConnection.h"
+#include "cms/core/ReservedGroups.h"
 #include "cms/core/WebHosts.h"
 #include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
@@ -100,6 +101,7 @@ void Setup::initApplication() {
         Schema::addMissingTables(*own_);
         Schema::bringIndexesUpToDate(*own_);
         Schema::moveIdentitiesPastHighest(*own_);  // a database whose rows went in before the roads moved it
+        if (own_->ReadOnlyBecause().empty()) nameReservedGroups(*own_);  // group 0 was once stored as "Inherit"
 
         // 4: the character set all content languages share.
         CommonCharset common = commonCharset(Variant(own_));

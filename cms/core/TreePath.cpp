@@ -23,6 +23,10 @@ long level(std::string_view path) {
 std::string siteOf(std::string_view path) { return vb::Left(path, 2); }
 std::string langOf(std::string_view path) { return vb::Mid(path, 4, 2); }
 
+std::string websiteTreeKey(std::string_view site, std::string_view lang) {
+    return "page tree " + vb::LCase(vb::Trim(site)) + "." + vb::LCase(vb::Trim(lang));
+}
+
 bool namesPage(double pageId, std::string_view path) { return pageId > 0 && vb::Len(path) > 4; }
 
 bool allowsLevel99(std::string_view path) { return path.find("99") != std::string_view::npos; }

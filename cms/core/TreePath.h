@@ -22,6 +22,9 @@ long level(std::string_view path);
 // The site code (first two characters) and the language code (characters 4 and 5).
 std::string siteOf(std::string_view path);
 std::string langOf(std::string_view path);
+// The name under which a website's page tree is held against other writers (UnitOfWork.h): every
+// unit that decides from the website's pages holds it, so they run one after the other.
+std::string websiteTreeKey(std::string_view site, std::string_view lang);
 
 // A resolved identifier names a page when its id is above 0 and its path is longer than 4.
 bool namesPage(double pageId, std::string_view path);

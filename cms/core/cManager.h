@@ -174,8 +174,9 @@ public:
     // One row of VORPIX_AUDIT_TRAIL on a connection of its own. loginId 0 charges the session's
     // administrator, -99 no login (page and function dropped), any other negative id writes
     // nothing; a positive id given by a caller of this member is charged to the session's
-    // administrator (see the .cpp). An unknown page or function writes nothing.
-    // Raises 40000; no row is written then.
+    // administrator (see the .cpp). An unknown page or function writes nothing. A row the trail
+    // refuses is kept due (VORPIX_AUDIT_DUE, see writeDueAudit) and told on standard error.
+    // Raises 40000 when it cannot be kept either; no row is written then.
     void addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                        std::string_view description, std::int16_t loginId = 0);
     // The same entry for each of several pages at once (publishing a subtree), charged to the
@@ -183,6 +184,28 @@ public:
     // as addAuditTrail writes it; ids without a page write nothing. Raises 40000 "Error in
     // function addAuditTrail !"; the rows of a failing statement are not written.
     void addAuditTrails(const std::vector<double>& pageIds, std::string_view action, std::string_view description);
+    // Those entries written with a change, on the unit's own connection inside its open
+    // transaction, as addAuditTrailInUnit writes one.
+    void addAuditTrailsInUnit(platform::ado::Connection& unit, const std::vector<double>& pageIds,
+                              std::string_view action, std::string_view description);
+    // The entry of a change written with the change, on the unit's own connection inside its open
+    // transaction (the same charges as addAuditTrail). On PostgreSQL it goes into the trail, so
+    // the change and its entry commit together or not at all. SQLite keeps the trail in a file of
+    // its own, which a unit does not write: the entry is kept due in the main file
+    // (VORPIX_AUDIT_DUE), with the change, and writeDueAudit moves it into the trail once the unit
+    // committed. Raises 40000 "Error in function addAuditTrail !" (the unit then rolls back).
+    void addAuditTrailInUnit(platform::ado::Connection& unit, std::string_view pageIdent, std::string_view advIdent,
+                             std::string_view action, std::string_view description);
+    // Moves every entry kept due into the trail, in the order made. Entries the trail refuses
+    // stay due, are told on standard error, and are moved by a later call (every host's look at
+    // the due work, every publish, vorpix-index). Needs no login; never raises; true when none is
+    // left.
+    bool writeDueAudit();
+    // After a unit that kept an entry of this manager's due has committed: the entries moved into
+    // the trail. Not while the caller's own connection holds a transaction (the entry commits
+    // with it, and the next look at the due work moves it), which the move would wait for.
+    // Never raises.
+    void writeOwnDueAudit();
 
     // --- edit locks (cms/core/cManager_locks.cpp)
     // True when the caller now holds the lock of the object (kinds in the .cpp); never raises.
@@ -647,8 +670,13 @@ private:
     // administrator; the library's own callers name the login the entry is about (endLogin
     // charges the login it ended) and get that login with its name.
     enum class AuditCharge { SessionLogin, NamedLogin };
+    // With `unit`, the entry goes with the unit (addAuditTrailInUnit); without, on a connection
+    // of its own.
     void writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
-                         std::string_view description, std::int16_t loginId, AuditCharge charge);
+                         std::string_view description, std::int16_t loginId, AuditCharge charge,
+                         platform::ado::Connection* unit = nullptr);
+    void writeAuditTrails(const std::vector<double>& pageIds, std::string_view action, std::string_view description,
+                          platform::ado::Connection* unit);
     // logins and rights (cms/rights): the old digest's member name, now the salted hash of
     // AdminPassword.h; whether this web session still holds its login (cached; a session that
     // lost it is treated as nobody from then on); the edit right over one administration task
@@ -715,6 +743,7 @@ private:
     std::string username_;
     std::string password_;
     std::string fullname_;
+    bool auditKeptDue_ = false;  // an entry of this manager's is waiting in VORPIX_AUDIT_DUE
     std::int16_t sitemapLoadLevel_ = 0;
     std::string adminTemplatesDir_;
 

@@ -1,5 +1,14 @@
-// cManager_audit.cpp - the audit trail: one row per administrative change, on a connection of its
-// own so that it stays whatever becomes of the caller's unit of work.
+// cManager_audit.cpp - the audit trail: one row per administrative change.
+//
+// A change made in a unit of work writes its entry with it (addAuditTrailInUnit): on PostgreSQL
+// into the trail inside the unit's transaction, so that the two commit together or not at all.
+// SQLite keeps the trail in an attached file of its own (so that an entry never waits for
+// another connection's write transaction on the main file), which cannot commit with the unit:
+// there the entry commits with the change into VORPIX_AUDIT_DUE of the main file and is moved into
+// the trail right after the commit; while the trail refuses it, it stays due, is told on standard
+// error and is moved by the next look at the due work. A change that stands is never answered
+// as failed for its entry, and its entry is never lost. Other entries are written on a connection
+// of their own; one the trail refuses is kept due the same way, on either engine.
 //
 // Who is charged: loginId 0 charges the session's administrator. A positive loginId from a page is
 // not taken on the caller's word: the row records the administrator logged in to this session, so
@@ -9,12 +18,17 @@
 // nothing.
 #include "cms/core/cManager.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 #include "cms/core/DayTime.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -25,13 +39,42 @@ namespace vb = platform::vb;
 using platform::ado::Recordset;
 using platform::com::Variant;
 
+namespace {
+
+constexpr const char* kAuditColumns = "loginId, loginName, pageId, pageTitle, nodeId, advId, action, description, date, time";
+
+// Says once per reason in this process (the entries are tried again every few seconds) that
+// audit entries wait for the trail, and why.
+void tellAuditKeptDue(const std::string& why) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert(why).second) return;
+        if (told.size() > 1000) told.clear();
+    }
+    std::string line = "vorpix: the audit trail did not take its entries; they are kept due and written once it does: " +
+                       (why.empty() ? std::string("it refused them") : why);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
 void cManager::addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                              std::string_view description, std::int16_t loginId) {
     writeAuditTrail(pageIdent, advIdent, action, description, loginId, AuditCharge::SessionLogin);
 }
 
+void cManager::addAuditTrailInUnit(platform::ado::Connection& unit, std::string_view pageIdent,
+                                   std::string_view advIdent, std::string_view action, std::string_view description) {
+    writeAuditTrail(pageIdent, advIdent, action, description, 0, AuditCharge::SessionLogin, &unit);
+}
+
 void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
-                               std::string_view description, std::int16_t loginId, AuditCharge charge) {
+                               std::string_view description, std::int16_t loginId, AuditCharge charge,
+                               platform::ado::Connection* unit) {
     platform::com::guarded("Error in function addAuditTrail !", [&] {
         if (loginId < 0 && loginId != -99) return;
         std::int16_t chargedId = loginId_;
@@ -47,8 +90,10 @@ void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advI
             chargedId = loginId;
             chargedName = getLoginName(loginId);
         }
-        auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
+        std::shared_ptr<platform::ado::Connection> own;
+        if (!unit) own = openOwnConnection(*application_);
+        platform::ado::Connection& writer = unit ? *unit : *own;
+        const Variant writerConn(std::static_pointer_cast<platform::com::Dispatch>(writer.shared_from_this()));
 
         double pageId = -1;
         std::string nodeId, pageTitle;
@@ -66,50 +111,131 @@ void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advI
                 advId = vb::CDbl(Variant(advText));
             } else {
                 Recordset rs;
-                rs.Open("select advId from VORPIX_ADVANCED where advReference = '" + sqlQuote(advText) + "'", ownConn);
+                rs.Open("select advId from VORPIX_ADVANCED where advReference = '" + sqlQuote(advText) + "'", writerConn);
                 if (!rs.Eof()) advId = vb::CDbl(rs.Fields("advId").Value());
             }
             if (advId <= 0) return;
         }
 
-        Recordset rs;
-        rs.Open("VORPIX_AUDIT_TRAIL", ownConn, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic,
-                platform::ado::CommandType::Table);
-        rs.AddNew();
-        rs.Fields("loginId") = Variant(chargedId);
-        rs.Fields("loginName") = Variant(chargedName);
-        rs.Fields("pageId") = Variant(pageId);
-        rs.Fields("pageTitle") = Variant(pageTitle);
-        rs.Fields("nodeId") = Variant(nodeId);
-        rs.Fields("advId") = Variant(advId);
-        rs.Fields("action") = Variant(vb::Left(vb::Trim(action), 50));
-        rs.Fields("description") = Variant(vb::Left(vb::Trim(description), 2000));
-        rs.Fields("date") = Variant(vorpix::today());
-        rs.Fields("time") = Variant(vorpix::timeNow());
-        rs.Update();
-        rs.Close();
+        const std::string values = std::to_string(chargedId) + ", N'" + sqlQuote(chargedName) + "', " +
+                                   vb::doubleText(pageId) + ", N'" + sqlQuote(pageTitle) + "', '" + sqlQuote(nodeId) +
+                                   "', " + vb::doubleText(advId) + ", N'" + sqlQuote(vb::Left(vb::Trim(action), 50)) +
+                                   "', N'" + sqlQuote(vb::Left(vb::Trim(description), 2000)) + "', '" +
+                                   vorpix::today() + "', '" + vorpix::timeNow() + "'";
+        auto insertInto = [&](platform::ado::Connection& c, const char* table) {
+            c.Execute(std::string("insert into ") + table + " (" + kAuditColumns + ") values (" + values + ")");
+        };
+        const bool apart = writer.engine() == platform::ado::Engine::SQLite;
+        if (unit) {
+            // On PostgreSQL the trail commits with the change; SQLite's trail file cannot be
+            // written inside the unit, so the entry waits beside the change in the main file.
+            insertInto(*unit, apart ? "VORPIX_AUDIT_DUE" : "VORPIX_AUDIT_TRAIL");
+            if (apart) auditKeptDue_ = true;
+            return;
+        }
+        try {
+            insertInto(*own, "VORPIX_AUDIT_TRAIL");
+        } catch (const platform::com::ComError& refused) {
+            // The change this entry tells of stands already; a trail refusing it (SQLite's file
+            // full, locked or damaged, a table that takes no row) must not lose it: it is kept
+            // due beside the other tables, and raised only when that fails too.
+            try {
+                insertInto(*own, "VORPIX_AUDIT_DUE");
+            } catch (...) {
+                throw refused;
+            }
+            tellAuditKeptDue(refused.description());
+        }
+        own->Close();
     });
 }
 
+void cManager::writeOwnDueAudit() {
+    if (!auditKeptDue_) return;
+    if (conn_.isObject()) {
+        const auto caller = std::dynamic_pointer_cast<platform::ado::Connection>(conn_.asObject());
+        if (caller && caller->IsOpen() && caller->InTransaction()) return;
+    }
+    auditKeptDue_ = !writeDueAudit();
+}
+
+bool cManager::writeDueAudit() {
+    try {
+        auto own = openOwnConnection(*application_);
+        const ClosedAtExit closer(*own);
+        const Variant ownConn(own);
+        std::int64_t last = 0;
+        {
+            Recordset rs;
+            rs.Open("select max(dueAuditId) from VORPIX_AUDIT_DUE", ownConn);
+            if (rs.Eof() || rs.Fields(std::size_t{0}).Value().isNull()) return true;
+            last = static_cast<std::int64_t>(vb::CDbl(rs.Fields(std::size_t{0}).Value()));
+        }
+        // Moved and removed in one transaction, so that an entry is in the trail once.
+        platform::ado::Transaction tx(*own);
+        const std::string upTo = " where dueAuditId <= " + std::to_string(last);
+        own->Execute(std::string("insert into VORPIX_AUDIT_TRAIL (") + kAuditColumns + ") select " + kAuditColumns +
+                     " from VORPIX_AUDIT_DUE" + upTo + " order by dueAuditId");
+        own->Execute("delete from VORPIX_AUDIT_DUE" + upTo);
+        tx.commit();
+        return true;
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (const platform::com::ComError& e) {
+        tellAuditKeptDue(e.description());
+    } catch (const std::exception& e) {
+        tellAuditKeptDue(e.what());
+    } catch (...) {
+        tellAuditKeptDue("");
+    }
+    return false;
+}
+
+namespace {
+
+// One entry for each design page of `pageIds` that has a tree path, into `table` on `c`, in
+// tree-path order: the page's tree path and title read with it.
+void insertPageEntries(platform::ado::Connection& c, const char* table, const std::vector<double>& pageIds,
+                       const std::string& values) {
+    for (std::size_t from = 0; from < pageIds.size(); from += 500) {
+        std::string ids;
+        for (std::size_t i = from; i < pageIds.size() && i < from + 500; ++i)
+            ids += (i > from ? "," : "") + tree::idText(pageIds[i]);
+        c.Execute(std::string("insert into ") + table + " (" + kAuditColumns + ") select " + values +
+                  " from VORPIX_PAGES_DESIGN where pageId in (" + ids + ") and length(nodeId) >= 5 order by nodeId");
+    }
+}
+
+}  // namespace
+
 void cManager::addAuditTrails(const std::vector<double>& pageIds, std::string_view action,
                               std::string_view description) {
+    writeAuditTrails(pageIds, action, description, nullptr);
+}
+
+void cManager::addAuditTrailsInUnit(platform::ado::Connection& unit, const std::vector<double>& pageIds,
+                                    std::string_view action, std::string_view description) {
+    writeAuditTrails(pageIds, action, description, &unit);
+}
+
+void cManager::writeAuditTrails(const std::vector<double>& pageIds, std::string_view action,
+                                std::string_view description, platform::ado::Connection* unit) {
     platform::com::guarded("Error in function addAuditTrail !", [&] {
         if (pageIds.empty()) return;
-        auto own = openOwnConnection(*application_);
         // The rows as addAuditTrail makes them, the page's tree path and title read with it.
         const std::string values = std::to_string(loginId_) + ", N'" + sqlQuote(fullname_) + "', pageId, " +
                                    "case when trim(coalesce(Title, '')) = '' then N'" + sqlQuote(noTitleText()) +
                                    "' else trim(Title) end, nodeId, -1, N'" + sqlQuote(vb::Left(vb::Trim(action), 50)) +
                                    "', N'" + sqlQuote(vb::Left(vb::Trim(description), 2000)) + "', '" + vorpix::today() +
                                    "', '" + vorpix::timeNow() + "'";
-        for (std::size_t from = 0; from < pageIds.size(); from += 500) {
-            std::string ids;
-            for (std::size_t i = from; i < pageIds.size() && i < from + 500; ++i)
-                ids += (i > from ? "," : "") + tree::idText(pageIds[i]);
-            own->Execute("insert into VORPIX_AUDIT_TRAIL (loginId, loginName, pageId, pageTitle, nodeId, advId, action, "
-                         "description, date, time) select " + values + " from VORPIX_PAGES_DESIGN where pageId in (" +
-                         ids + ") and length(nodeId) >= 5 order by nodeId");
+        if (unit) {
+            const bool apart = unit->engine() == platform::ado::Engine::SQLite;
+            insertPageEntries(*unit, apart ? "VORPIX_AUDIT_DUE" : "VORPIX_AUDIT_TRAIL", pageIds, values);
+            if (apart) auditKeptDue_ = true;
+            return;
         }
+        auto own = openOwnConnection(*application_);
+        insertPageEntries(*own, "VORPIX_AUDIT_TRAIL", pageIds, values);
         own->Close();
     });
 }

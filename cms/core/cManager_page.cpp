@@ -4,6 +4,7 @@
 #include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/ReservedGroups.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -89,9 +90,9 @@ void cManager::getPage(std::string_view pageIdent, std::string_view mode) {
 
         p.groups = getGroups(id, m);
         p.loginPage = vb::CDbl(value(rs, "loginPage"));
-        if (p.groups.empty() || iequals(p.groups, "everybody")) {
+        if (p.groups.empty() || iequals(p.groups, kEverybodyGroupName)) {
             p.loginPage = -1;
-        } else if (iequals(p.groups, "inherited")) {
+        } else if (iequals(p.groups, kInheritedGroupName)) {
             p.loginPage = getLoginPage(id, "D");
         }
 

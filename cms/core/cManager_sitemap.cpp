@@ -7,6 +7,7 @@
 #include "cms/core/DayTime.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
+#include "cms/core/WebsiteOpening.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -38,21 +39,7 @@ struct SitemapRow {
 std::string cManager::getSitemap(std::string_view site, std::string_view lang, std::string_view startNode,
                                  std::int16_t flag) {
     return guarded("Error in function getSitemap !", [&]() -> std::string {
-        const std::string website = std::string(site) + "." + std::string(lang);
-        {
-            Recordset rs;
-            rs.Open("select siteLock from VORPIX_LOGINS where sessionId <> ''", conn_);
-            for (; !rs.Eof(); rs.MoveNext())
-                if (platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("siteLock").Value())), website)) return "-1";
-        }
-        {
-            // Nobody logged in: the login row is missing and the update fails.
-            Recordset rs;
-            rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId_), conn_, CursorType::Dynamic,
-                    LockType::Pessimistic);
-            rs.Fields("currentSite") = Variant(website);
-            rs.Update();
-        }
+        if (!openWebsite(conn_, loginId_, site, lang)) return "-1";
         return getSitemap1(site, lang, flag != 0 ? startNode : std::string_view(), flag);
     });
 }

@@ -15,6 +15,7 @@
 #include "cms/files/FilesInternal.h"
 #include "platform/asp/Application.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 
 namespace vorpix {
 
@@ -57,7 +58,7 @@ bool cManager::createDirectory(std::string& dir) {
         const std::string install = files::installFolder(*application_);
         auto fso = confinedTo(install);
         if (!fso || !files::below(dir, install)) return false;
-        if (!fso->FolderExists(dir)) fso->CreateFolder(dir);
+        platform::fso::makeFolder(*fso, dir);
         replicateFolder(dir, false);
         return true;
     } catch (...) {

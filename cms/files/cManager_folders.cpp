@@ -2,10 +2,13 @@
 // a folder, deleting a folder with everything below it, and a folder's name.
 //
 // Safety choices: the id of a new folder is chosen and its rows written in one unit of work on a
-// connection of its own that holds the folder table against other writers first
-// (platform::ado::holdAgainstWriters), so two administrators adding at once never get the same id. Sites must be two digits and folder ids digit groups before any path is built from
-// them, and a physical folder is removed only below its library's base folder. Prefix conditions
-// escape the pattern characters.
+// connection of its own that holds the library's folder table against other writers first
+// (platform::ado::holdAgainstWriters), so two administrators adding at once never get the same
+// id; a deletion holds the same table before it deletes, so a folder added below a folder being
+// deleted is either deleted with it or refused for want of its parent, and never outlives it (nor
+// shows up below the next folder given the freed id). Sites must be two digits and folder ids
+// digit groups before any path is built from them, and a physical folder is removed only below
+// its library's base folder. Prefix conditions escape the pattern characters.
 #include "cms/core/cManager.h"
 
 #include "cms/core/OwnConnection.h"
@@ -144,21 +147,19 @@ bool cManager::deleteFolder(std::string_view siteIn, std::string_view folderIn, 
         const std::string name = getFolderName(type, site, folder);
 
         try {
-            platform::ado::runUnitOfWork(vb::TextOf(application_->Value("vorpix_odbc")),
-                                         vb::TextOf(application_->Value("vorpix_odbc_user")),
-                                         vb::TextOf(application_->Value("vorpix_odbc_password")),
-                                         [&](platform::ado::Connection& own) {
-                                             const std::string below = platform::ado::likePrefix(folder);
-                                             const std::string siteText = "'" + sqlQuote(site) + "'";
-                                             const std::string code = library.code;
-                                             own.Execute(std::string("delete from ") + library.fileTable + " where " +
-                                                         code + "_site = " + siteText + " and " + code +
-                                                         "_fldId like " + below);
-                                             own.Execute(std::string("delete from ") + library.folderTable +
-                                                         " where fld_site = " + siteText + " and fld_id like " + below);
-                                             own.Execute("delete from VORPIX_FOLDERS_GROUPS where fld_type = '" + code +
-                                                         "' and fld_site = " + siteText + " and fld_id like " + below);
-                                         });
+            runUnitOfWork(*application_, [&](platform::ado::Connection& own) {
+                // Held like an addition, so that no folder is added below this one meanwhile.
+                platform::ado::holdAgainstWriters(own, library.folderTable);
+                const std::string below = platform::ado::likePrefix(folder);
+                const std::string siteText = "'" + sqlQuote(site) + "'";
+                const std::string code = library.code;
+                own.Execute(std::string("delete from ") + library.fileTable + " where " + code + "_site = " + siteText +
+                            " and " + code + "_fldId like " + below);
+                own.Execute(std::string("delete from ") + library.folderTable + " where fld_site = " + siteText +
+                            " and fld_id like " + below);
+                own.Execute("delete from VORPIX_FOLDERS_GROUPS where fld_type = '" + code + "' and fld_site = " +
+                            siteText + " and fld_id like " + below);
+            });
         } catch (const platform::com::ResponseEnd&) {
             throw;
         } catch (...) {

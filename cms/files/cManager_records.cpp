@@ -4,9 +4,12 @@
 // Safety choices: a registered file name must be a plain name (no folder part, no "." or ".."),
 // and the site and folder must be a site code and a folder id, so a registration never reads a
 // file outside its library folder; encryptFilename turns "/" and "\" into "_" like blanks and
-// never answers a name made of dots only. Folder prefixes escape the pattern characters.
+// never answers a name made of dots only. Folder prefixes escape the pattern characters. A file's
+// row is added with its library's folder table held, as folders are added and deleted: a
+// registration whose folder is deleted meanwhile adds nothing and answers "-99".
 #include "cms/core/cManager.h"
 
+#include <functional>
 #include <random>
 
 #include "cms/core/Quoting.h"
@@ -16,6 +19,7 @@
 #include "cms/files/Library.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -54,6 +58,33 @@ std::string uniqueTitle(const Variant& conn, const files::Library& library, cons
         const std::string number = std::to_string(n);
         title = vb::Left(given, 48 - static_cast<long>(number.size())) + "(" + number + ")";
     }
+}
+
+// The folder has its row (the library's root always has).
+bool folderRowThere(const Variant& conn, const files::Library& library, const std::string& site,
+                    const std::string& folder) {
+    if (folder.empty()) return true;
+    Recordset rs;
+    rs.Open(std::string("select fld_id from ") + library.folderTable + " where fld_site = '" + sqlQuote(site) +
+                "' and fld_id = '" + sqlQuote(lowTrim(folder)) + "'",
+            conn);
+    return !rs.Eof();
+}
+
+// Adds a file's row, made by `row` from the title it gets: the title still free in the folder is
+// chosen and the row added in one unit on the caller's connection that holds the library's
+// folder table, as folders are added and deleted, so that two registrations at once never take
+// one title. A folder that had its row when the registration began (`hadRow`) and has lost it
+// since was deleted meanwhile: nothing is added (false), so that no file is left filed in it to
+// show up in the next folder given its id.
+bool addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
+                bool hadRow, const std::string& given, const std::function<std::string(const std::string& title)>& row) {
+    auto connection = platform::ado::connectionFrom(conn);
+    platform::ado::HeldTransaction held(*connection, library.folderTable);
+    if (hadRow && !folderRowThere(conn, library, site, folder)) return false;
+    connection->Execute(row(uniqueTitle(conn, library, site, folder, given)));
+    held.commit();
+    return true;
 }
 
 // The file's size read from its folder.
@@ -122,14 +153,14 @@ bool cManager::saveDoc(std::string_view site, std::string_view folder, std::stri
     return guarded("Error in function saveDoc !", [&]() -> bool {
         const files::Library& library = files::libraryOf("documents");
         const std::string name(filename), s(site), f(folder);
+        const bool hadRow = folderRowThere(conn_, library, s, f);
         const double size = sizeOf(std::string(path), name);
-        const std::string unique = uniqueTitle(conn_, library, s, f, std::string(title));
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        platform::ado::connectionFrom(conn_)->Execute(
-            "insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) values ('" +
-            sqlQuote(s) + "', '" + sqlQuote(typeOf(name)) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) +
-            "', " + vb::TextOf(Variant(size)) + ", '" + sqlQuote(f) + "')");
-        return true;
+        return addFileRow(conn_, library, s, f, hadRow, std::string(title), [&](const std::string& unique) {
+            return "insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) "
+                   "values ('" + sqlQuote(s) + "', '" + sqlQuote(typeOf(name)) + "', N'" + sqlQuote(unique) + "', N'" +
+                   sqlQuote(relative) + "', " + vb::TextOf(Variant(size)) + ", '" + sqlQuote(f) + "')";
+        });
     });
 }
 
@@ -138,19 +169,19 @@ bool cManager::saveImage(std::string_view site, std::string_view folder, std::st
     try {
         const files::Library& library = files::libraryOf("images");
         const std::string name(filename), s(site), f(folder);
+        const bool hadRow = folderRowThere(conn_, library, s, f);
         const double size = sizeOf(std::string(path), name);
         Image image;
         platform::fso::FileSystemObject fso{fs::path(std::string(path))};
         image.setFilename(fso.resolve(std::string(path) + name).string());
         const std::int16_t width = vb::CInt(Variant(image.width())), height = vb::CInt(Variant(image.height()));
-        const std::string unique = uniqueTitle(conn_, library, s, f, std::string(title));
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        platform::ado::connectionFrom(conn_)->Execute(
-            "insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, img_fldId) "
-            "values ('" + sqlQuote(s) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) + "', " +
-            vb::TextOf(Variant(size)) + ", " + std::to_string(width) + ", " + std::to_string(height) + ", '" +
-            sqlQuote(f) + "')");
-        return true;
+        return addFileRow(conn_, library, s, f, hadRow, std::string(title), [&](const std::string& unique) {
+            return "insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, "
+                   "img_fldId) values ('" + sqlQuote(s) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) +
+                   "', " + vb::TextOf(Variant(size)) + ", " + std::to_string(width) + ", " + std::to_string(height) +
+                   ", '" + sqlQuote(f) + "')";
+        });
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {

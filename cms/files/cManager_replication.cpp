@@ -19,8 +19,10 @@
 #include "platform/asp/Application.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/Session.h"
+#include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/win32/WorkFile.h"
@@ -44,28 +46,6 @@ void setScriptTimeout(platform::asp::Server* server, platform::asp::Session* ses
     Variant value = session->Value(key);
     if (value.isEmpty() || !vb::IsNumeric(value)) return;
     server->SetScriptTimeout(vb::CLng(value));
-}
-
-// The folders of each level below the share root: "a", "a/b", "a/b/c" for "a/b/c".
-std::vector<std::string> levels(const std::string& relative) {
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at <= relative.size() && !relative.empty();) {
-        std::size_t slash = relative.find('/', at);
-        if (slash == std::string::npos) slash = relative.size();
-        out.push_back(relative.substr(0, slash));
-        at = slash + 1;
-    }
-    return out;
-}
-
-// Creates the missing levels on a share; a level that cannot be made is passed over.
-void createLevels(const platform::fso::FileSystemObject& share, const std::string& root, const std::string& relative) {
-    for (const auto& level : levels(relative)) {
-        try {
-            if (!share.FolderExists(root + level)) share.CreateFolder(root + level);
-        } catch (...) {
-        }
-    }
 }
 
 }  // namespace
@@ -128,8 +108,12 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
                 return;
             }
             if (files::hasWildcard(name)) return;  // a copy always names one file
-            createLevels(share, root, *relative);
             try {
+                // What cannot be made is found missing below and told as missed.
+                try {
+                    platform::fso::makeFolderLevels(share, root, root + *relative);
+                } catch (const platform::com::ComError&) {
+                }
                 if (!share.FolderExists(remoteFolder)) {
                     missed = true;
                     return;
@@ -174,8 +158,7 @@ bool cManager::replicateFolder(std::string_view dir, bool del) {
                 if (share.FolderExists(root + *relative)) share.DeleteFolder(root + *relative, true);
                 return;
             }
-            for (const auto& level : levels(*relative))
-                if (!share.FolderExists(root + level)) share.CreateFolder(root + level);
+            platform::fso::makeFolderLevels(share, root, root + *relative);
         });
     } catch (...) {
         return false;

@@ -7,10 +7,11 @@
 // codes differ from member to member, as the administration pages expect them:
 //   saveBody       -10, -3 unknown page, -2 approved, -1 locked        (one transaction)
 //   saveBodySetup  -10, -2 unknown page, -1 locked                      (caller's connection)
-//   clearBody      -10, -99 unknown page, -1 no design row, -2 locked   (own connection)
+//   clearBody      -10, -99 unknown page, -1 no design row, -2 locked   (own connection, one transaction)
 //   pasteBody      -10, -99 unknown page, -2 source missing in its copy, -3 no target, -1 locked
 // A refused edit right answers "-99". Only saveBody leaves an approval and a deletion mark in
-// place; the other three withdraw both.
+// place; the other three withdraw both. Each one's audit entry is written with its change
+// (addAuditTrailInUnit), so a body saved is never answered as failed for its entry.
 #include "cms/core/cManager.h"
 
 #include <algorithm>
@@ -107,8 +108,9 @@ std::string cManager::saveBody(std::string_view pageIdent, std::int16_t bodyId, 
                           pageId + ", " + num(bodyId) + ", 1, 0, '" + sqlQuote(text) + "')");
             c.Execute("update VORPIX_PAGES_DESIGN set editStatus = 'M', editor = " + num(loginId_) +
                       ", editingDate = GetDate() where pageId = " + pageId);
+            addAuditTrailInUnit(c, pageId, "", "save body", "Body content " + num(bodyId) + " has been updated");
         });
-        addAuditTrail(pageId, "", "save body", "Body content " + num(bodyId) + " has been updated");
+        writeOwnDueAudit();
         return "0";
     });
 }
@@ -145,10 +147,11 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
             rs.Fields("feedId") = Variant(feedId);
             rs.Update();
             rs.Close();
+            addAuditTrailInUnit(*connection, pageId, "", "save body", "Body setup " + num(bodyId) + " has been updated");
             held.commit();
         }
+        writeOwnDueAudit();
         markModified(conn_, page.pageId, loginId_);
-        addAuditTrail(pageId, "", "save body", "Body setup " + num(bodyId) + " has been updated");
         return "0";
     });
 }
@@ -168,10 +171,15 @@ std::string cManager::clearBody(std::string_view pageIdent, std::int16_t bodyId)
             if (lockedByAnother(rs, loginId_)) return "-2";
         }
         if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
-        own->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + pageId + " and bodyId = " + num(bodyId));
-        markModified(ownConn, page.pageId, loginId_);
+        {
+            platform::ado::Transaction tx(*own);
+            own->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + pageId + " and bodyId = " + num(bodyId));
+            markModified(ownConn, page.pageId, loginId_);
+            addAuditTrailInUnit(*own, pageId, "", "save", "Body " + num(bodyId) + " has been cleared");
+            tx.commit();
+        }
         own->Close();
-        addAuditTrail(pageId, "", "save", "Body " + num(bodyId) + " has been cleared");
+        writeOwnDueAudit();
         return "0";
     });
 }
@@ -233,10 +241,11 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
         }
         source.Close();
         target.Close();
+        addAuditTrailInUnit(*connection, toId, "", "save body",
+                            "Body content " + num(bodyIdTo) + " copied from page " + fromId + ", body " + num(bodyIdFrom));
         held.commit();
+        writeOwnDueAudit();
         markModified(conn_, to.pageId, loginId_);
-        addAuditTrail(toId, "", "save body",
-                      "Body content " + num(bodyIdTo) + " copied from page " + fromId + ", body " + num(bodyIdFrom));
         return "0";
     });
 }

@@ -118,6 +118,9 @@ std::string cManager::deleteFeed(bool xml, std::int16_t feedId, std::int16_t adv
         auto own = openOwnConnection(*application_);
         const Variant ownConn(own);
         platform::ado::Transaction tx(*own);
+        // Whether a body uses the feed is read and acted on with no other writer of the bodies at
+        // work, so that no body takes up the feed between the test and the deletion.
+        platform::ado::holdAgainstWriters(*own, "VORPIX_BODIES_DESIGN");
         if (feedInUse(ownConn, kind, feedId)) return "-2";
         own->Execute(std::string("delete from ") + kind.table + " where feedId = " + id);
         if (advId > 0)

@@ -10,6 +10,7 @@
 
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
+#include "cms/core/ReservedGroups.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/VariantTable.h"
@@ -96,8 +97,8 @@ double cManager::getLoginPage(std::string_view pageIdent, std::string_view mode)
             std::string groups = getGroups(path, m);
             bool everybody = false, inherited = false;
             for (const auto& name : vb::Split(groups, ", ")) {
-                everybody = everybody || platform::com::iequals(vb::LCase(name), "everybody");
-                inherited = inherited || platform::com::iequals(vb::LCase(name), "inherited");
+                everybody = everybody || platform::com::iequals(name, kEverybodyGroupName);
+                inherited = inherited || platform::com::iequals(name, kInheritedGroupName);
             }
             if (groups.empty() || everybody) return -1;
             if (!inherited) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cms/core/WebsiteOpening.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
@@ -49,24 +50,11 @@ long roundHalfEven(double value) { return static_cast<long>(std::nearbyint(value
 
 std::string cManager::getAdvancedMap(std::string_view site, std::string_view lang, std::int16_t order) {
     return platform::com::guarded("Error in function getAdvancedMap  !", [&]() -> std::string {
-        const std::string website = std::string(site) + "." + std::string(lang);
-        {
-            Recordset rs;
-            rs.Open("select siteLock from VORPIX_LOGINS where sessionId <> ''", conn_);
-            for (; !rs.Eof(); rs.MoveNext())
-                if (iequals(vb::Trim(vb::TextOf(rs["siteLock"].Value())), website)) return "-1";
-        }
-        if (!sessionHoldsLogin()) throw platform::com::ComError(platform::com::err::Application,
-                                                                "No administrator is logged in.");
-        {
-            Recordset rs;
-            rs.Open("select currentSite from VORPIX_LOGINS where loginId = " + std::to_string(loginId_), conn_,
-                    CursorType::Dynamic, LockType::Pessimistic);
-            if (rs.Eof()) throw platform::com::ComError(platform::com::err::Application,
-                                                        "No administrator is logged in.");
-            rs["currentSite"] = Variant(website);
-            rs.Update();
-        }
+        const bool opened = openWebsite(conn_, loginId_, site, lang, [&] {
+            if (!sessionHoldsLogin())
+                throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
+        });
+        if (!opened) return "-1";
 
         std::vector<Function> functions;
         {

@@ -14,6 +14,7 @@
 #include "platform/ado/SqlText.h"
 #include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 #include "platform/search/Catalog.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Strings.h"
@@ -138,13 +139,18 @@ bool MirrorFollow::apply(const files::ServerFolder& folder, std::string* why) co
             for (const auto& entry : fs::directory_iterator(fso.resolve(dir), ec)) {
                 const std::string name = entry.path().filename().string();
                 // A work file of a copy inside the scope is what a writer killed before its rename
-                // left; one that is writing it now fails its rename, and its item stays due.
+                // left; one that another process is writing now (following the same item) is
+                // its own, and stays.
                 const std::string target = platform::win32::workFileTarget(name);
                 const std::string p = pathOfFile(target.empty() ? name : target);
                 if (p.empty() || (target.empty() && kept.count(p)) || !inScope(p)) continue;
                 try {
+                    if (!target.empty()) {
+                        platform::win32::removeLeftWorkFile(fso.resolve(dir + name));
+                        continue;
+                    }
                     fso.DeleteFile(dir + name, true);
-                    if (target.empty()) touched.push_back(dir + name);
+                    touched.push_back(dir + name);
                 } catch (...) {
                     fail(dir + name + ": " + currentFailure());
                 }
@@ -163,22 +169,38 @@ bool MirrorFollow::apply(const files::ServerFolder& folder, std::string* why) co
                 fail(file + ": " + currentFailure());
             }
         }
+        // Every copy's file is found before any is written, while the folders stand still, so
+        // that names in another letter case are looked for in one reading of each folder; the
+        // copies are then written and flushed as one batch.
+        std::set<std::string> made;  // the copies' folders, made
+        std::vector<std::pair<fs::path, std::string>> targets;  // the file found, and its name as asked
+        targets.reserve(copies_.size());
         for (const auto& c : copies_) {
             const std::string file = folder.root + mirrorFile(c.nodeId);
             try {
-                std::string level = folder.root;
-                for (const std::string& part :
-                     {std::string("search"), std::string("html"), tree::langOf(c.nodeId), tree::siteOf(c.nodeId)}) {
-                    level += part + "/";
-                    if (!fso.FolderExists(level)) fso.CreateFolder(level);
+                const std::string folderOfCopy =
+                    folder.root + "search/html/" + tree::langOf(c.nodeId) + "/" + tree::siteOf(c.nodeId);
+                if (!made.count(folderOfCopy)) {
+                    platform::fso::makeFolderLevels(fso, folder.root, folderOfCopy);
+                    made.insert(folderOfCopy);
                 }
-                const std::string bytes = std::string("\xFF\xFE") + vb::toCodePage(c.html, 1200);
-                const int failed = platform::win32::writeWholeFile(fso.resolve(file), platform::win32::Naming::Replace, bytes);
-                if (failed) fail(file + ": " + std::generic_category().message(failed));
-                else touched.push_back(file);
+                targets.emplace_back(fso.resolve(file), file);
             } catch (...) {
                 fail(file + ": " + currentFailure());
+                targets.emplace_back(fs::path(), file);
             }
+        }
+        platform::win32::WorkFileBatch batch(platform::win32::Naming::Replace);
+        std::vector<std::pair<std::size_t, const std::string*>> written;  // place in the batch, name as asked
+        for (std::size_t i = 0; i < copies_.size(); ++i) {
+            if (targets[i].first.empty()) continue;
+            const std::string bytes = std::string("\xFF\xFE") + vb::toCodePage(copies_[i].html, 1200);
+            written.emplace_back(batch.add(targets[i].first, bytes), &targets[i].second);
+        }
+        const std::vector<int> results = batch.commit();
+        for (const auto& [at, file] : written) {
+            if (const int failed = results[at]) fail(*file + ": " + std::generic_category().message(failed));
+            else touched.push_back(*file);
         }
     } catch (...) {
         fail(folder.root + ": " + currentFailure());

@@ -14,6 +14,7 @@
 #include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -127,7 +128,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     std::set<std::string> folders;
     auto ensureFolder = [&](const std::string& folder, bool replicate) {
         if (!folders.insert(folder).second) return;
-        if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+        platform::fso::makeFolder(fso, folder);
         if (replicate) manager_.replicateFolder(folder);
     };
     for (const auto& copy : render(pages, manager_.loginId() > 0)) {

@@ -22,6 +22,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -114,8 +115,7 @@ void Search::rebuildCatalog(cManager& manager) {
 void Search::prepareFolders(cManager& manager) {
     platform::fso::FileSystemObject fso;
     const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
-    for (const std::string& folder : {install + "search/", install + "search/html/"})
-        if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+    platform::fso::makeFolderLevels(fso, install, install + "search/html/");
     manager.replicateFolder(install + "search/html/");
 }
 

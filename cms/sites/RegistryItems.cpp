@@ -211,18 +211,19 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
             if (std::string code = usersCode(ownConn, kind, row, id); code != "0") return code;
             own->Execute(std::string("delete from ") + kind.columns.table + " where " + kind.columns.idColumn + " = " +
                          std::to_string(id));
+            if (advId > 0)
+                manager->addAuditTrailInUnit(*own, "", std::to_string(advId), "delete",
+                                             kind.auditNoun + ("\"" + row.name + "\" has been removed"));
             tx.commit();
         }
         own->Close();
-        // The row is gone: its file follows, and neither step can change the answer any more.
+        manager->writeOwnDueAudit();
+        // The row and its audit entry are in: its file follows, and cannot change the answer any more.
         try {
             const std::string site = vb::Trim(row.site), lang = vb::Trim(row.lang);
             if (kind.columns.fileColumn && sites::isSiteCode(site) && sites::isLanguageCode(vb::LCase(lang)))
                 if (auto file = folderFile(registryFolder(*context->application(), kind), {site, lang, vb::Trim(row.filename)}))
                     manager->deleteFile(*file);
-            if (advId > 0)
-                manager->addAuditTrail("", std::to_string(advId), "delete",
-                                       kind.auditNoun + ("\"" + row.name + "\" has been removed"));
         } catch (const platform::com::ResponseEnd&) {
             throw;
         } catch (...) {

@@ -139,6 +139,7 @@ std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& o
         own->Execute(std::string("delete from ") + table + " where " + column + " = " + unit.literal);
     deleteModuleOrphans(*own);
     token = due::record(*own, unit.folders, code);
+    if (unit.audit) unit.audit(*own);
     tx.commit();
     return "";
 }

@@ -76,20 +76,23 @@ struct DesignUnit {
     std::function<bool(const std::string& currentSite)> holds;
     std::span<const std::pair<const char*, const char*>> rows;
     due::Kind folders;  // the work its folders owe the deletion (DueWork.h), recorded in the unit
+    std::function<void(platform::ado::Connection& unit)> audit = {};  // its audit entry, written in the unit
 };
 
 // The checks and the deletion a site and a language share: "-2" while another administrator works
 // in it, "-3" while a design page uses it, "-4" for the last one; otherwise its rows and the module
-// rows they leave without a parent go in one unit, with the item of the work its folders owe, and
-// the answer is "" with the item's token in `token`.
+// rows they leave without a parent go in one unit, with the item of the work its folders owe and
+// the audit entry, and the answer is "" with the item's token in `token`.
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
                              const DesignUnit& unit, const std::string& code, std::string& token);
 
 // The folders of a language on one server's folder made to agree with the database: with its row,
 // its folders in every site (and the website's copies of admin.css and config.xml); without one,
-// those folders and its folder of search copies are gone. followSite removes the folders and the
-// search copies of a site that has no row. True when every step took (a folder that cannot be
-// reached takes none); each step is tried.
+// those folders and its folder of search copies are gone. followSite does the same for a site:
+// with its row (and a content language), its folders and those of each of its websites with
+// their copies; without one, its folders and its search copies are gone. Folders are made level
+// by level, and one already there (made by another change at the same moment) is success. True
+// when every step took (a folder that cannot be reached takes none); each step is tried.
 bool followLanguage(const platform::asp::Application& application, const platform::com::Variant& conn,
                     const files::ServerFolder& folder, const std::string& lang);
 bool followSite(const platform::asp::Application& application, const platform::com::Variant& conn,

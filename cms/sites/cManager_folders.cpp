@@ -4,11 +4,13 @@
 // A site owns base template, content template, document, image and style sheet folders; a
 // website (a site in one language) owns its base template, content template and style sheet
 // folders and copies of wwwroot/admin.css and wwwroot/config.xml, which are never overwritten,
-// so a copy an administrator edited stays. Every change goes through the file members, which
-// repeat it on the other servers. Only well-formed codes are joined to the roots, so no walk
+// so a copy an administrator edited stays. The directory walk goes through the file members,
+// which repeat it on the other servers; the work a change left due (followLanguage, followSite)
+// is done on each server's folder in turn. Only well-formed codes are joined to the roots, so no walk
 // ever reaches a root itself or a folder above a site's own.
 #include "cms/core/cManager.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +21,7 @@
 #include "cms/search/Search.h"
 #include "cms/sites/SitesInternal.h"
 #include "platform/fso/FileSystemObject.h"
+#include "platform/fso/FolderLevels.h"
 #include "platform/search/Catalog.h"
 #include "platform/win32/WorkFile.h"
 #include "platform/ado/Recordset.h"
@@ -138,6 +141,40 @@ bool eachStep(std::initializer_list<std::function<void()>> steps) {
     return done;
 }
 
+// The folder `levels` levels above a folder path, with its final "/" ("a/b/c" and 2 give "a/").
+std::string above(std::string folder, int levels = 1) {
+    for (; levels > 0; --levels) {
+        while (!folder.empty() && folder.back() == '/') folder.pop_back();
+        folder.erase(folder.rfind('/') + 1);
+    }
+    return folder;
+}
+
+// A website's folders on one server's folder, each made level by level below its root (the site's
+// folder there too), and its copies of admin.css and config.xml, never over one an administrator
+// edited. False when any step failed; each is tried.
+bool makeWebsite(const platform::fso::FileSystemObject& fso, const std::function<std::string(const std::string&)>& there,
+                 const Roots& r, const std::string& s, const std::string& l) {
+    const auto folders = websiteFolders(r, s, l);
+    bool done = true;
+    for (const std::string& f : folders)
+        done = eachStep({[&] { platform::fso::makeFolderLevels(fso, there(above(f, 2)), there(f)); }}) && done;
+    return eachStep({[&] {
+               for (const char* name : {"admin.css", "config.xml"}) {
+                   const std::string source = r.install + "wwwroot/" + name;
+                   const std::string target = there(folders.back() + "/" + name);
+                   if (!platform::fso::FileSystemObject().FileExists(source) || fso.FileExists(target)) continue;
+                   // A copy another change made at the same moment is the copy wanted.
+                   const int failed =
+                       platform::win32::copyWholeFile(source, fso.resolve(target), platform::win32::Naming::Exclusive);
+                   if (failed && failed != EEXIST)
+                       throw platform::com::ComError(platform::com::err::PathNotFound, target + ": " +
+                                                                                           std::generic_category().message(failed));
+               }
+           }}) &&
+           done;
+}
+
 }  // namespace
 
 namespace sites {
@@ -153,29 +190,7 @@ bool followLanguage(const platform::asp::Application& application, const Variant
     const auto siteCodes = codes(conn, "select site from VORPIX_SITES order by site", isSiteCode);
     bool done = true;
     if (exists(conn, "select count(*) from VORPIX_LANGUAGES where lang = '" + sqlQuote(lang) + "'")) {
-        for (const std::string& s : siteCodes) {
-            const auto folders = websiteFolders(r, s, lang);
-            done = eachStep({[&] {
-                                for (const std::string& f : folders) {
-                                    // Each level below the installation folder, the site's own first.
-                                    const std::string target = there(f);
-                                    const std::string parent = target.substr(0, target.rfind('/'));
-                                    if (!fso.FolderExists(parent)) fso.CreateFolder(parent);
-                                    if (!fso.FolderExists(target)) fso.CreateFolder(target);
-                                }
-                            },
-                             [&] {
-                                 // The website's copies, never over one an administrator edited.
-                                 for (const char* name : {"admin.css", "config.xml"}) {
-                                     const std::string source = r.install + "wwwroot/" + name;
-                                     const std::string target = there(folders.back() + "/" + name);
-                                     if (platform::fso::FileSystemObject().FileExists(source) && !fso.FileExists(target))
-                                         platform::win32::copyWholeFile(source, fso.resolve(target),
-                                                                        platform::win32::Naming::Exclusive);
-                                 }
-                             }}) &&
-                   done;
-        }
+        for (const std::string& s : siteCodes) done = makeWebsite(fso, there, r, s, lang) && done;
         return done;
     }
     done = eachStep({[&] { removeMirrorFolder(fso, folder.root, there(r.install + "search/html/" + lang)); }});
@@ -193,12 +208,22 @@ bool followSite(const platform::asp::Application& application, const Variant& co
     if (!isSiteCode(site)) return true;
     std::error_code ec;
     if (!fs::is_directory(folder.root, ec)) return false;
-    // A site that is there again was made anew, folders and all.
-    if (exists(conn, "select count(*) from VORPIX_SITES where site = '" + sqlQuote(site) + "'")) return true;
     const Roots r = rootsOf(application);
     const platform::fso::FileSystemObject fso{fs::path(folder.root)};
     auto there = [&](const std::string& local) { return files::onServer(application, folder, local); };
     bool done = true;
+    if (exists(conn, "select count(*) from VORPIX_SITES where site = '" + sqlQuote(site) + "'")) {
+        // A site has folders only with a content language, as the directory walk makes them.
+        const auto langs = codes(conn, "select lang from VORPIX_LANGUAGES order by lang", isLanguageCode);
+        if (langs.empty()) return true;
+        for (const std::string& f : siteFolders(r, site)) {
+            const std::string target = there(f);
+            if (target.empty()) continue;  // a documents or images folder outside the installation
+            done = eachStep({[&] { platform::fso::makeFolderLevels(fso, there(above(f)), target); }}) && done;
+        }
+        for (const std::string& l : langs) done = makeWebsite(fso, there, r, site, l) && done;
+        return done;
+    }
     for (const std::string& f : siteFolders(r, site)) {
         const std::string target = there(f);
         if (target.empty()) continue;  // a documents or images folder outside the installation

@@ -181,15 +181,16 @@ std::string cManager::deleteInterface(std::string_view langId, std::int16_t advI
             platform::ado::Transaction tx(*own);
             own->Execute("delete from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(langId) + "'");
             own->Execute("update VORPIX_INTERFACE_VOCAB set " + column + " = ''");
+            if (advId > 0)
+                addAuditTrailInUnit(*own, "", std::to_string(advId), "delete",
+                                    "Interface language \"" + name + "\" has been removed");
             tx.commit();
         }
         own->Close();
+        writeOwnDueAudit();
         // The rows are gone: what follows cannot undo that, so its failures do not change the answer.
         try {
             deleteDirectory(templates + std::string(langId));
-            if (advId > 0)
-                addAuditTrail("", std::to_string(advId), "delete",
-                              "Interface language \"" + name + "\" has been removed");
         } catch (const platform::com::ResponseEnd&) {
             throw;
         } catch (...) {

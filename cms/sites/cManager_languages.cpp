@@ -96,10 +96,12 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
                 own->Execute("insert into VORPIX_LANGUAGES (lang, name, charset_id, lock) values (" + langLiteral(code) +
                              ", N'" + sqlQuote(name) + "', " + std::to_string(charsetID) + ", '')");
                 token = due::record(*own, due::Kind::Language, code);
+                if (advId > 0) addAuditTrailInUnit(*own, "", std::to_string(advId), "new", "New language \"" + name + "\"");
                 tx.commit();
             }
         }
         if (!token.empty()) {
+            writeOwnDueAudit();
             bool here = true;
             followDueWork({token}, &here);
             if (!here)
@@ -107,7 +109,6 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
                                               "the folders of the language could not all be made here; they follow "
                                               "once they can");
             updateDirectoryStructure();
-            if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New language \"" + name + "\"");
         }
         refreshDefaultCharset();
         return !token.empty();
@@ -123,9 +124,12 @@ bool cManager::updateLanguage(std::string_view lang, std::string_view name, std:
         if (!mayChangeDesign(rights::AdminTask::Languages)) return false;
         bool changedCharset = false;
         {
+            // The row and its audit entry together, with no other writer of the languages at work.
+            auto connection = platform::ado::connectionFrom(conn_);
+            platform::ado::HeldTransaction held(*connection, "VORPIX_LANGUAGES");
             Recordset rs;
-            rs.Open("select name, charset_id, lock from VORPIX_LANGUAGES where lang = " + langLiteral(code), conn_,
-                    CursorType::Dynamic, LockType::Pessimistic);
+            rs.Open("select name, charset_id, lock from VORPIX_LANGUAGES where lang = " + langLiteral(code),
+                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) return false;
             const Variant& stored = rs["charset_id"].Value();
             changedCharset = stored.isNull() || vb::CInt(stored) != charsetID;
@@ -133,9 +137,13 @@ bool cManager::updateLanguage(std::string_view lang, std::string_view name, std:
             rs["charset_id"] = Variant(charsetID);
             rs["lock"] = Variant("");
             rs.Update();
+            rs.Close();
+            if (advId > 0)
+                addAuditTrailInUnit(*connection, "", std::to_string(advId), "save",
+                                    "Language \"" + newName + "\" has been updated");
+            held.commit();
         }
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Language \"" + newName + "\" has been updated");
+        writeOwnDueAudit();
         if (changedCharset) refreshDefaultCharset();
         return true;
     });
@@ -153,24 +161,25 @@ std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) 
             own, loginId_,
             {"lang", "VORPIX_LANGUAGES", langLiteral(code),
              [&](const std::string& current) { return platform::com::iequals(vb::Right(current, 2), code); },
-             kLanguageRows, due::Kind::Language},
+             kLanguageRows, due::Kind::Language,
+             [&](platform::ado::Connection& unit) {
+                 if (advId > 0)
+                     addAuditTrailInUnit(unit, "", std::to_string(advId), "delete",
+                                         "Language \"" + name + "\" has been removed");
+             }},
             code, token);
         if (!refused.empty()) return refused;
-        // The rows are gone, and the item of its folders stands beside them. The folder walk, the
-        // character-set refresh and the audit entry are each still attempted, and a failure of any
-        // is told as "-99".
+        // The rows and the audit entry are in, and the item of its folders stands beside them.
+        // The folder walk and the character-set refresh are each still attempted, and a failure
+        // of either is told as "-99".
+        own->Close();
+        writeOwnDueAudit();
         return sites::afterDeletion({[&] {
-                                         own->Close();
                                          bool here = true;
                                          followDueWork({token}, &here);
                                          if (!here) platform::com::raise(platform::com::err::PathNotFound);
                                      },
-                                     [&] { refreshDefaultCharset(); },
-                                     [&] {
-                                         if (advId > 0)
-                                             addAuditTrail("", std::to_string(advId), "delete",
-                                                           "Language \"" + name + "\" has been removed");
-                                     }});
+                                     [&] { refreshDefaultCharset(); }});
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {

@@ -1,8 +1,10 @@
 // cManager_sites.cpp - sites and websites: creating, changing, listing and deleting sites, and the
 // titles of the websites (a site in one content language).
 //
-// A new site's row and its six meta tag definitions are written in one unit of work; its folders
-// follow once the unit has committed. Deleting a site removes its rows in every site table in
+// A new site's row, its six meta tag definitions, its audit entry and the item of the work its
+// folders owe (DueWork.h) are written in one unit of work, so a process that stops half way
+// leaves a site whose folders follow it on every server, never one without them; the folders
+// are made once the unit has committed. Deleting a site removes its rows in every site table in
 // one transaction, then its folders; a failure after the commit no longer changes the answer,
 // since the rows are gone. Changes need the edit right over sites.
 #include "cms/core/cManager.h"
@@ -94,8 +96,10 @@ bool cManager::addSite(std::string_view siteId, std::string_view siteName, std::
         if (!sites::isSiteCode(code) || name.empty()) return false;
         if (!mayChangeDesign(rights::AdminTask::Sites)) return false;
         sites::installFolder(*application_);  // before anything is written
+        std::string token;
         {
             auto own = openOwnConnection(*application_);
+            const ClosedAtExit closer(*own);
             platform::ado::Transaction tx(*own);
             platform::ado::holdAgainstWriters(*own, "VORPIX_SITES");
             // Neither a second site of that name nor a second row of that code.
@@ -108,11 +112,18 @@ bool cManager::addSite(std::string_view siteId, std::string_view siteName, std::
             for (const MetaTag& tag : kDefaultMetaTags)
                 own->Execute("insert into VORPIX_METADATA (metaData_site, metaData_name, metaData_description) values (" +
                              siteLiteral(code) + ", N'" + tag.name + "', N'" + tag.description + "')");
+            token = due::record(*own, due::Kind::Site, code);
+            if (advId > 0) addAuditTrailInUnit(*own, "", std::to_string(advId), "new", "New site \"" + name + "\"");
             tx.commit();
-            own->Close();
         }
+        writeOwnDueAudit();
+        bool here = true;
+        followDueWork({token}, &here);
+        if (!here)
+            throw platform::com::ComError(platform::com::err::PathNotFound, "addSite",
+                                          "the folders of the site could not all be made here; they follow once they "
+                                          "can");
         updateDirectoryStructure();
-        if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New site \"" + name + "\"");
         return true;
     });
 }
@@ -124,9 +135,12 @@ bool cManager::updateSite(std::string_view site, std::string_view name, std::str
         const std::string newName = vb::Trim(name);
         if (!sites::isSiteCode(code)) return false;
         if (!mayChangeDesign(rights::AdminTask::Sites, code)) return false;
+        // The row and its audit entry together, with no other writer of the sites at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_SITES");
         Recordset rs;
-        rs.Open("select name, description, lock from VORPIX_SITES where site = " + siteLiteral(code), conn_,
-                CursorType::Dynamic, LockType::Pessimistic);
+        rs.Open("select name, description, lock from VORPIX_SITES where site = " + siteLiteral(code),
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) return false;
         if (!newName.empty()) rs["name"] = Variant(newName);
         rs["description"] = Variant(vb::Trim(description));
@@ -135,7 +149,9 @@ bool cManager::updateSite(std::string_view site, std::string_view name, std::str
         const std::string audited = vb::Trim(vb::TextOf(rs["name"].Value()));
         rs.Close();
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Site \"" + audited + "\" has been updated");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "save", "Site \"" + audited + "\" has been updated");
+        held.commit();
+        writeOwnDueAudit();
         return true;
     });
 }
@@ -152,23 +168,24 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
             own, loginId_,
             {"site", "VORPIX_SITES", siteLiteral(code),
              [&](const std::string& current) { return iequals(vb::Left(current, 2), code); },
-             kSiteRows, due::Kind::Site},
+             kSiteRows, due::Kind::Site,
+             [&](platform::ado::Connection& unit) {
+                 if (advId > 0)
+                     addAuditTrailInUnit(unit, "", std::to_string(advId), "delete",
+                                         "Site \"" + name + "\" has been removed");
+             }},
             code, token);
         if (!refused.empty()) return refused;
-        // The rows are gone, and the item of its folders and search copies stands beside them.
-        // The folder walk and the audit entry are each still attempted, and a failure of either
-        // is told as "-99", though it cannot bring the rows back.
+        // The rows and the audit entry are in, and the item of its folders and search copies
+        // stands beside them. The folder walk is still attempted, and its failure is told as
+        // "-99", though it cannot bring the rows back.
+        own->Close();
+        writeOwnDueAudit();
         return sites::afterDeletion({[&] {
-                                         own->Close();
-                                         bool here = true;
-                                         followDueWork({token}, &here);
-                                         if (!here) platform::com::raise(platform::com::err::PathNotFound);
-                                     },
-                                     [&] {
-                                         if (advId > 0)
-                                             addAuditTrail("", std::to_string(advId), "delete",
-                                                           "Site \"" + name + "\" has been removed");
-                                     }});
+            bool here = true;
+            followDueWork({token}, &here);
+            if (!here) platform::com::raise(platform::com::err::PathNotFound);
+        }});
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
@@ -269,9 +286,11 @@ bool cManager::saveWebsiteTitle(std::string_view site, std::string_view lang, st
         rs["lock"] = Variant("");
         rs.Update();
         rs.Close();
-        held.commit();
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Website title (" + s + "." + l + ") has been updated");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "save",
+                                "Website title (" + s + "." + l + ") has been updated");
+        held.commit();
+        writeOwnDueAudit();
         return true;
     });
 }

@@ -92,10 +92,11 @@ std::string cManager::saveVocab(std::string_view langId, double labelId, std::st
         rs[column] = Variant(vb::Trim(text));
         rs.Update();
         rs.Close();
-        held.commit();
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "edit",
-                          "Interface label " + label + ", language " + vb::UCase(langId) + ", has been updated");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "edit",
+                                "Interface label " + label + ", language " + vb::UCase(langId) + ", has been updated");
+        held.commit();
+        writeOwnDueAudit();
         return "";
     } catch (const platform::com::ResponseEnd&) {
         throw;

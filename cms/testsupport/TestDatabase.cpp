@@ -9,6 +9,7 @@
 #include <random>
 
 #include "cms/core/Schema.h"
+#include "platform/ado/ConnectionPool.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -130,6 +131,29 @@ void expectFreshIdentities(Connection& connection, const std::string& road) {
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info) {
     return std::string(platform::ado::engineName(info.param));
+}
+
+void refuseAuditEntries(platform::ado::Connection& connection, bool refuse) {
+    if (connection.engine() == Engine::SQLite) {
+        if (refuse) {
+            connection.Execute("alter table vorpix_audit.VORPIX_AUDIT_TRAIL rename to AUDIT_TRAIL_ROWS");
+            connection.Execute("create view vorpix_audit.VORPIX_AUDIT_TRAIL as select * from AUDIT_TRAIL_ROWS");
+        } else {
+            connection.Execute("drop view vorpix_audit.VORPIX_AUDIT_TRAIL");
+            connection.Execute("alter table vorpix_audit.AUDIT_TRAIL_ROWS rename to VORPIX_AUDIT_TRAIL");
+        }
+        // Idle connections keep the tables as they were when they read them last.
+        platform::ado::ConnectionPool::own().clear();
+        return;
+    }
+    if (refuse) {
+        connection.Execute("create or replace function refuse_audit_entry() returns trigger language plpgsql as "
+                           "'begin raise exception ''the audit trail has no room''; end'");
+        connection.Execute("create trigger refuse_audit_entry before insert on VORPIX_AUDIT_TRAIL for each row "
+                           "execute function refuse_audit_entry()");
+    } else {
+        connection.Execute("drop trigger refuse_audit_entry on VORPIX_AUDIT_TRAIL");
+    }
 }
 
 }  // namespace vorpix::testsupport

@@ -74,6 +74,12 @@ std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
 // again; `road` names what wrote the rows in the failures.
 void expectFreshIdentities(platform::ado::Connection& connection, const std::string& road);
 
+// The audit trail refusing every new row (`refuse` true), as a trail with no room left does: a
+// trigger on PostgreSQL; on SQLite a view in the table's place in its attached file (rows are not
+// added through a view), and the idle own connections are closed, so that every connection opened
+// afterwards sees the change. False takes rows again, those of before kept.
+void refuseAuditEntries(platform::ado::Connection& connection, bool refuse);
+
 }  // namespace vorpix::testsupport
 
 #define VORPIX_DATABASE_TEST_SUITE(Fixture)                                                                       \

@@ -88,6 +88,8 @@ bool legacyMarksLeft(const std::string& installPath) {
 std::size_t cManager::followDueWork(const std::vector<std::string>& tokens, bool* hereDone) {
     if (hereDone) *hereDone = true;
     std::size_t finished = 0;
+    // Audit entries that changes committed while the trail could not take them.
+    if (tokens.empty()) writeDueAudit();
     try {
         auto own = openOwnConnection(*application_);
         const ClosedAtExit closer(*own);

@@ -39,7 +39,23 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 }
 
 void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path) {
-    platform::ado::holdAgainstWriters(unit, "page tree " + tree::siteOf(path) + "." + tree::langOf(path));
+    platform::ado::holdAgainstWriters(unit, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+}
+
+HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId) {
+    std::string path;
+    {
+        platform::ado::Recordset rs;
+        rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId),
+                connection.shared_from_this());
+        if (rs.Eof()) return;
+        path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
+    }
+    held_.emplace(connection, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+}
+
+void HeldPageTree::commit() {
+    if (held_) held_->commit();
 }
 
 bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& path) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cms/core/DayTime.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Application.h"
 #include "platform/com/Variant.h"
 
@@ -16,6 +18,10 @@ namespace vorpix::workflow {
 
 // The code a member answers when the caller lacks the edit right of its action.
 inline constexpr const char* kNoRight = "-99";
+// The code a member answers when a page it was asked for left the path it was found at (moved by
+// another administrator) before the member held the website's tree: nothing is done, and the
+// caller may ask again where the page now is.
+inline constexpr const char* kMovedMeanwhile = "-99";
 
 // vorpix_autoApprove: check-in and unlocking approve a modified page (absent or unreadable: off).
 bool autoApprove(const platform::asp::Application& application);
@@ -39,6 +45,25 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix);
 // missing, read afterwards on the unit's connection, is still so when written. Take it before the
 // unit's first read of the tree; a unit holds one website's tree only.
 void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path);
+// A member that decides from a page's row and writes it (its editorial state, its online flag)
+// on the caller's connection: inside the caller's transaction or one of its own, holding the
+// page tree of the page's website (holdWebsiteTree) like every other writer of its pages, so that
+// what it tests (the lock, the approval, the deletion mark) is still so when it writes and two
+// such members on one page run one after the other. A page never leaves its website, so the path
+// read before the hold names the right tree. found() is false when the design copy has no row of
+// `pageId` (nothing is held then); commit() ends a transaction of its own, any other way out
+// rolls it back.
+class HeldPageTree {
+public:
+    HeldPageTree(platform::ado::Connection& connection, double pageId);
+    HeldPageTree(const HeldPageTree&) = delete;
+    HeldPageTree& operator=(const HeldPageTree&) = delete;
+    bool found() const { return held_.has_value(); }
+    void commit();
+
+private:
+    std::optional<platform::ado::HeldTransaction> held_;
+};
 // Whether the design page `pageId` lies at `path` (letter case ignored) as the unit reads it: once
 // the tree is held, a path resolved before may have been moved by the unit that held it before.
 bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& path);

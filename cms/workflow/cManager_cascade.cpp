@@ -5,8 +5,10 @@
 // when it is marked for deletion; checked-out pages, pages below a parent that has no live row,
 // and pages already removed with an ancestor are passed over without a word. The answer is the
 // number of pages published or removed, "-10" when nobody is logged in, "-99" without the publish
-// right on the start page (its scope covers the subtree); an identifier that names no page
-// answers "0".
+// right on the start page (its scope covers the subtree), or when the start page was moved
+// away from the path asked for before the cascade could hold its website (nothing is published:
+// the subtree asked for is no longer there, as a move or a paste answers for a page moved
+// meanwhile); an identifier that names no page, or a page removed meanwhile, answers "0".
 //
 // The decisions are made first, page by page, on what the transaction would see at that point
 // (the live rows the earlier pages created or removed); the statements then run once for all
@@ -70,7 +72,8 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             // The live rows the decisions rest on are read and written with no other writer of
             // the website's tree at work, below a start page still where it was asked for.
             workflow::holdWebsiteTree(*unit, start.nodeId);
-            if (!workflow::stillAt(*unit, start.pageId, start.nodeId)) return "0";
+            if (!workflow::stillAt(*unit, start.pageId, start.nodeId))
+                return identity::isPage(unitConn, tree::idText(start.pageId), "D") ? workflow::kMovedMeanwhile : "0";
             {
                 Recordset rs;
                 rs.Open("select pageId, nodeId, lockStatus, deleteStatus from VORPIX_PAGES_DESIGN where nodeId like " +
@@ -109,7 +112,8 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             for (const auto& page : selection) {
                 if (inRemoved(page.nodeId) || page.locked) continue;
                 if (page.marked) {
-                    addAuditTrail(tree::idText(page.pageId), "", "publish (delete)", "The page has been removed");
+                    addAuditTrailInUnit(*unit, tree::idText(page.pageId), "", "publish (delete)",
+                                        "The page has been removed");
                     removed.push_back(page.nodeId);
                     for (auto it = livePaths.begin(); it != livePaths.end();)
                         it = workflow::startsWithNoCase(*it, page.nodeId) ? livePaths.erase(it) : std::next(it);
@@ -132,13 +136,15 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             workflow::removeSubtrees(*unit, removed);
             // The search copies of the subtree follow even when the process stops after the commit.
             token = due::record(*unit, due::Kind::Tree, start.nodeId);
+            addAuditTrailsInUnit(*unit, published, "publish", "");
             transaction.commit();
             unit->Close();
         }
-
-        addAuditTrails(published, "publish", "");
+        writeOwnDueAudit();
         followDueWork({token});
-        return std::to_string(vb::CInt(Variant(count)));
+        // The count of a subtree of any size: the change has been committed, so a count past 32767
+        // is answered as it is, not raised as an overflow of a short.
+        return std::to_string(count);
     });
 }
 

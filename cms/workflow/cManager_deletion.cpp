@@ -5,7 +5,8 @@
 // Both release the caller's own lock and withdraw an approval, so the deletion waits for its own
 // approval; editStatus stays. Codes as in cManager_states.cpp: "-10", "-99" (no such page, or no
 // edit right), "-2" approved, "-1" held by another login (logged in or not); else the status
-// text. Works on the caller's connection without a transaction.
+// text. Works on the caller's connection in a unit that holds the page's website tree from the
+// read of the row to its write (workflow::HeldPageTree), as the editorial states do.
 #include "cms/core/cManager.h"
 
 #include "cms/core/TreePath.h"
@@ -28,6 +29,9 @@ std::string cManager::deletePage(std::string_view pageIdent, std::int16_t state)
         const std::string ident = tree::normalizeIdent(pageIdent);
         const double pageId = tree::isNumericIdent(ident) ? vb::CDbl(Variant(ident)) : getPageId(ident);
         if (pageId <= 0) return "-99";
+        const auto connection = platform::ado::connectionFrom(conn_);
+        workflow::HeldPageTree held(*connection, pageId);
+        if (!held.found()) return "-99";
         Recordset rs;
         rs.Open("select pageId, nodeId, editStatus, lockStatus, deleteStatus, approveStatus, lockedBy, lockingDate, "
                 "deletedBy, deletingDate, Heraldon from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId),
@@ -72,6 +76,7 @@ std::string cManager::deletePage(std::string_view pageIdent, std::int16_t state)
         }
         const std::string status = workflow::statusText(rs);
         rs.Close();
+        held.commit();
         if (state != 0)
             addAuditTrail(tree::idText(pageId), "", "delete", "Marked for deletion");
         else

@@ -143,7 +143,8 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             // The new path, position and titles are read and written with no other writer of the
             // website's tree at work, on pages still where they were asked for.
             workflow::holdWebsiteTree(*unit, P);
-            if (!workflow::stillAt(*unit, source.pageId, P) || !workflow::stillAt(*unit, target.pageId, T)) return "-99";
+            if (!workflow::stillAt(*unit, source.pageId, P) || !workflow::stillAt(*unit, target.pageId, T))
+                return workflow::kMovedMeanwhile;
             {
                 Recordset rs;
                 rs.Open("select currentSite from VORPIX_LOGINS where sessionId <> '' and loginId <> " +

@@ -6,9 +6,12 @@
 // its start (a window whose start lies after its end); a page switched on before its window opens
 // is shown from the day it opens, since visitors see a page only inside its window as well.
 // Answers true when a live row was found; false without a logged-in administrator or without
-// the on/off right. Rows are written on the caller's connection without a transaction; a
-// failure raises 40000 "Error in function setOnOff !" and records no audit entry.
+// the on/off right. The rows are read and written on the caller's connection in one unit that
+// holds the website's page tree (a publish or a move of the subtree waits, and is waited for); a
+// failure rolls it back, raises 40000 "Error in function setOnOff !" and records no audit entry.
 #include "cms/core/cManager.h"
+
+#include <optional>
 
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -17,6 +20,7 @@
 #include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -31,7 +35,15 @@ bool cManager::setOnOff(std::string_view pageIdent, std::string_view onOff, bool
     if (loginId_ <= 0) return false;
     return platform::com::guarded("Error in function setOnOff !", [&]() -> bool {
         const std::string ident = tree::normalizeIdent(pageIdent);
-        const std::string path = identity::nodeIdOf(conn_, ident);
+        std::string path = identity::nodeIdOf(conn_, ident);
+        const auto connection = platform::ado::connectionFrom(conn_);
+        std::optional<platform::ado::HeldTransaction> held;
+        if (!path.empty()) {
+            // A page stays in its website: the tree to hold is known before the hold, its path
+            // only once it is held.
+            held.emplace(*connection, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+            path = identity::nodeIdOf(conn_, ident);
+        }
         const std::int16_t requested = vb::LCase(onOff) == "on" ? 1 : 0;
         if (!path.empty() && !mayEdit("onoff", path)) return false;
         const std::string today = workflow::todayText();
@@ -61,13 +73,13 @@ bool cManager::setOnOff(std::string_view pageIdent, std::string_view onOff, bool
             }
         }
         if (found) {
-            auto connection = platform::ado::connectionFrom(conn_);
             for (auto [ids, value] : {std::pair{&off, 0}, std::pair{&on, 1}})
                 for (std::size_t from = 0; from < ids->size(); from += workflow::kIdsPerStatement)
                     connection->Execute("update VORPIX_PAGES_LIVE set online = " + std::to_string(value) +
                                         " where pageId in (" + workflow::idList(*ids, from, workflow::kIdsPerStatement) +
                                         ")");
         }
+        if (held) held->commit();
         const bool isOn = vb::LCase(onOff) == "on";
         addAuditTrail(ident, "", std::string(isOn ? "online" : "offline") + (cascading ? "+" : ""), "");
         return found;

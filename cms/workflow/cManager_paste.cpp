@@ -76,7 +76,7 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
             const Variant unitConn(unit);
             // The target's children are read and written with no other writer of its tree at work.
             workflow::holdWebsiteTree(*unit, T);
-            if (!workflow::stillAt(*unit, target.pageId, T)) return "-99";
+            if (!workflow::stillAt(*unit, target.pageId, T)) return workflow::kMovedMeanwhile;
             if (branchRoot && identity::isPage(unitConn, T + ".99", "D")) return "-1";
 
             // The copy's title: the source's own, made unique among the target's children.

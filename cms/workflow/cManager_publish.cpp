@@ -7,7 +7,8 @@
 // with its subtree, from both copies. Only after the commit does the search's static copy change,
 // on every server: rewritten for a published page, deleted (with the subtree's) for a removed
 // one; the item of that work commits with the publish, so it is done even when the process stops
-// in between (SearchFollowsLive.h), and every publish first takes up the items left behind.
+// in between (SearchFollowsLive.h), and every publish first takes up the items left behind. The
+// audit entry is written with the publish (addAuditTrailInUnit).
 //
 // Answers: "-10" nobody logged in, "-3" no such page, "-2" not approved, "-1" checked out
 // (whoever holds it), "-4" first publish below a parent that has no live row, "-99" no publish
@@ -80,12 +81,14 @@ std::string cManager::publishPage(std::string_view pageIdent) {
         design.Close();
 
         if (removal) {
-            // Written now, while the page still exists, so that the entry can name it.
-            addAuditTrail(pageId, "", "publish (delete)", "The page has been removed");
+            // Written with the removal (commits with it), while the page still exists, so that the
+            // entry can name it.
+            addAuditTrailInUnit(*unit, pageId, "", "publish (delete)", "The page has been removed");
             workflow::removeSubtrees(*unit, {nodeId});
             const std::string token = due::record(*unit, due::Kind::Tree, nodeId);
             transaction.commit();
             unit->Close();
+            writeOwnDueAudit();
             followDueWork({token});
             return "0";
         }
@@ -123,10 +126,10 @@ std::string cManager::publishPage(std::string_view pageIdent) {
         // Recorded in the unit, so that the search copy follows even when the process stops
         // between the commit and its refresh (SearchFollowsLive.h).
         const std::string token = due::record(*unit, due::Kind::Page, nodeId, page.pageId);
+        addAuditTrailInUnit(*unit, pageId, "", "publish", "");
         transaction.commit();
         unit->Close();
-
-        addAuditTrail(pageId, "", "publish", "");
+        writeOwnDueAudit();
         followDueWork({token});
         return answer;
     });

@@ -19,8 +19,9 @@
 // does not exist; "-32"/"-33" start/end of the online window not a date yyyymmdd; "-30" no such
 // login page; "-5" (new) no free child number; "-6" (new) a second system branch; "-3" (new) the
 // path is taken; "-4" no parent row; "-2" (existing) no page row; "-1" (existing) checked out by
-// another login; "-34" (existing) the content template's file cannot be found; "" (existing) any
-// failure. A refused edit right (on the parent, or the website for a root, or the page) answers
+// another login; "-34" (existing) the content template's file cannot be found; "-99" (existing)
+// the page was moved away from where it was read before its settings could be written (nothing
+// is written; it is saved again where it now is); "" (existing) any failure. A refused edit right (on the parent, or the website for a root, or the page) answers
 // "-99". Failures are answered, never raised; nothing stays half written.
 #include "cms/core/cManager.h"
 
@@ -301,7 +302,8 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
             rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(parent) + "'", unitConn);
             if (rs.Eof()) return "-4";
         }
-        if (!workflow::stillAt(*unit, pageId, path)) return identity::isPage(unitConn, tree::idText(pageId), "D") ? "" : "-2";
+        if (!workflow::stillAt(*unit, pageId, path))
+            return identity::isPage(unitConn, tree::idText(pageId), "D") ? workflow::kMovedMeanwhile : "-2";
         if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D", tree::idText(pageId)) ||
                                 identity::isPageTitle(unitConn, parent, page_.title, "L", tree::idText(pageId))))
             return "-21";

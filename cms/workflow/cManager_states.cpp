@@ -1,14 +1,18 @@
 // cManager_states.cpp - editorial states: check-out, check-in, approval, unlocking and the lock
 // list.
 //
-// Each member works on one page row at a time on the caller's connection, without a transaction:
-// the row is read for update, tested and written back in one update, so the last writer wins.
-// A page lock names a login, not a web session; only unlockPages releases the lock of a login
+// Each member works on one page row at a time on the caller's connection, in a unit that holds
+// the page's website tree from before the row is read until it is written back
+// (workflow::HeldPageTree): two administrators checking out one page never both get it, and an
+// approval, a publish or a deletion mark never lands between a test and its write. A page lock names a login, not a web session; only unlockPages releases the lock of a login
 // that is no longer logged in. Codes: "-10" nobody logged in, "-99" no such page (checkIn also
 // for an approved page; approvePage also for a state other than 0 and 1) or no edit right, "-2"
 // the approval state forbids it, "-1" locked. Success answers the status text (never numeric).
 #include "cms/core/cManager.h"
 
+#include <optional>
+
+#include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/VariantTable.h"
@@ -34,11 +38,8 @@ constexpr const char* kWorkflowColumns =
     "pageId, nodeId, editStatus, lockStatus, lockedBy, lockingDate, approveStatus, approvedBy, approvingDate, "
     "deleteStatus, deletedBy, deletingDate, Heraldon";
 
-// The design row of a page identifier, open for update; false when the identifier names no page.
-bool openPageRow(Recordset& rs, const Variant& conn, cManager& m, std::string_view pageIdent) {
-    const std::string ident = tree::normalizeIdent(pageIdent);
-    const double pageId = tree::isNumericIdent(ident) ? vb::CDbl(Variant(ident)) : m.getPageId(ident);
-    if (pageId <= 0) return false;
+// The design row of a page, open for update; false when there is none.
+bool openPageRow(Recordset& rs, const Variant& conn, double pageId) {
     rs.Open(std::string("select ") + kWorkflowColumns + " from VORPIX_PAGES_DESIGN where pageId = " +
                 tree::idText(pageId),
             conn, CursorType::Dynamic, LockType::Pessimistic);
@@ -54,8 +55,12 @@ Variant flag(bool on) { return Variant(std::int16_t(on ? 1 : 0)); }
 std::string cManager::checkOut(std::string_view pageIdent) {
     if (loginId_ <= 0) return "-10";
     return guarded("Error in function checkOut !", [&]() -> std::string {
+        const double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "-99";
+        const auto connection = platform::ado::connectionFrom(conn_);
+        workflow::HeldPageTree held(*connection, id);
         Recordset rs;
-        if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
+        if (!held.found() || !openPageRow(rs, conn_, id)) return "-99";
         if (!mayEdit("edit", rowNodeId(rs))) return workflow::kNoRight;
         if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-2";
         if (workflow::heldByAnother(rs, loginId_)) return "-1";
@@ -85,6 +90,7 @@ std::string cManager::checkOut(std::string_view pageIdent) {
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        held.commit();
         addAuditTrail(pageId, "", "check out", "");
         return status;
     });
@@ -93,8 +99,12 @@ std::string cManager::checkOut(std::string_view pageIdent) {
 std::string cManager::checkIn(std::string_view pageIdent) {
     if (loginId_ <= 0) return "-10";
     return guarded("Error in function checkIn !", [&]() -> std::string {
+        const double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "-99";
+        const auto connection = platform::ado::connectionFrom(conn_);
+        workflow::HeldPageTree held(*connection, id);
         Recordset rs;
-        if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
+        if (!held.found() || !openPageRow(rs, conn_, id)) return "-99";
         if (!mayEdit("edit", rowNodeId(rs))) return workflow::kNoRight;
         if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-99";
         if (workflow::heldByAnother(rs, loginId_)) return "-1";
@@ -125,6 +135,7 @@ std::string cManager::checkIn(std::string_view pageIdent) {
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        held.commit();
         addAuditTrail(pageId, "", approve ? "check in - approve" : "check in", "");
         return status;
     });
@@ -136,8 +147,12 @@ std::string cManager::approvePage(std::string_view pageIdent, std::int16_t state
     // let a page past the approval rule.
     if (state != 0 && state != 1) return "-99";
     return guarded("Error in function approvePage !", [&]() -> std::string {
+        const double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "-99";
+        const auto connection = platform::ado::connectionFrom(conn_);
+        workflow::HeldPageTree held(*connection, id);
         Recordset rs;
-        if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
+        if (!held.found() || !openPageRow(rs, conn_, id)) return "-99";
         if (!mayEdit("approve", rowNodeId(rs))) return workflow::kNoRight;
         const bool isModified = workflow::modified(rs);
         const bool marked = vb::CInt(rs.Fields("deleteStatus").Value()) == 1;
@@ -155,6 +170,7 @@ std::string cManager::approvePage(std::string_view pageIdent, std::int16_t state
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        held.commit();
         addAuditTrail(pageId, "", state == 1 ? "approve" : "unapprove", "");
         return status;
     });
@@ -182,11 +198,28 @@ std::string cManager::unlockPages(std::string_view pageList) {
     auto items = workflow::listItems(pageList);
     if (loginId_ <= 0) return workflow::remainingItems(items);
     return guarded("Error in function unlockPages !", [&]() -> std::string {
+        const auto connection = platform::ado::connectionFrom(conn_);
         for (auto& item : items) {
             if (item.empty()) continue;
+            // The row by page id or by tree path, as the item names it.
+            double id = 0;
+            if (tree::isNumericIdent(item)) {
+                id = vb::CDbl(Variant(item));
+            } else {
+                Recordset path;
+                path.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(item) + "'", conn_);
+                if (!path.Eof()) id = vb::CDbl(path.Fields("pageId").Value());
+            }
+            std::optional<workflow::HeldPageTree> held;
+            if (id > 0) held.emplace(*connection, id);
+            if (!held || !held->found()) {
+                item.clear();
+                continue;
+            }
             Recordset rs;
+            // Read again once held: by tree path the page may have been moved away meanwhile.
             rs.Open(std::string("select ") + kWorkflowColumns + " from VORPIX_PAGES_DESIGN where " +
-                        (tree::isNumericIdent(item) ? "pageId = " + tree::idText(vb::CDbl(Variant(item)))
+                        (tree::isNumericIdent(item) ? "pageId = " + tree::idText(id)
                                                     : "nodeId = '" + sqlQuote(item) + "'"),
                     conn_, CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof() || vb::CInt(rs.Fields("lockStatus").Value()) != 1) {
@@ -212,6 +245,7 @@ std::string cManager::unlockPages(std::string_view pageList) {
             rs.Fields("Heraldon") = flag(workflow::notificationsOn(*application_) && (isModified || marked));
             rs.Update();
             rs.Close();
+            held->commit();
             addAuditTrail(item, "", "unlock", "");
             item.clear();
         }

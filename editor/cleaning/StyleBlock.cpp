@@ -71,6 +71,9 @@ std::string CStyleBlock::styleBlock(const std::string& doc) {
         if (t == 0 || c == 0 || b <= headEnd) return doc;
 
         const std::string before = vb::Left(doc, h - 1);
+        // What stands between the head's end and the body start tag (line breaks, a comment, a
+        // server block of the site's page) is kept in its place: leaving it out would lose part of
+        // the writer's document on every read of its HTML.
         const std::string between = vb::Mid(doc, headEnd + 1, b - headEnd - 1);
         const std::string bodyTag = vb::Mid(doc, b, t - b + 1);
         const std::string content = vb::Mid(doc, t + 1, c - t - 1);

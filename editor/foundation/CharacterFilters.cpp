@@ -10,10 +10,19 @@
 namespace scrivane {
 namespace {
 
-// Code of a character as the runtime counts it (16 bits; beyond the basic plane its first unit).
-std::int32_t codeOf(char32_t c) {
-    if (c >= 0x10000 && c <= 0x10FFFF) return static_cast<std::int32_t>(0xD800 + ((c - 0x10000) >> 10));
-    return static_cast<std::int32_t>(c & 0xFFFF);
+// The strings these filters were written for hold 16-bit units, where a character beyond the
+// basic plane is two halves; ours hold whole characters. Such a character counts as one code above
+// 255 and is written as one reference to its code point: a reference to either half alone would be
+// no character at all.
+std::int32_t codeOf(char32_t c) { return static_cast<std::int32_t>(c); }
+
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+bool isHighHalf(std::int32_t code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool isLowHalf(std::int32_t code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+std::string referenceOf(std::int32_t code) {
+    if (code > 0xFFFF) return "&#" + std::to_string(code) + ";";
+    return modFilterHtml::NumericCharRef(code);
 }
 
 void replaceAt(Chars& t, long& i, const Chars& with) {
@@ -33,12 +42,28 @@ void CDOMFilterService::CharRefToUnicode(std::string& html) {
         if (semi == 0) break;
         std::string ref = text::toUtf8(text::mid(t, start, semi - start + 1));
         std::int32_t code = modHtml::ParseNumericValue(ref);
-        if (code < 0 || code > 65535) {
+        if (code < 0 || code > static_cast<std::int32_t>(kLastCodePoint)) {
             html = text::toUtf8(t);
             throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "DOMFilter",
                                           "Invalid procedure call or argument");
         }
-        t.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(semi - start + 1),
+        long end = semi;  // the last position the character replaces
+        if (isHighHalf(code) && text::mid(t, semi + 1, 2) == U"&#") {
+            // The two halves of one character, as a writer of 16-bit units spells it.
+            if (long next = text::find(t, U";", semi + 1)) {
+                std::int32_t low = modHtml::ParseNumericValue(text::toUtf8(text::mid(t, semi + 1, next - semi)));
+                if (isLowHalf(low)) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    end = next;
+                }
+            }
+        }
+        if (isHighHalf(code) || isLowHalf(code)) {
+            // Half a character alone is none: the reference stays as written.
+            start = semi + 1;
+            continue;
+        }
+        t.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1),
                   Chars(1, static_cast<char32_t>(code)));
     }
     html = text::toUtf8(t);
@@ -54,7 +79,7 @@ std::string CDOMFilterService::EntityForCode(std::int32_t code) {
         {8249, "&lsaquo;"}, {8250, "&rsaquo;"}, {8364, "&euro;"}};
     for (const auto& [c, e] : entities)
         if (c == code) return e;
-    return modFilterHtml::NumericCharRef(code);
+    return referenceOf(code);
 }
 
 void CDOMFilterService::FilterUnicodeChars(std::string& html, bool asReference) {
@@ -66,7 +91,7 @@ void CDOMFilterService::FilterUnicodeChars(std::string& html, bool asReference) 
             ++i;
             continue;
         }
-        std::string with = asReference ? modFilterHtml::NumericCharRef(code) : EntityForCode(code);
+        std::string with = asReference ? referenceOf(code) : EntityForCode(code);
         replaceAt(t, i, text::toChars(with));
     }
     html = text::toUtf8(t);
@@ -99,7 +124,7 @@ void CDOMFilterService::ReplaceSpecialChars(std::string& html, const std::string
         }
         bool cp1252 = code == 128 || (code >= 130 && code <= 140) || code == 142 || (code >= 145 && code <= 156) ||
                       code == 158 || code == 159;
-        if (asReference && (cp1252 || code > 255)) replaceAt(t, i, text::toChars(modFilterHtml::NumericCharRef(code)));
+        if (asReference && (cp1252 || code > 255)) replaceAt(t, i, text::toChars(referenceOf(code)));
         else ++i;
     }
     html = text::toUtf8(t);

@@ -80,17 +80,20 @@ Connection::~Connection() {
 }
 
 namespace detail {
-std::shared_ptr<Driver> openEngine(std::string_view connectionText, std::string_view user, std::string_view password,
-                                   OpenMode mode) {
-    ConnectionTarget target = parseConnectionText(connectionText);
+std::shared_ptr<Driver> openEngine(const DataSource& source, OpenMode mode) {
+    ConnectionTarget target = parseConnectionText(source.text);
     if (target.engine == Engine::SQLite) return openSqlite(target.target, mode);
-    return openPostgres(target.target, std::string(user), std::string(password), mode == OpenMode::ReadOnly);
+    return openPostgres(target.target, source.user, source.password, mode == OpenMode::ReadOnly, source.waits);
 }
 }  // namespace detail
 
 void Connection::Open(std::string_view connectionText, std::string_view user, std::string_view password, OpenMode mode) {
+    Open(DataSource{std::string(connectionText), std::string(user), std::string(password), {}}, mode);
+}
+
+void Connection::Open(const DataSource& source, OpenMode mode) {
     if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
-    driver_ = detail::observed(detail::openEngine(connectionText, user, password, mode));
+    driver_ = detail::observed(detail::openEngine(source, mode));
 }
 
 void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack) {

@@ -3,8 +3,9 @@
 // The connection text selects the engine: "sqlite:<path>" or a bare path ending in ".db" opens
 // SQLite (WAL mode synchronised at checkpoints, a busy time-out, and the attached file
 // "<path less .db>-audit.db" holding the tables kept apart, see Engine.h); "postgresql://..." or "host=... dbname=..." opens PostgreSQL
-// through libpq, with user and password given apart overriding the text's. Any other text raises
-// kProviderError without repeating the text (it may hold a password).
+// through libpq, with user and password given apart overriding the text's, and every wait on the
+// server bounded as the DataSource's waits say (DataSource.h; the defaults without one). Any other
+// text raises kProviderError without repeating the text (it may hold a password).
 //
 // Statements are written once in the system's dialect and adjusted for the engine (SqlRewrite.h).
 // A Connection is an automation object, so it can travel in a Variant to the connect(conn)
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/DataSource.h"
 #include "platform/ado/Engine.h"
 #include "platform/com/Dispatch.h"
 
@@ -39,9 +41,11 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Raises kObjectOpen when already open; engine failures as kProviderError.
+    // Raises kObjectOpen when already open; engine failures as kProviderError. Without a
+    // DataSource the waits are the default ones (DataSource.h).
     void Open(std::string_view connectionText, std::string_view user = {}, std::string_view password = {},
               OpenMode mode = OpenMode::Existing);
+    void Open(const DataSource& source, OpenMode mode = OpenMode::Existing);
     void Close();
     bool IsOpen() const { return driver_ != nullptr; }
     // False once the engine's session broke (its server gone, a read left half done): a caller

@@ -63,11 +63,17 @@ ConnectionPool::~ConnectionPool() { clear(); }
 
 std::shared_ptr<Connection> ConnectionPool::open(std::string_view connectionText, std::string_view user,
                                                  std::string_view password) {
+    return open(DataSource{std::string(connectionText), std::string(user), std::string(password), {}});
+}
+
+std::shared_ptr<Connection> ConnectionPool::open(const DataSource& source) {
     std::string key;
-    key.reserve(connectionText.size() + user.size() + password.size() + 2);
-    key.append(connectionText).append(1, '\0').append(user).append(1, '\0').append(password);
+    key.reserve(source.text.size() + source.user.size() + source.password.size() + 24);
+    key.append(source.text).append(1, '\0').append(source.user).append(1, '\0').append(source.password);
+    key.append(1, '\0').append(std::to_string(source.waits.connect.count()));
+    key.append(1, '\0').append(std::to_string(source.waits.statement.count()));
     auto engine = state_->take(key);
-    if (!engine) engine = detail::openEngine(connectionText, user, password, OpenMode::Existing);
+    if (!engine) engine = detail::openEngine(source, OpenMode::Existing);
     auto connection = std::make_shared<Connection>();
     std::weak_ptr<State> home = state_;
     connection->adopt(std::move(engine), [home, key = std::move(key)](std::shared_ptr<detail::Driver> back) {

@@ -37,7 +37,9 @@ public:
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
-    // An open connection (OpenMode::Existing); raises as Connection::Open does.
+    // An open connection (OpenMode::Existing); raises as Connection::Open does. Only a connection
+    // opened with the same waits is handed out again.
+    std::shared_ptr<Connection> open(const DataSource& source);
     std::shared_ptr<Connection> open(std::string_view connectionText, std::string_view user = {},
                                      std::string_view password = {});
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/DataSource.h"
 #include "platform/ado/Engine.h"
 #include "platform/com/Variant.h"
 
@@ -112,13 +113,13 @@ private:
 };
 
 // The engine a connection text selects, opened (Connection::Open without the connection).
-std::shared_ptr<Driver> openEngine(std::string_view connectionText, std::string_view user, std::string_view password,
-                                   OpenMode mode);
+std::shared_ptr<Driver> openEngine(const DataSource& source, OpenMode mode);
 
 // Drivers by engine; `target` is the connection text without its driver prefix.
 std::unique_ptr<Driver> openSqlite(const std::string& path, OpenMode mode);
 std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user,
-                                     const std::string& password, bool readOnly = false);
+                                     const std::string& password, bool readOnly = false,
+                                     const DatabaseWaits& waits = {});
 
 // The kind a value of a column takes, from the declared type: integers by their width, text,
 // date and time, binary. Shared by the drivers so that both read the same kinds.

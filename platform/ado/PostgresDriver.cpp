@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -205,7 +207,8 @@ public:
         std::string name;
         bool prepare = false;
     };
-    Plan plan(PGconn* conn, const std::string& key) {
+    template <typename Session>
+    Plan plan(Session& session, const std::string& key) {
         if (auto it = kept_.find(key); it != kept_.end()) {
             byUse_.splice(byUse_.end(), byUse_, it->second.use);
             return {it->second.name, false};
@@ -218,7 +221,7 @@ public:
             return {};
         }
         seen_.erase(key);
-        if (kept_.size() >= kMaxKept) drop(conn, byUse_.front());
+        if (kept_.size() >= kMaxKept) drop(session, byUse_.front());
         return {"vorpix_" + std::to_string(++numbered_), true};
     }
     void keep(const std::string& key, const std::string& name) {
@@ -228,20 +231,22 @@ public:
 
     // The name of the kept statement, preparing it if this is the text's second run; empty when
     // the text is to run as sent.
-    std::string nameFor(PGconn* conn, const std::string& key, const std::string& sql, const BoundParams& b) {
-        Plan p = plan(conn, key);
+    template <typename Session>
+    std::string nameFor(Session& session, const std::string& key, const std::string& sql, const BoundParams& b) {
+        Plan p = plan(session, key);
         if (!p.prepare) return p.name;
-        ResultPtr r(PQprepare(conn, p.name.c_str(), sql.c_str(), static_cast<int>(b.types.size()), b.types.data()));
+        ResultPtr r = session.prepareNamed(p.name, sql, b);
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return {};
         keep(key, p.name);
         return p.name;
     }
 
     // Deallocates the kept statement of the key, if any.
-    void drop(PGconn* conn, const std::string& key) {
+    template <typename Session>
+    void drop(Session& session, const std::string& key) {
         auto it = kept_.find(key);
         if (it == kept_.end()) return;
-        ResultPtr r(PQexec(conn, ("DEALLOCATE " + it->second.name).c_str()));
+        ResultPtr r = session.execText("DEALLOCATE " + it->second.name);
         byUse_.erase(it->second.use);
         kept_.erase(it);
     }
@@ -263,15 +268,28 @@ constexpr std::string_view kPlanChanged = "0A000";
 
 class PostgresDriver final : public Driver {
 public:
-    PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password, bool readOnly) {
-        // The connection text is expanded in place of dbname; user and password given apart
-        // override what it says.
-        std::vector<const char*> keys{"dbname"}, values{conninfo.c_str()};
-        if (!user.empty()) keys.push_back("user"), values.push_back(user.c_str());
-        if (!password.empty()) keys.push_back("password"), values.push_back(password.c_str());
-        keys.push_back(nullptr);
-        values.push_back(nullptr);
-        conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password, bool readOnly,
+                   const DatabaseWaits& waits)
+        : waits_(waits) {
+        waits_.connect = std::max(waits_.connect, DatabaseWaits::kLeastConnect);
+        const std::string seconds = std::to_string(waits_.connect.count());
+        // The bounds of every wait come first, so that a connection text naming its own keeps
+        // them: it is expanded in place of dbname, and later keys override earlier ones. A
+        // partition is noticed by the keepalives of an idle session and by data that goes
+        // unacknowledged; a frozen server, whose kernel still acknowledges, by the waits below.
+        params_ = {{"connect_timeout", seconds},
+                   {"keepalives", "1"},
+                   {"keepalives_idle", seconds},
+                   {"keepalives_interval", "1"},
+                   {"keepalives_count", seconds},
+                   {"tcp_user_timeout", std::to_string(2 * waits_.connect.count() * 1000)},
+                   {"dbname", conninfo}};
+        // User and password given apart override what the text says; the layer reads UTF-8.
+        if (!user.empty()) params_.push_back({"user", user});
+        if (!password.empty()) params_.push_back({"password", password});
+        params_.push_back({"client_encoding", "UTF8"});
+        const Keywords k = keywords();
+        conn_ = PQconnectdbParams(k.keys.data(), k.values.data(), 1);
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
             PQfinish(conn_);
@@ -292,14 +310,20 @@ public:
             },
             this);
         try {
-            if (PQsetClientEncoding(conn_, "UTF8") != 0) fail(conn_, nullptr);
+            // Never blocked inside libpq: every wait is this driver's own, and bounded.
+            if (PQsetnonblocking(conn_, 1) != 0) fail(conn_, nullptr);
             // Dates print as ISO text, and a backslash in a literal is an ordinary character, as
-            // it is on SQLite and was on the original database.
-            ResultPtr r(PQexec(conn_, "SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
-                                      "SET client_min_messages TO warning"));
+            // it is on SQLite and was on the original database. The server ends a statement that
+            // runs too long, and notices a host cut off from it (whose transaction would hold
+            // other writers meanwhile) as this end does.
+            ResultPtr r = execText("SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
+                                   "SET client_min_messages TO warning; SET statement_timeout = " +
+                                   std::to_string(waits_.statement.count() * 1000) +
+                                   "; SET tcp_keepalives_idle = " + seconds + "; SET tcp_keepalives_interval = 1; "
+                                   "SET tcp_keepalives_count = " + seconds);
             if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(conn_, r.get());
             if (readOnly) {
-                ResultPtr ro(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+                ResultPtr ro = execText("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
                 if (PQresultStatus(ro.get()) != PGRES_COMMAND_OK) fail(conn_, ro.get());
             }
         } catch (...) {
@@ -457,7 +481,110 @@ public:
         return false;  // a session that keeps talking while idle is not one to lend
     }
 
+    // For the kept statements (PreparedStatements): a text of statements run as sent, and a text
+    // prepared under a name; their answer, the first failing one or else the last.
+    ResultPtr execText(const std::string& sql) {
+        const auto sent = Clock::now();
+        send(PQsendQuery(conn_, sql.c_str()));
+        return answer(sent);
+    }
+    ResultPtr prepareNamed(const std::string& name, const std::string& sql, const BoundParams& b) {
+        const auto sent = Clock::now();
+        send(PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(b.types.size()), b.types.data()));
+        return answer(sent);
+    }
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Keywords {
+        std::vector<const char*> keys, values;
+    };
+    Keywords keywords() const {
+        Keywords k;
+        for (const auto& [key, value] : params_) k.keys.push_back(key.c_str()), k.values.push_back(value.c_str());
+        k.keys.push_back(nullptr);
+        k.values.push_back(nullptr);
+        return k;
+    }
+
+    // A sending libpq refused: the session is gone.
+    void send(int ok) {
+        if (!ok) lost();
+    }
+    [[noreturn]] void lost() {
+        std::string why = PQerrorMessage(conn_);
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        giveUp(why.empty() ? "no connection to the server" : why);
+    }
+    // The session is given up: it fails from now on with the cause, and is never lent again (its
+    // answer, should it come late, would be taken for the next statement's).
+    [[noreturn]] void giveUp(const std::string& why) {
+        broken_ = true;
+        brokenBy_ = why;
+        raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
+    }
+    // Whether the server still takes a connection, within the connection's own time-out: a server
+    // that is busy, or refuses for a moment, still answers; one that is frozen or cut off does not.
+    bool serverAnswers() const {
+        const Keywords k = keywords();
+        const PGPing ping = PQpingParams(k.keys.data(), k.values.data(), 1);
+        return ping != PQPING_NO_RESPONSE;
+    }
+    // Sends what libpq holds of the statements sent at `sent`, and waits until their next answer
+    // is in hand (PQgetResult then returns without waiting). A server silent for the connection's
+    // wait is asked whether it still answers, and given up when it does not; one that answers
+    // nothing within the statement's wait and a connection's more is given up all the same.
+    void awaitAnswer(Clock::time_point sent) {
+        auto heard = Clock::now();
+        const auto last = sent + waits_.statement + waits_.connect;
+        for (;;) {
+            const int flushed = PQflush(conn_);
+            if (flushed < 0) lost();
+            if (flushed == 0 && !PQisBusy(conn_)) return;
+            const auto now = Clock::now();
+            const auto until = std::min(heard + waits_.connect, last);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+            pollfd p{PQsocket(conn_), static_cast<short>(POLLIN | (flushed ? POLLOUT : 0)), 0};
+            const int n = ::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                giveUp(std::string("waiting for the server: ") + std::strerror(errno));
+            }
+            if (n == 0) {
+                if (Clock::now() >= last)
+                    giveUp("no answer from the server within " +
+                           std::to_string((waits_.statement + waits_.connect).count()) + " s");
+                if (!serverAnswers())
+                    giveUp("the server said nothing for " + std::to_string(waits_.connect.count()) +
+                           " s and takes no connection either");
+                heard = Clock::now();
+                continue;
+            }
+            if (p.revents & (POLLIN | POLLERR | POLLHUP)) {
+                if (!PQconsumeInput(conn_)) lost();
+                heard = Clock::now();
+            }
+        }
+    }
+    // The next result of what was sent at `sent`; null past the last result of a statement.
+    ResultPtr nextResult(Clock::time_point sent) {
+        awaitAnswer(sent);
+        return ResultPtr(PQgetResult(conn_));
+    }
+    // Every result of the statements sent at `sent` (outside a pipeline): the first failing one,
+    // else the last, as PQexec answers.
+    ResultPtr answer(Clock::time_point sent) {
+        ResultPtr kept;
+        while (ResultPtr r = nextResult(sent)) {
+            const auto status = PQresultStatus(kept.get());
+            if (kept && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) continue;
+            kept = std::move(r);
+        }
+        if (!kept) lost();
+        return kept;
+    }
+
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kWaitAgain = "set lock_timeout = 0";
 
@@ -485,6 +612,7 @@ private:
         const char* second = opens ? kNoWait : sql.c_str();
         const BoundParams none(Params{});
         const BoundParams& secondParams = opens ? none : b;
+        const auto sent = Clock::now();
         bool ok = PQenterPipelineMode(conn_) &&
                   PQsendQueryParams(conn_, first, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
                   PQsendQueryParams(conn_, second, static_cast<int>(secondParams.values.size()),
@@ -493,14 +621,14 @@ private:
                   PQpipelineSync(conn_);
         if (!ok) brokenPipeline();
         auto take = [&] {
-            ResultPtr r(PQgetResult(conn_));
-            while (r && ResultPtr(PQgetResult(conn_))) {
+            ResultPtr r = nextResult(sent);
+            while (r && nextResult(sent)) {
             }
             return r;
         };
         ResultPtr one = take();
         ResultPtr two = take();
-        ResultPtr sync(PQgetResult(conn_));
+        ResultPtr sync = nextResult(sent);
         if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn_)) brokenPipeline();
         for (ResultPtr* r : {&one, &two}) {
             auto status = PQresultStatus(r->get());
@@ -517,8 +645,10 @@ private:
         raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
     }
     ResultPtr runAsSent(const std::string& sql, const BoundParams& b) {
-        ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(),
-                                 b.values.data(), b.lengths.data(), b.formats.data(), 0));
+        const auto sent = Clock::now();
+        send(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(), b.values.data(),
+                               b.lengths.data(), b.formats.data(), 0));
+        ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
         return r;
@@ -533,15 +663,17 @@ private:
     // The answer of the text's kept statement; null when the text is to run as sent.
     ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
         std::string key = keyOf(sql, b);
-        std::string name = prepared_.nameFor(conn_, key, sql, b);
+        std::string name = prepared_.nameFor(*this, key, sql, b);
         if (name.empty()) return nullptr;
-        ResultPtr r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
-                                   b.lengths.data(), b.formats.data(), 0));
+        const auto sent = Clock::now();
+        send(PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
+                                 b.lengths.data(), b.formats.data(), 0));
+        ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
         const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
         if (code && code == kPlanChanged && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
-            prepared_.drop(conn_, key);
+            prepared_.drop(*this, key);
             return nullptr;
         }
         fail(conn_, r.get());
@@ -561,13 +693,14 @@ private:
         std::vector<Sent> sent;
         for (std::size_t i : left) {
             Sent s{i, keyOf(sqls[i], none), {}};
-            if (!asSent[i] && preparable(sqls[i])) s.plan = prepared_.plan(conn_, s.key);
+            if (!asSent[i] && preparable(sqls[i])) s.plan = prepared_.plan(*this, s.key);
             sent.push_back(std::move(s));
         }
         if (!PQenterPipelineMode(conn_)) fail(conn_, nullptr);
-        // Buffered while sent, then written out whole (reading meanwhile, should the server's
-        // answers fill the socket first).
-        bool ok = PQsetnonblocking(conn_, 1) == 0;
+        // Buffered while sent, then written out whole while the answers are waited for (read
+        // meanwhile, should the server's answers fill the socket first).
+        const auto started = Clock::now();
+        bool ok = true;
         for (const Sent& s : sent) {
             const char* sql = sqls[s.index].c_str();
             const char* name = s.plan.name.c_str();
@@ -576,14 +709,7 @@ private:
                                             : PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0));
         }
         ok = ok && PQpipelineSync(conn_);
-        int flushed = ok ? 1 : -1;
-        while (flushed == 1 && (flushed = PQflush(conn_)) == 1) {
-            pollfd p{PQsocket(conn_), POLLIN | POLLOUT, 0};
-            if (poll(&p, 1, -1) < 0 && errno != EINTR) flushed = -1;
-            if (flushed == 1 && (p.revents & POLLIN) && !PQconsumeInput(conn_)) flushed = -1;
-        }
-        PQsetnonblocking(conn_, 0);
-        if (flushed != 0) {
+        if (!ok) {
             // The connection failed: every read answers its error, and the session is not reused.
             std::exception_ptr error = engineError(nullptr);
             for (const Sent& s : sent) answers[s.index].error = error;
@@ -592,15 +718,16 @@ private:
         }
 
         // The results come in the order sent, each followed by an empty one.
-        auto next = [&] { return ResultPtr(PQgetResult(conn_)); };
+        auto next = [&] { return nextResult(started); };
         auto take = [&] {
             ResultPtr r = next();
-            while (r && ResultPtr(PQgetResult(conn_))) {
+            while (r && next()) {
             }
             return r;
         };
         std::vector<std::size_t> again;
         std::vector<std::string> stale;
+        try {
         for (const Sent& s : sent) {
             if (s.plan.prepare) {
                 ResultPtr r = take();
@@ -632,13 +759,21 @@ private:
             leavePipeline();
             return {};
         }
-        for (const auto& key : stale) prepared_.drop(conn_, key);
+        } catch (const com::ComError&) {
+            // The session was given up while its answers were awaited: every read not answered
+            // yet answers why.
+            const std::exception_ptr error = std::current_exception();
+            for (const Sent& s : sent)
+                if (!answers[s.index].rows && !answers[s.index].error) answers[s.index].error = error;
+            return {};
+        }
+        for (const auto& key : stale) prepared_.drop(*this, key);
         return again;
     }
     // After a pipeline that failed: out of pipeline mode, or, where libpq cannot leave it (the
     // session lost with answers outstanding), the session marked broken.
     void leavePipeline() {
-        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF || PQexitPipelineMode(conn_)) return;
+        if (broken_ || PQpipelineStatus(conn_) == PQ_PIPELINE_OFF || PQexitPipelineMode(conn_)) return;
         try {
             brokenPipeline();
         } catch (const com::ComError&) {
@@ -652,6 +787,8 @@ private:
         }
     }
 
+    DatabaseWaits waits_;
+    std::vector<std::pair<std::string, std::string>> params_;  // the connection's keys, asked again by serverAnswers
     PGconn* conn_ = nullptr;
     PreparedStatements prepared_;
     bool noWait_ = false;         // locks are not waited for (waitForLocks)
@@ -663,8 +800,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user, const std::string& password,
-                                     bool readOnly) {
-    return std::make_unique<PostgresDriver>(conninfo, user, password, readOnly);
+                                     bool readOnly, const DatabaseWaits& waits) {
+    return std::make_unique<PostgresDriver>(conninfo, user, password, readOnly, waits);
 }
 
 }  // namespace platform::ado::detail

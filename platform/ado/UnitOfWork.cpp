@@ -8,6 +8,8 @@
 
 namespace platform::ado {
 
+std::shared_ptr<Connection> openOwnConnection(const DataSource& source) { return ConnectionPool::own().open(source); }
+
 std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
                                               std::string_view password) {
     return ConnectionPool::own().open(dataSource, user, password);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -20,6 +21,7 @@ namespace platform::ado {
 // An open connection of the caller's own, from the process's pool (ConnectionPool::own): an idle
 // one of the same data source, user and password when there is one. Closing it, or the last
 // reference going, gives it back when clean.
+std::shared_ptr<Connection> openOwnConnection(const DataSource& source);
 std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
                                               std::string_view password);
 
@@ -69,9 +71,8 @@ private:
 // Opens an own connection, runs work(connection) in one transaction and commits; the connection is
 // closed on every path. Answers what work answers.
 template <typename Work>
-auto runUnitOfWork(std::string_view dataSource, std::string_view user, std::string_view password, Work&& work)
-    -> std::invoke_result_t<Work, Connection&> {
-    auto connection = openOwnConnection(dataSource, user, password);
+auto runUnitOfWork(const DataSource& source, Work&& work) -> std::invoke_result_t<Work, Connection&> {
+    auto connection = openOwnConnection(source);
     struct Closer {
         Connection& c;
         ~Closer() {
@@ -90,6 +91,14 @@ auto runUnitOfWork(std::string_view dataSource, std::string_view user, std::stri
         tx.commit();
         return result;
     }
+}
+
+// The same with the default waits.
+template <typename Work>
+auto runUnitOfWork(std::string_view dataSource, std::string_view user, std::string_view password, Work&& work)
+    -> std::invoke_result_t<Work, Connection&> {
+    return runUnitOfWork(DataSource{std::string(dataSource), std::string(user), std::string(password), {}},
+                         std::forward<Work>(work));
 }
 
 }  // namespace platform::ado

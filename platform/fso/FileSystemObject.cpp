@@ -92,10 +92,6 @@ bool globMatch(std::string_view name, std::string_view pattern) {
     return j == p.size();
 }
 
-bool sameNameNoCase(const fs::path& a, const fs::path& b) {
-    return vb::StrComp(a.filename().string(), b.string(), vb::CompareMode::Text) == 0;
-}
-
 bool isDirectory(const fs::path& p) {
     std::error_code ec;
     return fs::is_directory(p, ec);
@@ -204,6 +200,16 @@ bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     // An existing path in one look (the library's own walk asks the file system once a part);
     // a path of which a part is missing the long way.
     if (auto real = realPathOf(resolved)) return internal::isWithin(real->lexically_normal(), root_->real());
+    // A missing path: its nearest existing folder with every link resolved, and the missing rest
+    // as written (nothing there can be a link yet). One look a missing level, where the library's
+    // walk reads every link of the path again.
+    fs::path missing;
+    for (fs::path at = resolved; at.has_relative_path(); at = at.parent_path()) {
+        if (at.filename() == ".." || at.filename() == ".") break;
+        missing = missing.empty() ? at.filename() : at.filename() / missing;
+        if (auto real = realPathOf(at.parent_path()))
+            return internal::isWithin((*real / missing).lexically_normal(), root_->real());
+    }
     std::error_code ec;
     fs::path real = fs::weakly_canonical(resolved, ec);
     if (ec) return false;
@@ -245,12 +251,7 @@ fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) c
             out = exact;
             continue;
         }
-        fs::path match;
-        for (auto it = fs::directory_iterator(out, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-            if (sameNameNoCase(it->path(), part)) {
-                match = it->path();
-                break;
-            }
+        const fs::path match = names_->find(out, part);
         if (match.empty()) {
             found = false;
             out = exact;

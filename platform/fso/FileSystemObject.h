@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/com/Variant.h"
+#include "platform/fso/FolderNames.h"
 #include "platform/fso/TextStream.h"
 
 namespace platform::fso {
@@ -135,6 +136,8 @@ private:
 
     struct Root;
     std::shared_ptr<const Root> root_;  // null when unconfined
+    // Listings read for names looked up without regard to case, shared by the object's copies.
+    std::shared_ptr<FolderNames> names_ = std::make_shared<FolderNames>();
 };
 
 }  // namespace platform::fso

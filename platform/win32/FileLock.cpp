@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 namespace platform::win32 {
@@ -28,7 +29,13 @@ void FileLock::release() {
 }
 
 std::optional<FileLock> FileLock::tryTake(const std::filesystem::path& path, LockKind kind, std::error_code& ec) {
+    return takeWithin(path, kind, std::chrono::milliseconds(0), ec);
+}
+
+std::optional<FileLock> FileLock::takeWithin(const std::filesystem::path& path, LockKind kind,
+                                             std::chrono::milliseconds within, std::error_code& ec) {
     ec.clear();
+    const auto until = std::chrono::steady_clock::now() + within;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         ec.assign(errno, std::generic_category());
@@ -36,8 +43,15 @@ std::optional<FileLock> FileLock::tryTake(const std::filesystem::path& path, Loc
     }
     const int operation = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     int rc;
-    do rc = ::flock(fd, operation);
-    while (rc != 0 && errno == EINTR);
+    for (;;) {
+        rc = ::flock(fd, operation);
+        if (rc == 0 || errno == EINTR) {
+            if (rc == 0) break;
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (rc != 0) {
         const int error = errno;
         ::close(fd);

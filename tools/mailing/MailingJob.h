@@ -109,6 +109,7 @@ public:
     int mailsSent = 0;
     int mailsQueued = 0;
     std::string undelivered;  // the mails refused for good: "address: reason; ..."
+    std::string unusable;     // the logins whose address no mail can go to: "login NAME, address ...: why; ..."
     int loginsWithPages = 0;  // logins that had pages to be told of, with an address or without
 
 private:

@@ -13,6 +13,7 @@
 #include "platform/vb/Dates.h"
 #include "platform/vb/Strings.h"
 #include "platform/mail/MailError.h"
+#include "platform/mail/MailMessage.h"
 #include "tools/mailing/NotificationMail.h"
 
 namespace tools::mailing {
@@ -47,6 +48,23 @@ std::string describe(const std::exception& e) {
     return out;
 }
 
+// A text of a row as a message shows it: in double quotes, its line breaks and other control
+// characters written as \n, \r, \t or \xNN, so that it reads as stored and ends no line.
+std::string shownText(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 32 || c == 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else out += static_cast<char>(c);
+    }
+    return out + "\"";
+}
+
 // A login takes part from validFrom to validTo, both days included; an empty end is open and a
 // NULL one shuts the login out.
 bool validToday(const Recordset& login, const std::string& today) {
@@ -73,13 +91,13 @@ JobResult MailingJob::run() {
         for (const auto& place : startupFilePlaces(jobsFolder_)) places += (places.empty() ? "" : " or ") + place.string();
         return {JobOutcome::NoStartupFile, "there is no start-up file " + places};
     }
-    if (startup.dataSource.empty())
+    if (startup.database.text.empty())
         return {JobOutcome::NoStartupFile,
                 "the start-up file " + startup.file.string() + " names no data source (vorpix_odbc)"};
 
     try {
         connection = std::make_shared<platform::ado::Connection>();
-        connection->Open(startup.dataSource, startup.dataSourceUser, startup.dataSourcePassword);
+        connection->Open(startup.database);
     } catch (const std::exception& e) {
         connection.reset();
         return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
@@ -90,7 +108,8 @@ JobResult MailingJob::run() {
         ensureOutbox();
         finishing = queuedMails() > 0;
         if (finishing) {
-            // An earlier run committed its mails and was cut short: this run sends the rest.
+            // An earlier run committed its mails and did not send them all (it was cut short, or
+            // the mail server was out of reach): this run sends the rest.
             readSettings();
             committed = true;
         } else {
@@ -105,9 +124,15 @@ JobResult MailingJob::run() {
             committed = true;
         }
         sendOutbox();
+        // The other administrators' mails are out: what could not be mailed is the run's failure.
+        std::string notMailed;
+        if (!unusable.empty()) notMailed = "not mailed, for an address no mail can go to: " + unusable;
         if (!undelivered.empty())
-            throw platform::com::ComError(static_cast<std::int32_t>(platform::mail::MailError::Refused), "Heraldon",
-                                          "the mail server refused for good: " + undelivered);
+            notMailed += (notMailed.empty() ? "" : "; ") + std::string("the mail server refused for good: ") + undelivered;
+        if (!notMailed.empty())
+            throw platform::com::ComError(static_cast<std::int32_t>(unusable.empty() ? platform::mail::MailError::Refused
+                                                                                    : platform::mail::MailError::BadAddress),
+                                          "Heraldon", notMailed);
         outerRecordset.Close();
         connection->Close();
     } catch (const std::exception& e) {
@@ -122,13 +147,16 @@ JobResult MailingJob::run() {
         failurePath(describe(e));
         if (!committed) return {JobOutcome::Failed, "the run failed and was undone: " + errorText, mailsSent};
         return {JobOutcome::Failed,
-                std::to_string(mailsSent) + " mails sent, " + waiting +
-                    " left in the outbox for the next run (VORPIX_MAIL_OUTBOX): " + errorText,
+                std::to_string(mailsSent) + " mails sent, " +
+                    (waiting == "0" ? std::string("none left: ")
+                                    : waiting + " left in the outbox for the next run (VORPIX_MAIL_OUTBOX): ") +
+                    errorText,
                 mailsSent};
     }
     result.mailsSent = mailsSent;
+    // Left by a run that was cut short, or whose mail server could not take them then.
     result.message = finishing ? std::to_string(mailsSent) + (mailsSent == 1 ? " notification mail" : " notification mails") +
-                                     " of an earlier run that was cut short sent " + destination()
+                                     " that an earlier run left in the outbox (VORPIX_MAIL_OUTBOX) sent " + destination()
                                : doneMessage(mailing);
     return result;
 }
@@ -199,6 +227,17 @@ void MailingJob::mailLogins() {
         selectLoginPages(selector);
         buildDigest();
         if (!mailBody.empty()) ++loginsWithPages;
+        // One administrator's address that no mail can go to costs his mail alone.
+        if (!mailBody.empty() && !recipientAddress.empty()) {
+            try {
+                platform::mail::checkAddress(recipientAddress, "recipient");
+            } catch (const platform::com::ComError& e) {
+                unusable += (unusable.empty() ? "" : "; ") + std::string("login ") +
+                            shownText(vb::TextOf(outerRecordset["username"].Value())) + ", address " +
+                            shownText(recipientAddress) + ": " + e.description();
+                continue;
+            }
+        }
         if (queueMail()) ++mailsQueued;
     }
     outerRecordset.Close();

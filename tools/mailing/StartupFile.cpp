@@ -3,7 +3,9 @@
 
 #include <system_error>
 
+#include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/mail/MailError.h"
@@ -99,14 +101,23 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
     fs::path base = values.file.parent_path();
     if (platform::com::iequals(base.filename().string(), "wwwroot")) base = base.parent_path();
 
-    // The data source is found wherever a line of the start event assigns it, also in a second
-    // statement after ":" or in a Session(...) line, which the value-line reader passes over.
-    for (auto line : vorpix::startupLines(text, vorpix::StartupScope::ApplicationOnStart)) {
-        if (auto v = vorpix::assignedValue(line, "vorpix_odbc")) values.dataSource = *v;
-        if (auto v = vorpix::assignedValue(line, "vorpix_odbc_user")) values.dataSourceUser = *v;
-        if (auto v = vorpix::assignedValue(line, "vorpix_odbc_password")) values.dataSourcePassword = *v;
-    }
-    values.dataSource = vorpix::dataSourceIn(base, values.dataSource);
+    // The database's settings are found wherever a line of the start event assigns them, also in
+    // a second statement after ":" or in a Session(...) line, which the value-line reader passes
+    // over; the last assignment counts.
+    const auto lines = vorpix::startupLines(text, vorpix::StartupScope::ApplicationOnStart);
+    values.database = vorpix::dataSourceFrom([&](std::string_view key) {
+        std::string found;
+        for (auto line : lines)
+            if (auto v = vorpix::assignedValue(line, key)) found = *v;
+        return found;
+    });
+    // A copy that names its original's folder or database would mail about the original's pages.
+    if (const std::string why = vorpix::pathsInAnotherInstallation(base, textSetting(settings, "vorpix_install_path"),
+                                                                   values.database.text);
+        !why.empty())
+        throw platform::com::ComError(platform::com::err::PathNotFound, values.file.string(),
+                                      "It does not name this installation's own: " + why + ".");
+    values.database.text = vorpix::dataSourceIn(base, values.database.text);
 
     auto& mail = values.mail;
     mail.server = vb::Trim(textSetting(settings, "vorpix_smtp_server"));

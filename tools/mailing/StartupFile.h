@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/DataSource.h"
 #include "platform/mail/MailSettings.h"
 
 namespace tools::mailing {
@@ -42,16 +43,14 @@ std::filesystem::path startupFilePath(const std::filesystem::path& currentFolder
 struct StartupValues {
     bool found = false;  // a start-up file was there to read
     std::filesystem::path file;
-    std::string dataSource;
-    std::string dataSourceUser;
-    std::string dataSourcePassword;
+    platform::ado::DataSource database;  // the data source, its login and its waits
     platform::mail::MailSettings mail;
 };
 
 // Reads the file startupFilePath(currentFolder) names. A file that is not there leaves every
 // value empty (found false); one that cannot be read raises ComError 53; a mail setting that
 // cannot work (a port or time-out that is no number, an unknown security word) raises MailError
-// BadSettings. A SQLite data source given by a relative path is made absolute.
+// BadSettings, a database time-out that cannot ComError 5 (cms/core/DatabaseSettings.h). A SQLite data source given by a relative path is made absolute.
 StartupValues readStartupFile(const std::filesystem::path& currentFolder);
 
 }  // namespace tools::mailing

@@ -57,13 +57,16 @@ struct Page {
     int breadcrumb;
     int application;
     const char* appParams;
+    // In the dynamic menu: the login page is not, since the menu is the same to a visitor who
+    // is logged in; the masthead offers the login to those who are not.
+    bool inMenus = true;
 };
 
 const Page pages[] = {
     {3, "01.en.02", 2, "F", "News", 0, 0, 0, -1, 0, "", 1, true, 1, -1, ""},
     {4, "01.en.02.01", 1, "P", "First news", 0, 0, 0, -1, 0, "", 1, true, 0, -1, ""},
     {5, "01.en.03", 3, "P", "Members", 0, 0, 0, 6, 2, "", 1, true, 0, -1, ""},
-    {6, "01.en.04", 4, "P", "Log in", 0, 2, 0, -1, 1, "", 1, true, 0, -1, ""},
+    {6, "01.en.04", 4, "P", "Log in", 0, 2, 0, -1, 1, "", 1, true, 0, -1, "", false},
     {7, "01.en.05", 5, "P", "Coming soon", 0, 0, 0, -1, 0, "20991231", 1, true, 0, -1, ""},
     {8, "01.en.06", 6, "A", "Guest book", 0, 0, 0, -1, 0, "", 1, true, 0, 1, "view=all"},
     {9, "01.en.07", 7, "P", "Switched off", 0, 0, 0, -1, 0, "", 0, true, 0, -1, ""},
@@ -145,7 +148,7 @@ void addPages(const std::shared_ptr<ado::Connection>& c) {
                     {"onlineFrom", Variant(p.onlineFrom)},
                     {"onlineTo", Variant("")},
                     {"breadcrumb", s16(p.breadcrumb)},
-                    {"dynMenu", s16(1)},
+                    {"dynMenu", s16(p.inMenus ? 1 : 0)},
                     {"loginPage", Variant(p.loginPage)}});
             // The copy's own columns.
             ado::Recordset rs;

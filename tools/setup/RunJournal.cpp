@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSuffix = ".journal";
+// How long a run waits for the program of another run into its folder to end, once killed.
+constexpr std::chrono::milliseconds kEndingRun{10000};
 // The note an installation folder carries while a run of this program into it is under way.
 constexpr const char* kNotePrefix = "an installation run of the Vorpix Setup wizard into it has not come to its end";
 
@@ -379,8 +382,17 @@ std::vector<StoppedRun> RunJournal::takeBackStopped(const fs::path& runsFolder, 
     for (auto it = fs::directory_iterator(runsFolder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         if (it->path().extension() == kSuffix) files.push_back(it->path());
     for (const fs::path& file : files) {
-        // A lock still held is a run under way.
+        // A lock still held is a run under way, or one whose program was killed a moment ago and
+        // has not ended yet (its files are closed as it ends, its tables' session a little later):
+        // a run into the same folder waits a while for it, else it would find that run's
+        // folder and tables in its way.
         auto lock = platform::win32::FileLock::tryTake(file, platform::win32::LockKind::Exclusive, ec);
+        if (!lock && !ec && !installDir.empty()) {
+            const auto notes = notesOf(file);
+            if (!notes.empty() && notes.front().size() >= 2 && notes.front()[0] == "install" &&
+                fs::path(notes.front()[1]) == fs::path(installDir))
+                lock = platform::win32::FileLock::takeWithin(file, platform::win32::LockKind::Exclusive, kEndingRun, ec);
+        }
         if (!lock || !there(file)) continue;
         RunJournal j;
         bool committed = false;

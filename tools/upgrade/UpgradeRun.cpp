@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
 #include "cms/rights/PlainVisitorPasswords.h"
 #include "platform/com/ComError.h"
@@ -33,12 +34,16 @@ InstallationSettings readInstallationSettings(const std::string& installDir) {
     } catch (const ComError&) {
         return s;  // read as far as it goes: nothing
     }
-    auto text = [&](const char* key) { return platform::vb::TextOf(vorpix::startupValue(lines, key)); };
+    auto text = [&](std::string_view key) { return platform::vb::TextOf(vorpix::startupValue(lines, key)); };
     s.dll = text("vorpix_dll");
-    s.dataSource = text("vorpix_odbc");
-    s.user = text("vorpix_odbc_user");
-    s.password = text("vorpix_odbc_password");
-    s.dataSource = vorpix::dataSourceIn(installDir, s.dataSource);
+    try {
+        s.database = vorpix::dataSourceFrom(text);
+    } catch (const ComError&) {
+        s.database = vorpix::dataSourceFrom([&](std::string_view key) {
+            return key == vorpix::kDatabaseTimeoutKey ? std::string() : text(key);
+        });
+    }
+    s.database.text = vorpix::dataSourceIn(installDir, s.database.text);
     return s;
 }
 
@@ -73,7 +78,7 @@ bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationS
            platform::ado::OpenMode mode = platform::ado::OpenMode::Existing) {
     conn = std::make_shared<platform::ado::Connection>();
     try {
-        conn->Open(s.dataSource, s.user, s.password, mode);
+        conn->Open(s.database, mode);
     } catch (const ComError&) {
         return false;
     }
@@ -146,7 +151,7 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     if (!platform::com::iequals(target.dll, "vorpix_3_1"))
         return fail("The target directory is not an Vorpix 3.1 directory !", Field::Target);
     // Copying a database onto itself would delete every table before reading it.
-    if (databaseIdentity(source.dataSource) == databaseIdentity(target.dataSource))
+    if (databaseIdentity(source.database.text) == databaseIdentity(target.database.text))
         return fail("The Vorpix 3.0 and 3.1 sites use the same database !", Field::Target);
     // The file copy writes below the new folder: one inside the other would write into the old.
     if (nested(sourceDir, targetDir)) return fail("The Vorpix 3.0 and 3.1 install directories overlap !", Field::Target);

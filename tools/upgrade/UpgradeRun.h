@@ -30,14 +30,17 @@ inline constexpr int kStepCount = 55;
 
 // What the upgrade takes from an installation's start-up file (empty where the file is silent).
 struct InstallationSettings {
-    std::string dll, dataSource, user, password;
+    std::string dll;
+    platform::ado::DataSource database;  // the data source, its login and its waits
 };
 
 // The installation's start-up file: "wwwroot/global.asa" in the folder, or "global.asa" in the
 // folder itself, where this system's web host keeps it; the first path when neither exists.
 std::filesystem::path startupFileOf(const std::string& installDir);
 // The settings of the file's application start event; a file that cannot be read gives empty
-// settings. A SQLite data source given by a relative path is taken in the installation folder.
+// settings. A SQLite data source given by a relative path is taken in the installation folder. A
+// database time-out the file gives wrong is passed over for the default waits (the host refuses it
+// when it starts on the installation).
 InstallationSettings readInstallationSettings(const std::string& installDir);
 
 // The folder as the window forms it: every "\" turned into "/", blanks trimmed at both ends.

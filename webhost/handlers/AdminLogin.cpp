@@ -6,7 +6,6 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Session.h"
-#include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/vb/Conversions.h"
@@ -15,6 +14,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/VisitorState.h"
+#include "webhost/handlers/HttpsSite.h"
 
 namespace webhost {
 
@@ -39,18 +39,17 @@ std::string_view refusal(int code) {
     }
 }
 
-// The form is read before the session is touched: a login moves the session first, and the
-// guard decides on the name before any password is checked.
-bool hasLogoutField(std::string_view body) {
-    for (const auto& [name, value] : platform::asp::parseQuery(body))
-        if (name == "logout") return true;
-    return false;
-}
+// The fields the login is checked with, read as the library's Request reads a form (any case,
+// %-encoded names, repeated values joined, a url-encoded body only): the guard decides on the very
+// name and password the check is given, whatever spelling of the form brought them.
+struct LoginForm {
+    bool logout = false;
+    std::string username, password;
+};
 
-std::string formValue(std::string_view body, std::string_view field) {
-    for (const auto& [name, value] : platform::asp::parseQuery(body))
-        if (name == field) return value;
-    return "";
+LoginForm loginFormOf(platform::asp::Request& request) {
+    return {!request.Form("logout").isEmpty(), platform::vb::TextOf(request.Form("username")),
+            platform::vb::TextOf(request.Form("password"))};
 }
 
 class AdminLogin : public Handler {
@@ -58,17 +57,21 @@ public:
     std::string_view name() const override { return "administrator login"; }
 
     Answer handle(Exchange& ex) override {
+        if (auto plain = plainHttpLogin(ex, self)) return *plain;
         if (!ex.isPost()) return show(ex);
-        bool logout = hasLogoutField(ex.http.body);
-        const std::string typedName = formValue(ex.http.body, "username");
-        const bool guess = !logout && (!typedName.empty() || !formValue(ex.http.body, "password").empty());
+        // The form is read before the session is touched: a login moves the session first, and
+        // the guard decides on the name before any password is checked.
+        const LoginForm form = loginFormOf(ex.request());
+        const bool logout = form.logout;
+        const std::string& typedName = form.username;
+        const bool guess = !logout && (!form.username.empty() || !form.password.empty());
         LoginGuard::Admission admission;
         if (guess) {
             admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
             if (!admission.turn) return refusedLogin(ex, admission);
         }
         if (!logout) ex.renewSession();
-        AspContext& asp = ex.asp();
+        ex.asp();  // the object context the manager takes its request and session from
         auto lease = ex.app.connections->borrow();
         // The library's manager by ProgID, as an administration page creates it.
         auto manager = platform::com::ObjectRegistry::instance().create("vorpix_3_1.cManager");
@@ -81,11 +84,9 @@ public:
             ex.out.setHeader("Location", self);
             return Answer::handled();
         }
-        std::string username = platform::vb::TextOf(asp.request().Form("username"));
-        std::string password = platform::vb::TextOf(asp.request().Form("password"));
         int code = 1;
-        if (!username.empty() || !password.empty()) {
-            args = {platform::com::Variant(username), platform::com::Variant(password)};
+        if (guess) {
+            args = {platform::com::Variant(form.username), platform::com::Variant(form.password)};
             code = platform::vb::CInt(manager->call("login", args));
         }
         // 3: the password was right, but the login is in use elsewhere.

@@ -10,7 +10,8 @@
 // Answers: a successful login is 303 back to this page (the new session's cookie comes with it);
 // a refused one is 403 with the form and the reason: 1 a wrong name or password, or a login
 // outside its validity; 2 the client's address is not admitted; 3 the login is in use in another
-// session from another address. Logout is 303 back to the form.
+// session from another address. Logout is 303 back to the form. On a site served wholly over https,
+// the page reached over plain http is sent to https and a post there refused (HttpsSite.h).
 #pragma once
 
 #include "webhost/HandlerTable.h"

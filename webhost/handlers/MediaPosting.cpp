@@ -98,9 +98,14 @@ public:
             auto status = fs::symlink_status(folder, ec);
             if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) return Answer::status(400);
             if (!fs::exists(status)) {
-                if (!fs::create_directory(folder, ec))
+                if (fs::create_directory(folder, ec)) {
+                    made.made.push_back(folder);
+                } else if (ec) {
                     return Answer::status(statusOf(scrivane::upload::fileErrorFromErrno(ec.value())));
-                made.made.push_back(folder);
+                } else if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+                    return Answer::status(400);  // something else took the name meanwhile
+                }
+                // Otherwise another posting made the folder a moment ago: it is the folder wanted.
             }
             address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(parts[i]));
         }

@@ -13,6 +13,7 @@
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 #include "webhost/PageServer.h"
+#include "webhost/handlers/HttpsSite.h"
 #include "webhost/handlers/SiteRoot.h"
 
 namespace webhost {
@@ -29,6 +30,7 @@ public:
     std::string_view name() const override { return "public page"; }
 
     Answer handle(Exchange& ex) override {
+        if (auto plain = plainHttpPage(ex, "/vrx.asp")) return *plain;
         AspContext& asp = ex.asp();
         // The public road changes no page: what it reads again and again is asked once.
         asp.context()->keepReads();

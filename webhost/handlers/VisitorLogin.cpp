@@ -4,15 +4,16 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Response.h"
-#include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/asp/Session.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "webhost/AspBinding.h"
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/PageServer.h"
+#include "webhost/handlers/HttpsSite.h"
 #include "webhost/handlers/SiteRoot.h"
 
 namespace webhost {
@@ -35,10 +36,21 @@ bool staysOnSite(std::string_view address, std::string_view host) {
 }
 
 namespace {
-bool hasField(const std::vector<std::string>& keys, std::string_view name) {
-    for (const auto& k : keys)
-        if (iequals(k, name)) return true;
-    return false;
+// The name and password as the page server reads them (Request.Item: query string, form, cookies;
+// any case, %-encoded names, repeated values joined), so the guard counts the very ones the check
+// is given, whatever road brought them. A logout is a field of the posted form (a logout checks
+// no password), so no cookie can turn every login into one.
+struct LoginFields {
+    bool logout = false;
+    std::string username, password;  // trimmed and in small letters, as checked
+};
+
+LoginFields loginFieldsOf(const platform::asp::Request& request) {
+    auto field = [&](const char* name) {
+        return platform::vb::LCase(platform::vb::Trim(platform::vb::TextOf(request.Item(name))));
+    };
+    return {!request.Form("vorpix_logoutTarget").isEmpty() || !request.Form("vorpix_logoutLocation").isEmpty(),
+            field("vorpix_username"), field("vorpix_password")};
 }
 
 class VisitorLogin : public Handler {
@@ -46,20 +58,15 @@ public:
     std::string_view name() const override { return "visitor login"; }
 
     Answer handle(Exchange& ex) override {
+        if (auto plain = plainHttpLogin(ex, "/vrxLogin.asp")) return *plain;
         if (!ex.isPost()) return Answer::status(405);
         // The form is read before the session is touched: a login moves the session to a fresh
         // id first, as the administrators' does, so an id planted or learnt before it is worth
         // nothing after it.
-        std::vector<std::string> fields;
-        std::string typedName;
-        bool typedPassword = false;
-        for (const auto& [name, value] : platform::asp::parseQuery(ex.http.body)) {
-            fields.push_back(name);
-            if (iequals(name, "vorpix_username") && typedName.empty()) typedName = value;
-            if (iequals(name, "vorpix_password") && !value.empty()) typedPassword = true;
-        }
-        bool logout = hasField(fields, "vorpix_logoutTarget") || hasField(fields, "vorpix_logoutLocation");
-        const bool guess = !logout && typedPassword;
+        const LoginFields fields = loginFieldsOf(ex.request());
+        const bool logout = fields.logout;
+        const std::string& typedName = fields.username;
+        const bool guess = !logout && (!fields.username.empty() || !fields.password.empty());
         LoginGuard::Admission admission;
         if (guess) {
             admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.visitor().address, typedName);

@@ -9,7 +9,8 @@
 // absolute address naming the host the request was served as) and sends anything else to the
 // default page, so the login page can never become a way to another site. An empty answer (no
 // valid page on the form, or visitor access control off) is 400. GET is not a login: it is
-// answered 405.
+// answered 405. On a site served wholly over https, the page reached over plain http is sent to
+// https and a post there refused (HttpsSite.h).
 #pragma once
 
 #include <string>

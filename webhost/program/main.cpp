@@ -102,6 +102,12 @@ int main(int argc, char** argv) {
                  " (vorpix_install_path in its global.asa)");
     log.note("connections: at most " + std::to_string(host.limits().maxConnections) + " at once, " +
              std::to_string(host.limits().maxConnectionsPerAddress) + " from one client address");
+    log.note(app.options.trustedProxies.empty()
+                 ? std::string("trusted proxies: none (forwarded headers are ignored)")
+                 : "trusted proxies: " + app.options.trustedProxies.text() + " (their " +
+                       (app.options.proxyHeaders == ProxyHeaders::Forwarded ? "Forwarded header names"
+                                                                            : "X-Forwarded-For, -Proto and -Host name") +
+                       " the visitor)");
     log.note("serving " + app.options.install.string() + " (web root " + app.webRoot.string() + ") on http://" +
              hostAndPort(app.options.listenAddress, port) + "/");
 

@@ -35,7 +35,7 @@ TEST(ConnectionShare, AnAddressCountsAloneAnIPv6ClientByItsNetwork) {
         {"", ""},
         {"not an address", "not an address"},
     };
-    for (const auto& c : cases) EXPECT_EQ(webhost::connectionShareKey(c.address), c.key) << c.address;
+    for (const auto& c : cases) EXPECT_EQ(webhost::clientKey(c.address), c.key) << c.address;
     EXPECT_EQ(webhost::connectionShareOf(10000), 1000u);
     EXPECT_EQ(webhost::connectionShareOf(1000), 100u);
     EXPECT_EQ(webhost::connectionShareOf(40), 40u);
@@ -76,6 +76,7 @@ TEST_F(OneAddressFloods, OthersAreStillServedAndTheFloodHoldsOnlyItsShare) {
         << log;
     const std::size_t all = std::stoul(m[1]), share = std::stoul(m[2]);
     ASSERT_LT(share, all);
+    EXPECT_NE(log.find("trusted proxies: none"), std::string::npos) << log;
 
     rlimit files{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
@@ -140,6 +141,7 @@ TEST_F(TrustedProxyConnections, AreHeldOnlyToTheWholeBound) {
     ASSERT_TRUE(std::regex_search(log, m, std::regex("connections: at most ([0-9]+) at once, ([0-9]+) from one client address")))
         << log;
     const std::size_t all = std::stoul(m[1]), share = std::stoul(m[2]);
+    EXPECT_NE(log.find("trusted proxies: 127.0.0.4 ("), std::string::npos) << log;
     const std::size_t more = share + 20;
     ASSERT_LT(more + 50, all);
     rlimit files{};

@@ -35,6 +35,9 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
         {"PostgreSQL: FATAL:  sorry, too many clients already", true},
         {"PostgreSQL: the database system is shutting down", true},
         {"PostgreSQL: could not extend file \"base/16384/2619\": No space left on device", true},
+        {"PostgreSQL: the connection to server was lost: the server said nothing for 5 s and takes no connection either", true},
+        {"PostgreSQL: connection to server at \"10.0.0.7\", port 5432 failed: timeout expired", true},
+        {"PostgreSQL: canceling statement due to statement timeout", true},
         {"SQLite: database or disk is full", true},
         {"SQLite: database is locked", true},
         {"SQLite: unable to open database file", true},
@@ -160,6 +163,120 @@ TEST(DatabaseOutageRoad, AServerStoppedAndStartedUnderLoadRefusesNoRequestOnceIt
         EXPECT_TRUE(refusedAfter.empty()) << refusedAfter.size() << " refused after the restart, first: "
                                           << (refusedAfter.empty() ? "" : refusedAfter.front()) << "\n" << server.log();
         EXPECT_EQ(server.log().find("pipeline"), std::string::npos) << server.log();
+        EXPECT_EQ(server.log().find("\" 500 "), std::string::npos) << server.log();
+    }
+    fs::remove_all(folder);
+}
+
+// The host's database server frozen (its own processes stopped, as a hung machine or a cut cable
+// leaves it: connections are taken and nothing answers): every request that needs the database
+// is answered 503 within the waits the start-up file sets (twice vorpix_odbc_timeout: a silent
+// server is asked whether it still answers before it is given up), the style sheets and pictures
+// of the site's design are served meanwhile, and once the server goes on again every request is
+// answered at once, none on a session given up during the freeze.
+TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMeanwhileAndAllAnswerAtOnceAfter) {
+    if (OwnPostgres::programs().empty()) GTEST_SKIP() << "the postgresql package is not installed (scripts/install-deps)";
+    OwnPostgres pg;
+    ASSERT_TRUE(pg.started()) << pg.log();
+    const std::string text = pg.connection("vorpix_freeze");
+    {
+        platform::ado::Connection admin;
+        admin.Open(pg.connection("postgres"));
+        admin.Execute("create database vorpix_freeze");
+    }
+    const fs::path folder = fs::temp_directory_path() / ("vorpix-freeze-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    {
+        auto own = std::make_shared<platform::ado::Connection>();
+        own->Open(text);
+        webhost::demo::copyDatabase(folder / "vorpix.db", own);
+    }
+    constexpr auto kTimeout = std::chrono::seconds(2);
+    setStartupValues(folder, {{"vorpix_odbc", text}, {"vorpix_odbc_timeout", std::to_string(kTimeout.count())}});
+    // The stated bound, and room for a loaded machine; a wait without a bound lasts the freeze.
+    const auto bound = 2 * kTimeout + std::chrono::seconds(25);
+    {
+        ServerProcess server(folder);
+        ASSERT_TRUE(server.started()) << server.log();
+        struct Asked {
+            int status = 0;  // 0: no answer
+            std::chrono::steady_clock::duration took{};
+            std::string body;
+        };
+        auto ask = [&](const std::string& target, const std::string& cookie = {}) {
+            httplib::Client c("127.0.0.1", server.port());
+            c.set_read_timeout(120, 0);
+            httplib::Headers headers;
+            if (!cookie.empty()) headers.emplace("Cookie", cookie);
+            const auto start = std::chrono::steady_clock::now();
+            auto res = c.Get(target, headers);
+            Asked a;
+            a.took = std::chrono::steady_clock::now() - start;
+            if (res) a.status = res->status, a.body = res->body.substr(0, 200);
+            return a;
+        };
+        // A visitor whose session is started, and the host's pools filled with sessions.
+        std::string cookie;
+        {
+            httplib::Client c("127.0.0.1", server.port());
+            auto res = c.Get("/vrx.asp?pageId=2");
+            ASSERT_TRUE(res);
+            ASSERT_EQ(res->status, 200);
+            const std::string set = res->get_header_value("Set-Cookie");
+            cookie = set.substr(0, set.find(';'));
+        }
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(ask("/vrx.asp?pageId=2").status, 200);
+
+        ASSERT_TRUE(pg.freeze()) << "the server's processes could not be stopped\n" << pg.log();
+        // Visitors new and known ask for pages while the server is frozen.
+        const std::vector<std::pair<std::string, std::string>> pages = {
+            {"/vrx.asp?pageId=2", ""}, {"/vrx.asp?pageId=2", cookie}, {"/vrx.asp?pageId=3", cookie},
+            {"/vrx.asp?pageId=2", ""}};
+        std::vector<Asked> answers(pages.size());
+        std::vector<std::thread> visitors;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            visitors.emplace_back([&, i] { answers[i] = ask(pages[i].first, pages[i].second); });
+        // Meanwhile the design's files, which need no database, for new visitors and known ones.
+        for (const std::string& who : {std::string(), cookie})
+            for (const char* file : {"/stylesheets/01/en/demo.css", "/vorpix/images/spacer.gif", "/favicon.ico"}) {
+                const Asked a = ask(file, who);
+                EXPECT_EQ(a.status, 200) << file << ": " << a.body;
+                EXPECT_LT(a.took, bound) << file;
+            }
+        // A picture of the images folder goes through the visitors' folder rights, which the
+        // database holds: it is answered within the bound all the same.
+        const Asked picture = ask("/images/01/harbour.png", cookie);
+        EXPECT_NE(picture.status, 0);
+        EXPECT_LT(picture.took, bound);
+        for (auto& v : visitors) v.join();
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(answers[i].status, 503) << pages[i].first << " " << answers[i].body << "\n" << server.log();
+            EXPECT_LT(answers[i].took, bound) << pages[i].first;
+        }
+        // The pools' sessions are given up one by one: each asked later is answered within the bound too.
+        for (int i = 0; i < 3; ++i) {
+            const Asked a = ask("/vrx.asp?pageId=2", cookie);
+            EXPECT_EQ(a.status, 503) << a.body;
+            EXPECT_LT(a.took, bound);
+        }
+
+        ASSERT_TRUE(pg.thaw()) << pg.log();
+        std::vector<std::string> refused;
+        std::mutex mutex;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::thread> after;
+            for (int i = 0; i < 8; ++i)
+                after.emplace_back([&, i] {
+                    const Asked a = ask("/vrx.asp?pageId=2", i % 2 ? cookie : std::string());
+                    if (a.status == 200) return;
+                    std::lock_guard lock(mutex);
+                    refused.push_back(std::to_string(a.status) + " " + a.body);
+                });
+            for (auto& t : after) t.join();
+        }
+        EXPECT_TRUE(refused.empty()) << refused.size() << " refused after the thaw, first: "
+                                     << (refused.empty() ? "" : refused.front()) << "\n" << server.log();
         EXPECT_EQ(server.log().find("\" 500 "), std::string::npos) << server.log();
     }
     fs::remove_all(folder);

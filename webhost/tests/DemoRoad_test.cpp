@@ -125,7 +125,8 @@ std::vector<std::string> menuOf(const std::string& html) {
 TEST_F(DemoRoad, EveryPageHasTheOneMenuItsOwnTitleAndALoginLinkWhereALoginIsAsked) {
     for (const bool member : {false, true}) {
         SCOPED_TRACE(member ? "as the member ann" : "logged out");
-        std::vector<std::string> menu = {"About /vrx.asp?pageId=2", "News /vrx.asp?pageId=3", "Log in /vrx.asp?pageId=6",
+        // The login page is in no menu: the masthead offers it to a visitor who is not logged in.
+        std::vector<std::string> menu = {"About /vrx.asp?pageId=2", "News /vrx.asp?pageId=3",
                                          "Guest book /vrx.asp?pageId=8", "Search /vrx.asp?pageId=11"};
         if (member) menu.insert(menu.begin() + 2, "Members /vrx.asp?pageId=5");
         struct Case {
@@ -140,7 +141,7 @@ TEST_F(DemoRoad, EveryPageHasTheOneMenuItsOwnTitleAndALoginLinkWhereALoginIsAske
             {vrx(page::about), 200, "About", "About", false},
             {vrx(page::news), 200, "First news", "News", false},  // the folder, shown as its first page
             member ? Case{vrx(page::members), 200, "Members", "Members", false}
-                   : Case{vrx(page::members), 200, "Log in", "Log in", false},  // sent to the login page
+                   : Case{vrx(page::members), 200, "Log in", nullptr, false},  // sent to the login page
             {vrx(page::guestbook), 200, "Guest book", "Guest book", false},
             {vrx(page::search), 200, "Search", "Search", false},
             {"/vorpix_search/search.asp?pageId=11&search_string=news", 200, "Search", "Search", false},

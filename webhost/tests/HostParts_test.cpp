@@ -64,6 +64,7 @@ TEST(HostOptions, ReadsTheCommandLine) {
     for (const char* trusted : {"127.0.0.1", "10.200.3.4", "fd12::1"})
         EXPECT_TRUE(proxied.options.trustedProxies.contains(trusted)) << trusted;
     EXPECT_FALSE(proxied.options.trustedProxies.contains("127.0.0.2"));
+    EXPECT_EQ(proxied.options.trustedProxies.text(), "127.0.0.1, 10.0.0.0/8, fd00::/8");
     EXPECT_EQ(proxied.options.proxyHeaders, ProxyHeaders::Forwarded);
     EXPECT_TRUE(d.options.trustedProxies.empty());
     EXPECT_EQ(d.options.proxyHeaders, ProxyHeaders::XForwarded);

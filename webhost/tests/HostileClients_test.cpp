@@ -1,6 +1,7 @@
 // HostileClients_test.cpp - the real vorpix-web over the demo installation against careless and
 // hostile clients: idle and slow connections, oversized headers, forged log lines, form posts of
-// every shape, a busy port. Every loop is bounded and every connection ends by itself.
+// every shape, bodies announced and trickled, a busy port. Every loop is bounded and every
+// connection ends by itself.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -254,29 +257,125 @@ TEST_F(Hostile, ATransferCodingOtherThanChunkedIsRefusedAndEndsTheConnection) {
     expectStillServing();
 }
 
-// Bodies announced by many connections at once are bounded together: past the bound a request
-// is refused at once (503) instead of being held; those taken wait for their bodies, which never
-// come, and end when their time is up (408).
-TEST_F(Hostile, BodiesHeldAtOnceAreBounded) {
+namespace {
+// Bodies may take their time here: those begun stay for the test.
+class BodiesHeld : public DemoSuite<BodiesHeld> {
+public:
+    static std::vector<std::string> hostArguments() { return {"--request-timeout", "600"}; }
+};
+
+// The status line the host answers a request of `method` with a body of `size` bytes sent from
+// `from`; "" when it ended the connection without one.
+std::string statusOfBody(const std::string& from, int port, const std::string& method, std::size_t size,
+                         const std::string& target = "/vrx.asp?pageId=1") {
+    const int fd = connectFrom(from, port);
+    if (fd < 0) return "";
+    const std::string request = method + " " + target + " HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+                                "Connection: close\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+                                std::string(size, 'b');
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buf[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) break;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        reply.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return reply.substr(0, reply.find("\r\n"));
+}
+
+// What the client of `fd` (a connection to the host on 127.0.0.1:`port`) sent that the host has not
+// read yet: the client's send queue and the host's receive queue, as /proc/net/tcp shows them.
+std::uint64_t unreadBytes(int fd, int port) {
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0) return UINT64_MAX;
+    char client[32], host[32];
+    std::snprintf(client, sizeof client, "%08X:%04X", own.sin_addr.s_addr, ntohs(own.sin_port));
+    std::snprintf(host, sizeof host, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    std::uint64_t unread = 0;
+    bool seen = false;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        const std::size_t colon = queues.find(':');
+        if (colon == std::string::npos) continue;
+        if (local == client && remote == host) unread += std::stoull(queues.substr(0, colon), nullptr, 16);
+        if (local == host && remote == client) {
+            unread += std::stoull(queues.substr(colon + 1), nullptr, 16);
+            seen = true;
+        }
+    }
+    return seen ? unread : UINT64_MAX;
+}
+
+std::string statusOfLogin(const std::string& from, int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_interface(from);
+    c.set_read_timeout(60, 0);
+    auto res = c.Post("/vorpix/login.asp", httplib::Params{{"username", "sa"}, {"password", "demo"}});
+    return res ? std::to_string(res->status) : "";
+}
+}  // namespace
+
+// What a body holds follows what arrived, not what was announced, and one client holds only its
+// share: one client (127.0.0.2) announcing 8 MB on twenty connections and trickling leaves every
+// other visitor's posts and logins answered, and its own small ones; once it has sent most of two
+// large bodies, its next is refused 503 while another client's same body is taken. A request other
+// than a post may bring only a small body.
+TEST_F(BodiesHeld, OneClientsAnnouncedBodiesLeaveRoomForEveryoneElse) {
+    const int port = server->port();
     const std::string head = "POST /scrivane3/upload/01/big.png HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
-                             "Content-Length: 8000000\r\n\r\nPNG";
+                             "Content-Length: 8000000\r\n\r\n";
     std::vector<int> fds;
     for (int i = 0; i < 20; ++i) {
-        int fd = openConnection();
+        const int fd = connectFrom("127.0.0.2", port);
         ASSERT_GE(fd, 0);
-        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        const std::string start = head + "PNG";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
         fds.push_back(fd);
     }
-    std::map<std::string, int> answers;
-    for (int fd : fds) {
-        auto [ended, reply] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(60));
-        close(fd);
-        EXPECT_TRUE(ended);
-        ++answers[reply.substr(0, 12)];
+    EXPECT_EQ(statusOfLogin("127.0.0.3", port), "303");
+    EXPECT_NE(statusOfBody("127.0.0.3", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(statusOfBody("127.0.0.2", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable");
+
+    // Most of two bodies sent, the rest never: the client's share fills.
+    for (int i = 0; i < 2; ++i) {
+        const int fd = connectFrom("127.0.0.2", port);
+        ASSERT_GE(fd, 0);
+        const std::string most = head + std::string(7000000, 'b');
+        ASSERT_EQ(::send(fd, most.data(), most.size(), MSG_NOSIGNAL), static_cast<ssize_t>(most.size()));
+        fds.push_back(fd);
     }
-    // 64 MB hold eight bodies of 8 MB.
-    EXPECT_EQ(answers, (std::map<std::string, int>{{"HTTP/1.1 408", 8}, {"HTTP/1.1 503", 12}}));
-    expectStillServing();
+    // Until the host has read all of both (a body that came later would find the share taken).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto unread = [&] { return unreadBytes(fds[fds.size() - 1], port) + unreadBytes(fds[fds.size() - 2], port); };
+    while (unread() != 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(unread(), 0u);
+    EXPECT_EQ(statusOfBody("127.0.0.2", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable")
+        << "the client held more than its share";
+    std::string own;
+    EXPECT_NE(statusOfBody("127.0.0.3", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_EQ(statusOfLogin("127.0.0.3", port), "303");
+
+    // A GET's body is held to a form's size.
+    EXPECT_EQ(statusOfBody("127.0.0.3", port, "GET", 100), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusOfBody("127.0.0.3", port, "GET", 100000), "HTTP/1.1 413 Payload Too Large");
+
+    // Once the client lets go, it is served again.
+    for (int fd : fds) ::close(fd);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((own = statusOfBody("127.0.0.2", port, "POST", 1000000)) == "HTTP/1.1 503 Service Unavailable" &&
+           std::chrono::steady_clock::now() < later) {
+    }
+    EXPECT_NE(own, "HTTP/1.1 503 Service Unavailable");
 }
 
 TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {

@@ -83,13 +83,21 @@ protected:
         fs::create_directories(root_);
         webhost::demo::prepareDemoInstallation(root_ / "web1");
         fs::copy(root_ / "web1", root_ / "web2", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        // Both hosts over web1's database; each reaches the other's folder as its server's share.
-        setStartupValues(root_ / "web2", {{"vorpix_install_path", (root_ / "web2").string() + "/"},
-                                          {"vorpix_odbc", "sqlite:" + (root_ / "web1/vorpix.db").string()}});
+        // Both hosts over one database, which lies in neither folder (a host refuses a database
+        // inside another installation); each reaches the other's folder as its server's share.
+        fs::create_directories(root_ / "shared");
+        for (const char* file : {"vorpix.db", "vorpix-audit.db"}) {
+            auto copy = std::make_shared<platform::ado::Connection>();
+            copy->Open("sqlite:" + (root_ / "web1" / file).string());
+            copy->Execute("vacuum into '" + (root_ / "shared" / file).string() + "'");
+            copy->Close();
+        }
+        const std::string database = "sqlite:" + (root_ / "shared/vorpix.db").string();
+        setStartupValues(root_ / "web2", {{"vorpix_install_path", (root_ / "web2").string() + "/"}});
         for (const char* server : {"web1", "web2"})
-            setStartupValues(root_ / server, {{"vorpix_loadBalancing_shareRoot", "../{server}/"}});
+            setStartupValues(root_ / server, {{"vorpix_odbc", database}, {"vorpix_loadBalancing_shareRoot", "../{server}/"}});
         auto connection = std::make_shared<platform::ado::Connection>();
-        connection->Open("sqlite:" + (root_ / "web1/vorpix.db").string());
+        connection->Open(database);
         connection->Execute("insert into VORPIX_SERVERS (serverName, serverDescription, serverIP, lock) values "
                             "('web1', '', '127.0.0.1', ''), ('web2', '', '127.0.0.1', '')");
         connection->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "

@@ -57,6 +57,28 @@ TEST_F(Guessing, EachWrongGuessPastTheFreeOnesDoublesTheWaitOfThatAddressOnly) {
     EXPECT_EQ(guard.admit(Kind::Administrator, "10.0.0.1", "sa").retryAfter, LoginGuard::longestWait.count());
 }
 
+// A client is one address of IPv4 (however written) and one /64 network of IPv6: the guesses of
+// every address of a network count together, and a right password from another network or
+// address is let in.
+TEST_F(Guessing, AnIPv6ClientGuessesWithItsWholeNetwork) {
+    struct Case {
+        const char* what;
+        const char* guessing[3];
+        const char* waits;   // another address of the same client
+        const char* elsewhere;
+    } cases[] = {
+        {"IPv6", {"2001:db8:1:2::1", "2001:db8:1:2:ffff::9", "2001:DB8:1:2:0:0:0:3"}, "2001:db8:1:2:aaaa:bbbb:cccc:dddd",
+         "2001:db8:1:3::1"},
+        {"IPv4 over IPv6", {"::ffff:10.0.0.7", "10.0.0.7", "::ffff:10.0.0.7"}, "10.0.0.7", "10.0.0.8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < LoginGuard::freeFailures; ++i) ASSERT_EQ(wrong(c.guessing[i % 3], "sa"), 0) << i;
+        EXPECT_EQ(wrong(c.waits, "sa"), 429);
+        right(c.elsewhere, "sa");
+    }
+}
+
 TEST_F(Guessing, OneGuessAtTheEndOfEachWaitDoesNotKeepTheWaitUp) {
     for (int i = 0; i < LoginGuard::freeFailures + 10; ++i) guard.failed(Kind::Administrator, "10.0.0.1", "sa");
     ASSERT_EQ(guard.admit(Kind::Administrator, "10.0.0.1", "sa").retryAfter, LoginGuard::longestWait.count());

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "cms/testsupport/ReadmeBlocks.h"
 #include "platform/win32/Process.h"
 
 extern char** environ;
@@ -35,26 +36,6 @@ std::string readFile(const fs::path& p) {
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (text.find(from) == std::string::npos) throw std::runtime_error("the README's nginx site has no " + from);
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-}
-
-// The indented block that follows the line naming the site's file in the README.
-std::string readmeSite() {
-    std::istringstream readme(readFile(fs::path(VORPIX_SOURCE_DIR) / "README.md"));
-    std::string line, site;
-    bool found = false, started = false;
-    while (std::getline(readme, line)) {
-        if (!found) {
-            found = line.find("`/etc/nginx/sites-available/vorpix`") != std::string::npos;
-            continue;
-        }
-        const bool indented = line.rfind("       ", 0) == 0;
-        if (!started && !indented) continue;
-        if (started && !indented && !line.empty()) break;
-        started = true;
-        site += (line.size() > 7 ? line.substr(7) : std::string()) + "\n";
-    }
-    if (site.empty()) throw std::runtime_error("README.md gives no nginx site");
-    return site;
 }
 
 int freePort() {
@@ -116,7 +97,7 @@ NginxProxy::~NginxProxy() {
 }
 
 bool NginxProxy::start(int upstreamPort) {
-    std::string site = readmeSite();
+    std::string site = vorpix::testsupport::readmeBlockAfter("`/etc/nginx/sites-available/vorpix`");
     const std::string port = std::to_string(upstreamPort);
     replaceAll(site, "listen 80;", "listen 127.0.0.1:" + std::to_string(httpPort_) + ";");
     replaceAll(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(httpsPort_) + " ssl;");

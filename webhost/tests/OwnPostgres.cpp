@@ -3,6 +3,7 @@
 
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/Process.h"
@@ -93,6 +96,7 @@ OwnPostgres::OwnPostgres() {
 
 OwnPostgres::~OwnPostgres() {
     if (folder_.empty()) return;
+    if (!frozen_.empty()) thaw();
     run({(programs() / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-m", "immediate", "stop"});
     std::error_code ec;
     fs::remove_all(folder_, ec);
@@ -109,6 +113,82 @@ bool OwnPostgres::stop() {
 bool OwnPostgres::start() {
     return run({(programs() / "pg_ctl").string(), "-D", (folder_ / "data").string(), "-l", (folder_ / "server.log").string(),
                 "-w", "-t", "300", "start"});
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the command (state first); empty when it is gone.
+std::vector<std::string> statFields(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream rest(text.substr(close + 1));
+    std::vector<std::string> fields;
+    for (std::string f; rest >> f;) fields.push_back(f);
+    return fields;
+}
+
+std::string commandLine(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+// Waits until each process is in the state (`stopped` or not); false when it never comes.
+bool waitForState(const std::vector<int>& pids, bool stopped) {
+    for (int pid : pids)
+        for (int turn = 0;; ++turn) {
+            // One that ended (gone, or a zombie its stopped parent cannot reap) runs no more.
+            const auto fields = statFields(pid);
+            if (fields.empty() || fields[0] == "Z") {
+                if (!stopped || !fields.empty()) break;
+                return false;
+            }
+            if ((fields[0] == "T") == stopped) break;
+            if (turn > 600000) return false;
+            std::this_thread::yield();
+        }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> OwnPostgres::processes() const {
+    const fs::path data = folder_ / "data";
+    std::ifstream pidFile(data / "postmaster.pid");
+    int postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 1) return {};
+    // The pid file of our folder names it, and its command line names our folder: it is ours.
+    if (commandLine(postmaster).find(data.string()) == std::string::npos) return {};
+    std::vector<int> pids{postmaster};
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const auto fields = statFields(std::stoi(name));
+        if (fields.size() > 1 && fields[1] == std::to_string(postmaster)) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+bool OwnPostgres::freeze() {
+    std::vector<int> pids = processes();
+    if (pids.empty()) return false;
+    // The postmaster first, so that it starts no process the others miss.
+    if (::kill(pids.front(), SIGSTOP) != 0 || !waitForState({pids.front()}, true)) return false;
+    pids = processes();
+    for (std::size_t i = 1; i < pids.size(); ++i) ::kill(pids[i], SIGSTOP);
+    frozen_ = pids;
+    return waitForState(pids, true);
+}
+
+bool OwnPostgres::thaw() {
+    for (auto it = frozen_.rbegin(); it != frozen_.rend(); ++it) ::kill(*it, SIGCONT);
+    const bool going = waitForState(frozen_, false);
+    frozen_.clear();
+    return going;
 }
 
 std::string OwnPostgres::log() const {

@@ -30,14 +30,25 @@ public:
     // answers once the server is down, or answering again.
     bool stop();
     bool start();
+    // Freezes the server (SIGSTOP of its postmaster, then of every process the postmaster
+    // started), as a machine that hangs does: its kernel still takes connections, and nothing
+    // answers. Only processes that are this server's are signalled: the postmaster of its own data
+    // folder (its pid file, and the folder on its command line) and that postmaster's children.
+    // Answers once every one of them is stopped; false when they cannot be found or stopped.
+    bool freeze();
+    // Lets them all go on again (SIGCONT); answers once none of them is stopped any more.
+    bool thaw();
     // The server's log and what its programs said.
     std::string log() const;
 
 private:
     bool run(const std::vector<std::string>& argv) const;
+    // The postmaster and its children, postmaster first; empty when they are not this server's.
+    std::vector<int> processes() const;
 
     std::filesystem::path folder_;
     int port_ = 0;
+    std::vector<int> frozen_;  // the processes freeze() stopped
 };
 
 }  // namespace webhost::testing

@@ -2,7 +2,9 @@
 // TLS with the README's site, the host trusting that proxy alone: members log in over https and
 // nothing of their login goes over plain http, the switch to https is made once, the login limit,
 // the address filter and the log see each client behind the proxy, and the same headers sent to
-// the host by anyone else change nothing. Clients are other loopback addresses (127.0.0.2 and on).
+// the host by anyone else change nothing; the logins over plain http take no password, and a
+// member gets the page asked for after the login. Clients are other loopback addresses (127.0.0.2
+// and on).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -202,6 +204,60 @@ TEST_P(ProxyRoad, TheLoginLimitAndTheAddressFilterSeeEachClientBehindTheProxy) {
     }
 }
 
+// On the https site, the logins over the proxy's plain http never take a password: the pages are
+// sent to https, a post is refused before any check (wrong ones make nobody wait, the right one
+// logs nobody in), and a post over https from a plain-http page of the site is another origin's.
+TEST_P(ProxyRoad, TheLoginsOverPlainHttpAreSentToHttpsAndTheirPostsRefused) {
+    struct Login {
+        const char* path;
+        httplib::Params form;
+    } logins[] = {
+        {"/vorpix/login.asp", {{"username", "sa"}, {"password", "demo"}}},
+        {"/vrxLogin.asp",
+         {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"}, {"vorpix_loginTarget", "current"}}},
+    };
+    for (const auto& login : logins) {
+        SCOPED_TRACE(login.path);
+        Browser visitor = browser("127.0.0.5");
+        auto shown = visitor.get(http(std::string(login.path) + "?from=menu"));
+        ASSERT_GE(shown.trail.size(), 2u);
+        EXPECT_EQ(shown.trail[1], https(std::string(login.path) + "?from=menu"));
+        EXPECT_TRUE(allHttps({shown.trail.begin() + 1, shown.trail.end()}));
+
+        httplib::Params wrong = login.form;
+        for (auto& [name, value] : wrong)
+            if (name.find("password") != std::string::npos) value = "guess";
+        for (int i = 0; i <= webhost::LoginGuard::freeFailures; ++i) {
+            Browser guesser = browser("127.0.0.2");  // admitted by the administrators' filter
+            auto res = guesser.post(http(login.path), wrong, http(login.path));
+            EXPECT_EQ(res.status, 403) << i;
+            EXPECT_EQ(res.trail.size(), 1u);
+        }
+        Browser owner = browser("127.0.0.2");
+        auto plain = owner.post(http(login.path), login.form, http(login.path));
+        EXPECT_EQ(plain.status, 403);
+        EXPECT_EQ(plain.setCookie, "");
+        EXPECT_FALSE(readsTheMembersPage(owner));
+        // No guess was checked: the address has no wait to serve over https.
+        auto secure = owner.post(https(login.path), login.form, https(login.path));
+        EXPECT_EQ(secure.status, 200);
+        EXPECT_TRUE(allHttps(secure.trail)) << secure.trail.back();
+    }
+
+    // The scheme is part of the origin: a form on http://host:PORT is not the site's.
+    httplib::SSLClient tls("127.0.0.1", proxy_->httpsPort());
+    tls.set_interface("127.0.0.2");
+    tls.set_ca_cert_path(proxy_->certificate().c_str());
+    tls.enable_server_certificate_verification(true);
+    for (const auto& [origin, status] : {std::pair{"http://127.0.0.1:" + std::to_string(proxy_->httpsPort()), 403},
+                                         std::pair{"https://127.0.0.1:" + std::to_string(proxy_->httpsPort()), 303}}) {
+        auto res = tls.Post("/vorpix/login.asp", httplib::Headers{{"Origin", origin}}, "username=sa&password=demo",
+                            "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << origin;
+        EXPECT_EQ(res->status, status) << origin;
+    }
+}
+
 // What a proxy would say, sent straight to the host by a client it does not trust.
 TEST_P(ProxyRoad, TheSameHeadersFromAnyoneElseChangeNothing) {
     httplib::Client direct("127.0.0.1", port());
@@ -219,7 +275,8 @@ TEST_P(ProxyRoad, TheSameHeadersFromAnyoneElseChangeNothing) {
     EXPECT_EQ(dressed->get_header_value("Location"), https(vrx(page::home)));
     EXPECT_EQ(dressed->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
 
-    // Guesses counted against the address they came from, whatever address they name.
+    // Still plain http to the host, whatever address and scheme they name: the https site's login
+    // refuses them before any check.
     for (int i = 0; i <= webhost::LoginGuard::freeFailures; ++i) {
         httplib::Headers h = forged;
         h.erase("X-Forwarded-For");
@@ -229,11 +286,38 @@ TEST_P(ProxyRoad, TheSameHeadersFromAnyoneElseChangeNothing) {
                                httplib::Params{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"},
                                                {"vorpix_password", "guess"}, {"vorpix_loginTarget", "current"}});
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, i < webhost::LoginGuard::freeFailures ? 302 : 429) << i;
+        EXPECT_EQ(res->status, 403) << i;
     }
-    EXPECT_TRUE(server().waitForLog(" 127.0.0.4 \"POST /vrxLogin.asp\" 429 ")) << server().log();
+    EXPECT_TRUE(server().waitForLog(" 127.0.0.4 \"POST /vrxLogin.asp\" 403 ")) << server().log();
+    // The host says once that an address it does not trust forwards https: a proxy left off
+    // --trusted-proxy would send its visitors round to https for ever. Its first lines name the
+    // proxies it trusts.
+    const std::string log = server().log();
+    const std::string told = "a request from 127.0.0.4 says it was forwarded from https";
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
+    EXPECT_NE(log.find("trusted proxies: 127.0.0.1 (their X-Forwarded-For"), std::string::npos) << log;
     EXPECT_EQ(server().log().find("127.0.0.9"), std::string::npos);
     EXPECT_EQ(server().log().find("127.0.1."), std::string::npos);
+}
+
+// A member who asks for the members' page, over https or first over plain http, is sent to the
+// login page and, once logged in, to the page asked for; its menu offers no login any more.
+TEST_P(ProxyRoad, AfterTheLoginTheMemberGetsThePageAskedFor) {
+    for (bool plainFirst : {false, true}) {
+        SCOPED_TRACE(plainFirst ? "asked over http" : "asked over https");
+        Browser ann = browser("127.0.0.2");
+        auto asked = ann.get(plainFirst ? http(vrx(page::members)) : https(vrx(page::members)));
+        ASSERT_EQ(asked.status, 200);
+        EXPECT_EQ(asked.trail.back(), https(vrx(page::login)));
+        EXPECT_NE(asked.body.find(">Members log in</a>"), std::string::npos);
+        auto login = memberLogin(ann, "demo");
+        EXPECT_EQ(login.status, 200);
+        EXPECT_EQ(login.trail.back(), https(vrx(page::members)));
+        EXPECT_NE(login.body.find("Only members of the group Members see this page."), std::string::npos) << login.body;
+        EXPECT_EQ(login.body.find(">Log in</a>"), std::string::npos) << login.body;
+        EXPECT_EQ(login.body.find(">Members log in</a>"), std::string::npos) << login.body;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProxyRoad, ::testing::Values(::platform::ado::Engine::SQLite),

@@ -31,22 +31,30 @@ protected:
 TEST(SameOriginCheck, OnlyThisHostsOwnAddressesAreItsOrigin) {
     struct Case {
         const char* address;
+        bool https;  // the visitor reached the site over https
         bool own;
     } cases[] = {
-        {"http://site.example:8080", true},
-        {"https://SITE.example:8080", true},
-        {"http://site.example:8080/vrx.asp?pageId=6", true},
-        {"http://site.example:8081", false},
-        {"http://site.example:80801", false},
-        {"http://site.example:8080.evil.example", false},
-        {"http://site.example:8080@evil.example/", false},
-        {"http://evil.example", false},
-        {"null", false},
-        {"", false},
-        {"//site.example:8080/", false},
-        {"ftp://site.example:8080/", false},
+        {"http://site.example:8080", false, true},
+        {"HTTP://SITE.example:8080", false, true},
+        {"https://SITE.example:8080", true, true},
+        {"http://site.example:8080/vrx.asp?pageId=6", false, true},
+        {"https://site.example:8080/vrx.asp?pageId=6", true, true},
+        // The scheme is part of the origin: a plain page of an https site is another's.
+        {"http://site.example:8080", true, false},
+        {"http://site.example:8080/vrx.asp?pageId=6", true, false},
+        {"https://site.example:8080", false, false},
+        {"http://site.example:8081", false, false},
+        {"http://site.example:80801", false, false},
+        {"http://site.example:8080.evil.example", false, false},
+        {"http://site.example:8080@evil.example/", false, false},
+        {"http://evil.example", false, false},
+        {"null", false, false},
+        {"", false, false},
+        {"//site.example:8080/", false, false},
+        {"ftp://site.example:8080/", false, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(webhost::isOwnOrigin(c.address, "site.example:8080"), c.own) << c.address;
+    for (const auto& c : cases)
+        EXPECT_EQ(webhost::isOwnOrigin(c.address, c.https, "site.example:8080"), c.own) << c.address << " " << c.https;
 }
 
 TEST_F(SameOrigin, APostFromAnotherOriginChangesNoData) {
@@ -64,6 +72,7 @@ TEST_F(SameOrigin, APostFromAnotherOriginChangesNoData) {
         {"another host", {{"Origin", "http://evil.example"}}},
         {"another port of this host", {{"Origin", otherPort}}},
         {"a sandboxed page", {{"Origin", "null"}}},
+        {"this host over the other scheme", {{"Origin", "https://127.0.0.1:" + std::to_string(server->port())}}},
         {"a referring page elsewhere", {{"Referer", otherPort + "/attack.html"}}},
     };
     struct Route {

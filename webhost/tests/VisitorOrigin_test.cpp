@@ -110,3 +110,29 @@ TEST(VisitorOrigin, ForwardedHeader) {
          {{"X-Forwarded-For", "1.2.3.4"}, {"X-Forwarded-Proto", "https"}}, {"10.0.0.1", false, "", 0}},
     });
 }
+
+// Whether a request says it came over https through a proxy, in either family, whoever sent it;
+// and the peer as the request names it, written as every address is.
+TEST(VisitorOrigin, SaysForwardedHttpsAndNamesThePeerCanonically) {
+    struct Says {
+        std::vector<HeaderField> headers;
+        bool https;
+    } cases[] = {
+        {{{"X-Forwarded-Proto", "https"}}, true},
+        {{{"X-Forwarded-Proto", "http, HTTPS"}}, true},
+        {{{"X-Forwarded-Proto", "http"}}, false},
+        {{{"Forwarded", "for=1.2.3.4;proto=https"}}, true},
+        {{{"Forwarded", "for=1.2.3.4;Proto=\"HTTPS\""}}, true},
+        {{{"Forwarded", "for=1.2.3.4;proto=http"}}, false},
+        {{{"X-Forwarded-For", "1.2.3.4"}}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases) {
+        HttpRequest r;
+        r.headers = c.headers;
+        EXPECT_EQ(saysForwardedHttps(r), c.https) << (c.headers.empty() ? "" : c.headers[0].value);
+    }
+    HttpRequest r;
+    r.remoteAddress = "2001:DB8:0:0::7";
+    EXPECT_EQ(visitorOrigin(r, TrustedProxies(), ProxyHeaders::XForwarded).address, "2001:db8::7");
+}

@@ -234,6 +234,14 @@ TEST(StopAndStart, StartUpMessagesNameTheFileKeyOrFolderAtFault) {
          {"/nonexistent/site", "vorpix_install_path"}},
         {"a database that is no database", [](const fs::path& p) { std::ofstream(p / "vorpix.db") << "not a database"; },
          {"database file vorpix.db", "vorpix_odbc"}},
+        // A yes/no value of the wrong kind would answer every page 500: the start says which.
+        {"a frames switch of yes",
+         [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"yes\""); },
+         {"global.asa sets a value that cannot be read: vorpix_frames is \"yes\", which is no yes/no value: it may be "
+          "\"true\" or \"false\""}},
+        {"a frames switch in doubled quotes",
+         [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"\"\"false\"\"\""); },
+         {"vorpix_frames is \"\"false\"\", which is no yes/no value"}},
     };
     for (const auto& c : cases) {
         TempInstall broken(fixture);

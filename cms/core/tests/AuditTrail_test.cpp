@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cms/core/cManager.h"
+#include "cms/testsupport/TestDatabase.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -124,6 +125,27 @@ TEST_P(AuditTrailTest, StaysWhenTheCallersWorkIsRolledBackAndFailsWhole) {
         EXPECT_EQ(e.number(), 40000);
         EXPECT_EQ(e.description().rfind("Error in function addAuditTrail !\r\n", 0), 0u);
     }
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+// The trail refusing an entry written on its own (the change it tells of stands already): it is
+// kept due, and written once the trail takes rows again.
+TEST_P(AuditTrailTest, AnEntryTheTrailRefusesIsKeptDueAndWrittenOnceItCan) {
+    logIn(2);
+    cManager m(context());
+    m.connect(connVar());
+    testsupport::refuseAuditEntries(conn(), true);
+    EXPECT_NO_THROW(m.addAuditTrail("", "", "save", "kept for later"));
+    EXPECT_FALSE(m.writeDueAudit());  // still refused
+    testsupport::refuseAuditEntries(conn(), false);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(m.writeDueAudit());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].loginId, 2);
+    EXPECT_EQ(rows()[0].action, "save");
+    EXPECT_EQ(rows()[0].description, "kept for later");
+    EXPECT_EQ(platform::vb::CLng(scalar("select count(*) from VORPIX_AUDIT_DUE")), 0);
+    EXPECT_TRUE(m.writeDueAudit());
     EXPECT_EQ(rows().size(), 1u);
 }
 

@@ -100,3 +100,29 @@ TEST(GlobalAsa, ReadsTheSharedTestInstallationAndRefusesAMissingFile) {
         EXPECT_EQ(e.number(), 53);
     }
 }
+
+TEST(GlobalAsa, AYesNoValueThatCannotBeReadIsNamedWithItsValueAndWhatItMayBe) {
+    struct Case {
+        const char* line;
+        const char* said;  // empty: readable
+    } cases[] = {
+        {R"(Application("vorpix_frames") = "true")", ""},
+        {R"(Application("vorpix_frames") = "FALSE")", ""},
+        {R"(Application("vorpix_frames") = False)", ""},
+        {R"(Application("vorpix_frames") = "0")", ""},
+        {R"(Application("vorpix_dll") = "vorpix_3_1")", ""},  // not set: nothing to read
+        {R"(Application("vorpix_frames") = "yes")",
+         R"(vorpix_frames is "yes", which is no yes/no value: it may be "true" or "false")"},
+        {R"(Application("vorpix_frames") = """true""")", R"(vorpix_frames is ""true"", which is no yes/no value)"},
+        {R"(Application("vorpix_frames") = "")", R"(vorpix_frames is "", which is no yes/no value)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string said = unreadableStartupValues(parseGlobalAsa(c.line));
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+}

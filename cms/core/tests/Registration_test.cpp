@@ -250,7 +250,7 @@ TEST_P(RegistrationTest, EveryRegisteredClassAnswersItsMembersByName) {
                 EXPECT_EQ(e.number(), c.error) << e.description();
             }
         }
-        // A name no Part gives raises 438, by call, get and put alike.
+        // A member the class does not have raises 438, by call, get and put alike.
         std::vector<Variant> noArgs;
         for (int how = 0; how < 3; ++how) {
             try {

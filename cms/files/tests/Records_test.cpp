@@ -8,6 +8,7 @@
 #include "FilesFixture.h"
 #include "cms/core/VariantTable.h"
 #include "cms/core/cManager.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 
@@ -70,6 +71,39 @@ TEST_P(Records, ADocumentGetsItsRowWithAUniqueTitle) {
     EXPECT_EQ(tableRows(m.getDocumentList("01", "", "GZ")), 2u);
     Variant none = m.getDocumentList("02");
     EXPECT_TRUE(none.isString() && none.asString().empty());
+}
+
+// A folder deleted by another administrator between the start of a registration and its row:
+// nothing is filed in it (the next folder given its id would show the file as its own), for a
+// document and an image alike; a folder that never had a row takes files as before.
+TEST_P(Records, AFileIsNotFiledInAFolderDeletedWhileItIsRegistered) {
+    write(local("wwwroot/docs/01/004/plan.pdf"));
+    fs::create_directories(local("wwwroot/images/01/004"));
+    fs::copy_file(fs::path(VORPIX_TEST_DATA) / "palette.gif", local("wwwroot/images/01/004/logo.gif"));
+    struct Case {
+        const char *type, *file, *folders, *files;
+    } cases[] = {{"documents", "plan.pdf", "VORPIX_DOCUMENTS_FOLDERS", "VORPIX_DOCUMENTS"},
+                 {"images", "logo.gif", "VORPIX_IMAGES_FOLDERS", "VORPIX_IMAGES"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        exec(std::string("insert into ") + c.folders +
+             " (fld_site, fld_id, fld_name, fld_level, fld_parent) values ('01', '004', N'Plans', 1, '')");
+        bool deleted = false;
+        // The deletion comes in as the registration begins the unit that adds the row.
+        platform::ado::ScopedStatementObserver watch([&](const platform::ado::StatementEvent& e) {
+            if (e.kind != platform::ado::StatementEvent::Kind::Begin || deleted) return;
+            deleted = true;
+            exec(std::string("delete from ") + c.folders + " where fld_id = '004'");
+        });
+        auto conn = db().connect();  // opened while watched
+        cManager m(context());
+        m.connect(Variant(conn));
+        EXPECT_EQ(m.saveFile("01", "004", c.type, c.file, "Plan"), "-99");
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(text(std::string("select count(*) from ") + c.files), "0");
+        // Without a row from the start it is registered as ever.
+        EXPECT_EQ(m.saveFile("01", "004", c.type, c.file, "Plan"), c.file);
+    }
 }
 
 TEST_P(Records, AnImageGetsItsSizeFromItsHeaderAndAMissingOneNoRow) {

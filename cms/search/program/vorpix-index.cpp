@@ -14,6 +14,7 @@
 
 #include "cms/core/DueWork.h"
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Registration.h"
 #include "cms/core/Setup.h"
@@ -110,7 +111,21 @@ int main(int argc, char** argv) {
     fs::path root, docs;
     try {
         const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
-        root = folderOf(platform::vb::TextOf(vorpix::startupValue(settings, "vorpix_install_path")), folder);
+        if (const std::string wrong = vorpix::unreadableStartupValues(settings); !wrong.empty()) {
+            std::cerr << "vorpix-index: " << (folder / "global.asa").string() << " sets a value that cannot be read: " << wrong
+                      << "\n";
+            return 3;
+        }
+        const std::string installPath = platform::vb::TextOf(vorpix::startupValue(settings, "vorpix_install_path"));
+        // A copy that names its original's folder or database would change the original's catalog.
+        if (const std::string why = vorpix::pathsInAnotherInstallation(
+                folder, installPath, platform::vb::TextOf(vorpix::startupValue(settings, "vorpix_odbc")));
+            !why.empty()) {
+            std::cerr << "vorpix-index: " << (folder / "global.asa").string() << " does not name this installation's own: " << why
+                      << "\n";
+            return 3;
+        }
+        root = folderOf(installPath, folder);
         std::string docDir = platform::vb::TextOf(vorpix::startupValue(settings, "vorpix_docDir"));
         docs = root / "wwwroot" / folderOf(docDir, ".").relative_path();
     } catch (const platform::com::ComError& e) {

@@ -227,11 +227,15 @@ TEST_P(SiteAdminTest, ListsAndWebsiteTitles) {
 
 // Once the rows are committed, a failing step after them (here the audit entry, whose table is
 // gone) is still told: the rows and folders are gone, the answer is "-99".
-TEST_P(SiteAdminTest, AFailureAfterTheCommitOfADeletionAnswersFailure) {
+// The trail refusing the entry of a deletion: on PostgreSQL the entry goes in the rows' unit, so
+// neither is in; SQLite's trail file cannot commit with the rows: the deletion stands, is
+// answered as done, and its entry waits, due, until the trail takes it.
+TEST_P(SiteAdminTest, ADeletionWhoseAuditEntryIsRefusedIsWholeOrNotAtAll) {
     auto m = manager();
     ASSERT_TRUE(m->addSite("02", "Second", ""));
     ASSERT_TRUE(m->addLanguage("nl", "Nederlands", 2));
-    exec("drop table VORPIX_AUDIT_TRAIL");
+    testsupport::refuseAuditEntries(conn(), true);
+    const bool apart = engine() == platform::ado::Engine::SQLite;
     struct Case {
         const char* name;
         std::function<std::string()> remove;
@@ -244,15 +248,77 @@ TEST_P(SiteAdminTest, AFailureAfterTheCommitOfADeletionAnswersFailure) {
          "select count(*) from VORPIX_LANGUAGES where lang = 'nl'", "baseTemplates/01/nl"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.remove(), "-99") << c.name;
-        EXPECT_EQ(count(c.rows), 0) << c.name;
-        EXPECT_FALSE(exists(c.folder)) << c.name;
+        EXPECT_EQ(c.remove(), apart ? "" : "-99") << c.name;
+        EXPECT_EQ(count(c.rows), apart ? 0 : 1) << c.name;
+        EXPECT_EQ(exists(c.folder), !apart) << c.name;
     }
-    // The character set followed the languages all the same.
+    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), apart ? 2 : 0);
+    EXPECT_EQ(m->writeDueAudit(), !apart);  // still refused
+    testsupport::refuseAuditEntries(conn(), false);
+    EXPECT_TRUE(m->writeDueAudit());
+    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), 0);
+    for (const char* entry : {"Site \"Second\" has been removed", "Language \"Nederlands\" has been removed"})
+        EXPECT_EQ(count(std::string("select count(*) from VORPIX_AUDIT_TRAIL where action = 'delete' and "
+                                    "description = '") + entry + "'"),
+                  apart ? 1 : 0)
+            << entry;
+    // Without a refusal the same deletions go through on either engine.
+    if (!apart) {
+        EXPECT_EQ(m->deleteSite("02", 11), "");
+        EXPECT_EQ(m->deleteLanguage("nl", 13), "");
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where action = 'delete'"), 2);
+    }
     EXPECT_EQ(application().Value("vorpix_charset"), Variant("utf-8"));
-    // Without an audit entry to write (no function id) the same deletion succeeds.
-    ASSERT_TRUE(m->addSite("03", "Third", ""));
-    EXPECT_EQ(m->deleteSite("03"), "");
+}
+
+// Each change of the sites and languages with its audit entry, the trail refusing rows: on
+// PostgreSQL neither is in and the change is told failed; on SQLite the change stands, is answered
+// as done, and its entry is kept due until the trail takes it.
+TEST_P(SiteAdminTest, AChangeAndItsAuditEntryCommitTogetherOrTheEntryIsKeptDue) {
+    auto m = manager();
+    const bool apart = engine() == platform::ado::Engine::SQLite;
+    struct Case {
+        const char* member;
+        std::function<bool()> change;
+        const char* stands;  // a count that is 1 once the change is in
+        const char* entry;   // its entry's description
+    } cases[] = {
+        {"addSite", [&] { return m->addSite("05", "Fifth", "", 11); }, "select count(*) from VORPIX_SITES where site = '05'",
+         "New site \"Fifth\""},
+        {"updateSite", [&] { return m->updateSite("01", "Renamed", "", 11); },
+         "select count(*) from VORPIX_SITES where name = 'Renamed'", "Site \"Renamed\" has been updated"},
+        {"saveWebsiteTitle", [&] { return m->saveWebsiteTitle("01", "en", "Our title", 11); },
+         "select count(*) from VORPIX_SITES_LANGUAGES where title = 'Our title'",
+         "Website title (01.en) has been updated"},
+        {"addLanguage", [&] { return m->addLanguage("de", "Deutsch", 1, 13); },
+         "select count(*) from VORPIX_LANGUAGES where lang = 'de'", "New language \"Deutsch\""},
+        {"updateLanguage", [&] { return m->updateLanguage("en", "British", 1, 13); },
+         "select count(*) from VORPIX_LANGUAGES where name = 'British'", "Language \"British\" has been updated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const std::string entry = std::string("description = '") + c.entry + "'";
+        testsupport::refuseAuditEntries(conn(), true);
+        std::string failure;
+        bool answer = false;
+        try {
+            answer = c.change();
+        } catch (const platform::com::ComError& e) {
+            failure = e.description();
+        }
+        testsupport::refuseAuditEntries(conn(), false);
+        if (apart) {
+            EXPECT_TRUE(answer) << failure;
+            EXPECT_EQ(count(c.stands), 1);
+            EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE where " + entry), 1);
+        } else {
+            EXPECT_EQ(failure.rfind(std::string("Error in function ") + c.member + " !", 0), 0u) << failure;
+            EXPECT_EQ(count(c.stands), 0);
+        }
+        EXPECT_TRUE(m->writeDueAudit());
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where " + entry), apart ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), 0);
+    }
 }
 
 VORPIX_DATABASE_TEST_SUITE(SiteAdminTest);

@@ -120,4 +120,48 @@ TEST_P(CascadeTest, TheSystemBranchStaysOffLine) {
     EXPECT_EQ(number("select online from VORPIX_PAGES_LIVE where pageId = 2"), 0);
 }
 
+// The start page leaves the path asked for between the cascade's look-up and its hold of the
+// website: moved away, the cascade refuses with "-99" as a move or a paste does; removed, the
+// path names no page any more and the answer is "0". Nothing is published either way.
+TEST_P(CascadeTest, AStartPageMovedOrRemovedMeanwhileIsSaidAndNothingIsPublished) {
+    struct Case {
+        const char* what;
+        const char* answer;
+        long approvedLeft;  // pages of the branch still approved afterwards
+    } cases[] = {{"moved", "-99", 5}, {"removed", "0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"VORPIX_PAGES_DESIGN", "VORPIX_BODIES_DESIGN", "VORPIX_PAGES_GROUPS_DESIGN"})
+            exec(std::string("delete from ") + t + " where pageId between 20 and 24");
+        newBranch();
+        auto mover = manager();
+        bool armed = false, done = false;
+        std::string moved;
+        // Between the look-up of the path (a statement that names it, outside any transaction)
+        // and the cascade's unit (the next transaction begun), the other change comes in.
+        platform::ado::ScopedStatementObserver watch([&](const platform::ado::StatementEvent& e) {
+            if (done) return;
+            if (e.kind == platform::ado::StatementEvent::Kind::Statement && !e.inTransaction &&
+                e.sql.find("'01.en.04'") != std::string_view::npos)
+                armed = true;
+            if (e.kind != platform::ado::StatementEvent::Kind::Begin || !armed) return;
+            done = true;
+            if (std::string(c.what) == "moved")
+                moved = mover->movePage("20", "01.en.01");
+            else
+                exec("delete from VORPIX_PAGES_DESIGN where pageId between 20 and 24");
+        });
+        auto conn = db().connect();  // opened while watched, so that its look-up is seen
+        cManager m(context());
+        m.connect(Variant(conn));
+        EXPECT_EQ(m.publishPageCascading("01.en.04"), c.answer);
+        EXPECT_TRUE(done);
+        if (std::string(c.what) == "moved") {
+            EXPECT_EQ(moved, "01.en.01.03");
+        }
+        EXPECT_EQ(count("VORPIX_PAGES_LIVE", "pageId between 20 and 24"), 0);
+        EXPECT_EQ(count("VORPIX_PAGES_DESIGN", "pageId between 20 and 24 and approveStatus = 1"), c.approvedLeft);
+    }
+}
+
 VORPIX_DATABASE_TEST_SUITE(CascadeTest);

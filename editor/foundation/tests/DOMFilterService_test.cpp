@@ -5,6 +5,8 @@
 
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/com/ComError.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 #include "platform/ui/Prompt.h"
 
 using namespace scrivane;
@@ -323,6 +325,19 @@ TEST(DOMFilterService, CharacterFilters) {
         {"a\nb", 3, "cr", "<br>", false, "a<br>b"},
         {"\xC2\x80\xC2\x81\xC2\xA0\xC5\x92", 3, "cr", "lf", true, "&#128;\xC2\x81\xC2\xA0&#338;"},
         {"\xC2\x80\xC2\x81\xC2\xA0\xC5\x92", 3, "cr", "lf", false, "\xC2\x80\xC2\x81\xC2\xA0\xC5\x92"},
+        // Beyond the basic plane (U+1F600, U+10FFFF): one character, one reference to its code point.
+        {"a\xF0\x9F\x98\x80" "b", 1, "", "", false, "a&#128512;b"},
+        {"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", 2, "", "", true, "&#128512;&#1114111;"},
+        {"\xF0\x9F\x98\x80\r", 3, "cr", "lf", true, "&#128512;\r"},
+        {"\xF0\x9F\x98\x80", 3, "cr", "lf", false, "\xF0\x9F\x98\x80"},
+        {"&#128512;&#x1F600;", 0, "", "", false, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+        // Two halves as a writer of 16-bit units spells the character: read as the one character.
+        {"a&#55357;&#56832;b", 0, "", "", false, "a\xF0\x9F\x98\x80" "b"},
+        {"&#xD83D;&#xDE00;", 0, "", "", false, "\xF0\x9F\x98\x80"},
+        // A half alone is no character: its reference stays as written, and what follows is read.
+        {"&#55357;x&#65;", 0, "", "", false, "&#55357;xA"},
+        {"&#56832;&#55357;", 0, "", "", false, "&#56832;&#55357;"},
+        {"&#55357;&#65;", 0, "", "", false, "&#55357;A"},
     };
     for (const auto& c : cases) {
         std::string html = c.in;
@@ -331,8 +346,18 @@ TEST(DOMFilterService, CharacterFilters) {
         else s.ReplaceSpecialChars(html, c.cr, c.lf, c.asReference);
         EXPECT_EQ(html, c.out) << c.in;
     }
-    std::string big = "&#70000;";
+    std::string big = "&#1114112;";  // past the last code point
     EXPECT_THROW(s.CharRefToUnicode(big), platform::com::ComError);
+    // What the filters write beyond the basic plane reads back as it was.
+    for (bool asReference : {false, true}) {
+        const std::string original = "x\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xE2\x82\xAC y";
+        std::string html = original;
+        s.FilterUnicodeChars(html, asReference);
+        EXPECT_TRUE(platform::vb::utf8::isValid(html)) << html;
+        std::string back = platform::vb::Replace(html, "&euro;", "&#8364;");  // the one entity name here
+        s.CharRefToUnicode(back);
+        EXPECT_EQ(back, original) << html;
+    }
 }
 
 }  // namespace

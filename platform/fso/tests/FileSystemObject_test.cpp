@@ -143,6 +143,54 @@ TEST_F(Fso, FindsNamesWithoutRegardToCase) {
     EXPECT_EQ(fso.GetFolder("templates").Files().size(), 1u);
 }
 
+// One object looks up many names of a folder without regard to case while other writers change
+// it: each answer is the folder as it stands at that moment, not as it was first read.
+TEST_F(Fso, NamesFoundWithoutRegardToCaseFollowTheFolderAsOthersChangeIt) {
+    FileSystemObject fso(root_);
+    const fs::path dir = root_ / "copies";
+    fs::create_directory(dir);
+    struct Step {
+        const char* what;
+        std::function<void()> change;  // by another writer, straight on the disk
+        const char* asked;
+        const char* found;  // the name it resolves to
+    } steps[] = {
+        {"nothing there", [] {}, "PAGE.html", "PAGE.html"},
+        {"another writer adds it", [&] { writeBytes(dir / "Page.HTML", "1"); }, "page.html", "Page.HTML"},
+        {"asked again, unchanged", [] {}, "PAGE.HTML", "Page.HTML"},
+        {"renamed in another case", [&] { fs::rename(dir / "Page.HTML", dir / "pAGE.html"); }, "page.html", "pAGE.html"},
+        {"a neighbour added", [&] { writeBytes(dir / "other.html", "2"); }, "PAGE.HTML", "pAGE.html"},
+        {"removed", [&] { fs::remove(dir / "pAGE.html"); }, "page.HTML", "page.HTML"},
+        {"the folder itself replaced", [&] {
+             fs::rename(dir, root_ / "old-copies");
+             fs::create_directory(dir);
+             writeBytes(dir / "PAGE.HTML", "3");
+         }, "page.html", "PAGE.HTML"},
+    };
+    for (auto& s : steps) {
+        s.change();
+        EXPECT_EQ(fso.resolve("copies/" + std::string(s.asked)), dir / s.found) << s.what;
+        // A copy of the object answers alike.
+        EXPECT_EQ(FileSystemObject(fso).resolve("COPIES/" + std::string(s.asked)), dir / s.found) << s.what;
+    }
+}
+
+// A path not there yet is confined by where its existing part leads.
+TEST_F(Fso, AMissingPathIsConfinedByTheLinksOfItsExistingPart) {
+    FileSystemObject fso(root_);
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {"sub/new/deeper/file.txt", 0},
+        {"inlink/new/file.txt", 0},
+        {"link/new/file.txt", 70},
+        {"LINK/new.txt", 70},
+        {"missing/../../outside/new.txt", 70},
+    };
+    for (auto& c : cases) EXPECT_EQ(errorOf([&] { fso.FileExists(c.path); }), c.error) << c.path;
+}
+
 TEST_F(Fso, AFileIsAPlainFileOrALinkToOne) {
     FileSystemObject fso(root_);
     fs::create_symlink(root_ / "a.txt", root_ / "a-link.txt");

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
@@ -81,6 +84,56 @@ TEST(WorkFile, TheNameAppearsOnlyOnAWholeFile) {
     EXPECT_FALSE(fs::exists(dir / "none.bin"));
 }
 
+// Files written as a batch, flushed once: each appears whole or not at all, a failure costs only
+// its own file, and a batch given up leaves nothing.
+TEST(WorkFile, ABatchNamesEachWholeFileAndOnlyThoseThatCouldBeWritten) {
+    const auto dir = scratch("batch");
+    std::ofstream(dir / "taken.html") << "old";
+    std::ofstream(dir / "replaced.html") << "old";
+    struct Case {
+        fs::path target;
+        Naming naming;
+        int answer;
+        const char* after;  // the name's content afterwards ("" none)
+    } cases[] = {
+        {dir / "one.html", Naming::Replace, 0, "bytes of one.html"},
+        {dir / "replaced.html", Naming::Replace, 0, "bytes of replaced.html"},
+        {dir / "taken.html", Naming::Exclusive, EEXIST, "old"},
+        {dir / "no-such-folder" / "x.html", Naming::Replace, ENOENT, ""},
+        {dir / "two.html", Naming::Exclusive, 0, "bytes of two.html"},
+    };
+    std::vector<int> answers;
+    {
+        platform::win32::WorkFileBatch replacing(Naming::Replace), exclusive(Naming::Exclusive);
+        std::vector<std::pair<platform::win32::WorkFileBatch*, std::size_t>> added;
+        for (const auto& c : cases) {
+            auto& batch = c.naming == Naming::Replace ? replacing : exclusive;
+            added.emplace_back(&batch, batch.add(c.target, "bytes of " + c.target.filename().string()));
+        }
+        // Nothing has its name before the commit.
+        EXPECT_FALSE(fs::exists(dir / "one.html"));
+        EXPECT_EQ(read(dir / "replaced.html"), "old");
+        const auto r = replacing.commit(), e = exclusive.commit();
+        for (const auto& [batch, at] : added) answers.push_back((batch == &replacing ? r : e).at(at));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].target.string());
+        EXPECT_EQ(answers[i], cases[i].answer);
+        EXPECT_EQ(fs::exists(cases[i].target) ? read(cases[i].target) : "", cases[i].after);
+    }
+    EXPECT_EQ(entries(dir), 4u) << "no work file stays";
+
+    // Given up before its commit: no name taken, no work file left.
+    {
+        platform::win32::WorkFileBatch batch(Naming::Replace);
+        batch.add(dir / "never.html", "x");
+        batch.add(dir / "one.html", "y");
+    }
+    EXPECT_FALSE(fs::exists(dir / "never.html"));
+    EXPECT_EQ(read(dir / "one.html"), "bytes of one.html");
+    EXPECT_EQ(entries(dir), 4u);
+}
+
 TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     const auto dir = scratch("sweep");
     fs::create_directories(dir / "sub");
@@ -97,6 +150,51 @@ TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "../outside/.y.png.part-abcdef"));
+}
+
+// Two writers of one file at once (two processes following the same due work): each one's work
+// file is its own, a sweep by either leaves the other's alone, and both take the name.
+TEST(WorkFile, ASweepLeavesTheWorkFileOfAWriterStillWriting) {
+    const auto dir = scratch("busy");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false, swept = false;
+    int answer = -1;
+    std::thread writer([&] {
+        answer = platform::win32::writeWholeFile(dir / "page.html", Naming::Replace, [&](int fd) {
+            std::unique_lock lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return swept; });
+            return writeText(fd, "first");
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writing; });
+    }
+    ASSERT_EQ(entries(dir), 1u);
+    const fs::path busy = fs::directory_iterator(dir)->path();
+    EXPECT_TRUE(platform::win32::isWorkFileName(busy.filename().string()));
+    // The other writer, and its sweeps, meanwhile.
+    EXPECT_EQ(platform::win32::writeWholeFile(dir / "page.html", Naming::Replace, "second"), 0);
+    EXPECT_EQ(platform::win32::removeWorkFiles(dir), 0u);
+    EXPECT_FALSE(platform::win32::removeLeftWorkFile(busy));
+    EXPECT_TRUE(fs::exists(busy));
+    {
+        std::lock_guard lock(mutex);
+        swept = true;
+    }
+    changed.notify_all();
+    writer.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(read(dir / "page.html"), "first");
+    EXPECT_EQ(entries(dir), 1u);
+    // What no writer holds any more is swept, and a file that is gone is no failure.
+    std::ofstream(dir / ".page.html.part-aB3dE9") << "left by a killed writer";
+    EXPECT_TRUE(platform::win32::removeLeftWorkFile(dir / ".page.html.part-aB3dE9"));
+    EXPECT_FALSE(fs::exists(dir / ".page.html.part-aB3dE9"));
+    EXPECT_TRUE(platform::win32::removeLeftWorkFile(dir / ".page.html.part-aB3dE9"));
 }
 
 TEST(WorkFile, AWorkFileNamesItsTarget) {

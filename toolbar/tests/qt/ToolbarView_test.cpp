@@ -27,7 +27,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "toolbar_qt_test";
     static char* argv[] = {name, nullptr};
+    // One application for the process: another test of this program may have made it.
     static QApplication* instance = [] {
+        if (auto* made = qobject_cast<QApplication*>(QApplication::instance())) return made;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();

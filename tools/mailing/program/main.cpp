@@ -1,8 +1,9 @@
 // main.cpp - Heraldon, the mailing job: run it in the installation's vorpix/jobs folder (from
 // cron or a systemd timer); it takes no arguments.
 //
-// Exit codes: 0 the run was committed (mails sent, or nothing to do); 1 the run failed and was
-// undone (the failure is mailed to "sa" when "sa" has an address); 2 no start-up file, or one
+// Exit codes: 0 the run was committed (mails sent, or nothing to do); 1 the run failed: undone,
+// or committed but for the mails it names (an address no mail can go to, a refusal for good); the
+// failure is mailed to "sa" when "sa" has an address; 2 no start-up file, or one
 // that cannot be read or names no data source; 3 the database cannot be opened; 64 arguments
 // were given (--help shows the usage). It says what it did in one line: on standard output when the run was done (how
 // many mails went where, or why none did), on standard error when it failed. The line never
@@ -20,8 +21,9 @@ constexpr const char* kUsage =
     "The Vorpix mailing job: mails each administrator the pages waiting for his approval or\n"
     "publishing, once, then ends. It takes no arguments and reads the installation's global.asa\n"
     "(in wwwroot/, or at the top of the installation folder) from the folder it runs in; schedule\n"
-    "it with cron or a systemd timer. Exit codes: 0 done, 1 the run failed and was undone, 2 no\n"
-    "usable global.asa, 3 the database cannot be opened, 64 arguments given.\n";
+    "it with cron or a systemd timer. Exit codes: 0 done, 1 the run failed (undone, or done but\n"
+    "for the mails it names), 2 no usable global.asa, 3 the database cannot be opened, 64\n"
+    "arguments given.\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "cms/core/Quoting.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Recordset.h"
 #include "platform/mail/testsupport/SmtpTestServer.h"
@@ -383,7 +384,46 @@ TEST_P(MailingJobTest, AFailureBeforeTheCommitUndoesTheRunAndOneAfterItLeavesThe
         auto next = runJob(working);
         EXPECT_EQ(next.outcome, JobOutcome::Done) << next.message;
         EXPECT_EQ(static_cast<int>(working.received().size()), c.leftInOutbox) << next.message;
+        // Said as it was: the earlier run was not cut short, its server did not take them.
+        EXPECT_EQ(next.message, std::to_string(c.leftInOutbox) +
+                                    " notification mails that an earlier run left in the outbox (VORPIX_MAIL_OUTBOX) sent to the "
+                                    "mail server 127.0.0.1");
         EXPECT_EQ(outbox(), 0);
+    }
+}
+
+TEST_P(MailingJobTest, OneAdministratorsUnusableAddressCostsHisMailAlone) {
+    // What a careless operator types into bob's row, and how the failure shows it.
+    struct Case {
+        const char* what;
+        std::string address, shown;
+    } cases[] = {
+        {"a line break and a header", "bob@example.com\r\nBcc: eve@example.com", "\"bob@example.com\\r\\nBcc: eve@example.com\""},
+        {"a letter outside ASCII", "bob.m\xC3\xBCller@example.org", "\"bob.m\xC3\xBCller@example.org\""},
+        {"a name with the address", "Bob <bob@example.com>", "\"Bob <bob@example.com>\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn().Execute("update VORPIX_LOGINS set email = N'" + vorpix::sqlQuote(c.address) + "' where loginId = 3");
+        conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
+        setMode("2");
+        SmtpTestServer server;
+        const auto result = runJob(server);
+        // The others' mails go out, the run is kept (the flags stay cleared), and the failure,
+        // mailed to sa as well, names the login and the address.
+        EXPECT_EQ(result.outcome, JobOutcome::Failed);
+        EXPECT_EQ(result.mailsSent, 2);
+        const std::string named = "login \"bob\", address " + c.shown;
+        EXPECT_NE(result.message.find("not mailed, for an address no mail can go to: " + named), std::string::npos)
+            << result.message;
+        EXPECT_EQ(result.message.find('\n'), std::string::npos) << result.message;
+        EXPECT_EQ(flaggedPages(), std::vector<int>{});
+        std::vector<std::string> mailed;
+        for (const auto& m : server.received()) mailed.push_back(m.to.at(0));
+        EXPECT_EQ(mailed, (std::vector<std::string>{"sa@example.com", "ann@example.com", "sa@example.com"}));
+        const std::string body = decodeQuotedPrintable(messageBody(server.received().back().text));
+        EXPECT_NE(body.find("login \"bob\", address"), std::string::npos) << body;
+        for (const auto& m : server.received()) EXPECT_EQ(messageHeader(m.text, "Bcc"), "");
     }
 }
 

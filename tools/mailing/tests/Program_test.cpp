@@ -118,6 +118,13 @@ TEST(Heraldon, RunsThatCannotStart) {
                  << startupFile("host=127.0.0.1 port=" + std::to_string(unusedPort()) + " dbname=vorpix connect_timeout=5");
          },
          3, "database cannot be opened"},
+        {"a start-up file that names another installation's database (a copy of its original's)",
+         [](const fs::path& p) {
+             fs::create_directories(p / "original");
+             std::ofstream(p / "original/global.asa") << startupFile("sqlite:vorpix.db");
+             std::ofstream(p / "global.asa") << startupFile("sqlite:" + (p / "original/vorpix.db").string());
+         },
+         2, "that vorpix_odbc names lies in another installation"},
     };
     for (const auto& c : cases) {
         TempFolder t;

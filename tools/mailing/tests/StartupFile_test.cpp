@@ -75,9 +75,9 @@ TEST(StartupFile, ValuesOfTheApplicationStartEvent) {
           "</SCRIPT>\r\n");
     auto v = readStartupFile(t.path() / "vorpix/jobs");
     EXPECT_TRUE(v.found);
-    EXPECT_EQ(v.dataSource, "sqlite:" + (t.path() / "data/site.db").string());  // inside the installation
-    EXPECT_EQ(v.dataSourceUser, "site user");
-    EXPECT_EQ(v.dataSourcePassword, "pass word");
+    EXPECT_EQ(v.database.text, "sqlite:" + (t.path() / "data/site.db").string());  // inside the installation
+    EXPECT_EQ(v.database.user, "site user");
+    EXPECT_EQ(v.database.password, "pass word");
     EXPECT_EQ(v.mail.server, "mail.example.com");
     EXPECT_EQ(v.mail.port, 2525);
     EXPECT_EQ(v.mail.security, platform::mail::Security::Tls);
@@ -90,12 +90,12 @@ TEST(StartupFile, ValuesOfTheApplicationStartEvent) {
     fs::rename(t.path() / "wwwroot.asa", t.path() / "wwwroot/global.asa");
     v = readStartupFile(t.path() / "vorpix/jobs");
     EXPECT_EQ(v.file, t.path() / "wwwroot/global.asa");
-    EXPECT_EQ(v.dataSource, "sqlite:" + (t.path() / "data/site.db").string());
+    EXPECT_EQ(v.database.text, "sqlite:" + (t.path() / "data/site.db").string());
     EXPECT_EQ(v.mail.pickupFolder, t.path() / "mail/pickup");
     fs::remove_all(t.path() / "wwwroot");
 
     EXPECT_FALSE(readStartupFile(t.path() / "elsewhere").found);
-    EXPECT_TRUE(readStartupFile(t.path() / "elsewhere").dataSource.empty());
+    EXPECT_TRUE(readStartupFile(t.path() / "elsewhere").database.text.empty());
 
     struct Bad {
         const char* line;
@@ -133,8 +133,8 @@ TEST(StartupFile, TheDataSourceWhereverALineAssignsIt) {
         write(t.path() / "global.asa", std::string("Sub Application_OnStart\n") + c.line + "\nEnd Sub\n");
         const auto v = readStartupFile(t.path());
         const std::string source = *c.source ? "sqlite:" + (t.path() / c.source).string() : "";
-        EXPECT_EQ(v.dataSource, source) << c.line;
-        EXPECT_EQ(v.dataSourceUser, c.user) << c.line;
+        EXPECT_EQ(v.database.text, source) << c.line;
+        EXPECT_EQ(v.database.user, c.user) << c.line;
     }
 }
 

@@ -16,8 +16,8 @@ set identity_insert VORPIX_LOGINS on
 insert into VORPIX_LOGINS (loginId, username, password, Name, job, email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values (1, N'sa', N'', N'System Administrator', N'', N'', 0, '', '', '', '', '', '', '', '')
 set identity_insert VORPIX_LOGINS off
 set identity_insert VORPIX_USERGROUPS on
-insert into VORPIX_USERGROUPS (groupId, name, description, entryPage, exitPage, lock) values (0, N'Inherit', N'', -1, -1, '')
-insert into VORPIX_USERGROUPS (groupId, name, description, entryPage, exitPage, lock) values (1, N'Everybody', N'', -1, -1, '')
+insert into VORPIX_USERGROUPS (groupId, name, description, entryPage, exitPage, lock) values (0, N'inherited', N'', -1, -1, '')
+insert into VORPIX_USERGROUPS (groupId, name, description, entryPage, exitPage, lock) values (1, N'everybody', N'', -1, -1, '')
 set identity_insert VORPIX_USERGROUPS off
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_extranet', N'0', 'B', 0)
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_doc_security', N'0', 'B', 0)

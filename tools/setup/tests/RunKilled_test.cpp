@@ -14,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -340,6 +342,99 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
     EXPECT_FALSE(fs::exists(runsFolder(sources)));
     EXPECT_FALSE(fs::exists(dir / std::string(vorpix::kUnfinishedNote)));
     EXPECT_TRUE(fs::exists(dir / "baseTemplates" / "01" / "en" / "demo.html"));
+}
+
+// Whether this process has `file` open now (a wait for its lock holds it open).
+bool holdsOpen(const fs::path& file) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code link;
+        if (fs::read_symlink(fd.path(), link) == file) return true;
+    }
+    return false;
+}
+
+// A run into the folder started while the program of a run killed there has not ended yet (its
+// journal and the folder still held, its tables made): the new run waits for that program to end,
+// takes its run back, tables and all, and completes, instead of meeting the killed run's tables.
+TEST_P(RunKilled, ARunStartedBeforeAKilledRunHasEndedWaitsForItTakesItBackAndCompletes) {
+    const bool postgres = GetParam();
+    if (postgres && !pgConnection()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    TempFolder t;
+    const SetupSources sources = testSources(t.path() / "setup");
+    const fs::path dir = t.path() / "sites" / "www";
+    fs::create_directories(dir.parent_path());
+    std::unique_ptr<PgSchema> db;
+    std::map<std::string, std::string> settings{{"dir", dir.string()},
+                                            {"setup", sources.setupFolder.string()},
+                                            {"registry", sources.registryRoot.string()},
+                                            {"counts", (t.path() / "counts").string()},
+                                            {"engine", postgres ? "postgres" : "sqlite"},
+                                            {"connection", ""},
+                                            {"user", postgres ? pgLogin().user : ""},
+                                            {"password", postgres ? pgLogin().password : ""}};
+    if (postgres) {
+        db = std::make_unique<PgSchema>();
+        settings["connection"] = db->connection();
+    }
+    // Stopped after its tables are made, holding what it holds, as a program killed a moment ago
+    // may still hold it while it ends.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    settings["stopChange"] = "0";
+    settings["stopAfterStep"] = "2";
+    settings["signal"] = std::to_string(pipeFds[1]);
+    {
+        std::ofstream out(t.path() / "settings", std::ios::trunc);
+        for (const auto& [k, v] : settings) out << k << "=" << v << "\n";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::setenv(kSpec, (t.path() / "settings").c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=KilledRunChild.DISABLED_Run", "--gtest_also_run_disabled_tests",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the run never reached its stop";
+    ::close(pipeFds[0]);
+    fs::path journal;
+    for (const auto& e : fs::directory_iterator(runsFolder(sources)))
+        if (e.path().filename().string().rfind("run-" + std::to_string(child) + "-", 0) == 0 && e.path().extension() == ".journal")
+            journal = e.path();
+    ASSERT_FALSE(journal.empty()) << "the stopped run left no journal";
+
+    const Entries e = entriesOf(settings);
+    WizardRunState state;
+    state.installDir = e.installDir;
+    state.adminUser = "sa";
+    state.adminPassword = "an0ther pass";
+    state.engine = e.postgres ? ado::Engine::PostgreSQL : ado::Engine::SQLite;
+    state.dbConnection = e.connection;
+    state.dbLogin = e.dbUser;
+    state.dbPassword = e.dbPassword;
+    std::atomic<bool> ended{false};
+    bool completed = false;
+    std::thread rerun([&] {
+        InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = true}, sources);
+        completed = run.runAll();
+        ended = true;
+    });
+    // Until the new run waits for the stopped run's journal (or has ended without waiting).
+    while (!ended && !holdsOpen(journal)) std::this_thread::yield();
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    rerun.join();
+    ASSERT_TRUE(completed) << state.failMessage << " - " << state.failDetail;
+    EXPECT_FALSE(fs::exists(runsFolder(sources)));
+    EXPECT_FALSE(fs::exists(dir / std::string(vorpix::kUnfinishedNote)));
+    EXPECT_TRUE(fs::exists(dir / "baseTemplates" / "01" / "en" / "demo.html"));
+    if (postgres) EXPECT_NE(rows(db->connection()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RunKilled, ::testing::Values(false, true),

@@ -192,14 +192,16 @@ TEST(Wizard, AFolderWrittenWithDotDotAfterALinkIsTheOneTheSystemReaches) {
 
 TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {
     TempFolder t;
+    // Folders of the test's own, which an ordinary user may make too.
+    const std::string site = (t.path() / "srv/site").string();
     WizardDriver w(testSources(t.path()));
-    w.goTo(5, {.installDir = "/srv/site/ ", .adminPassword = " secret ", .demo = false, .frameless = false, .components = false,
+    w.goTo(5, {.installDir = site + "/ ", .adminPassword = " secret ", .demo = false, .frameless = false, .components = false,
                .postgres = true, .connection = "host=db dbname=site", .dbUser = "web", .dbPassword = "pa'ss"});
     ASSERT_EQ(w.form.currentPage, 5);
     EXPECT_EQ(w.form.lblSummary->Caption(),
               "Install new Vorpix site, frame based\r\n\r\n"
-              "Install directory: /srv/site/\r\n"
-              "Notification mails: /srv/site/mail/pickup\r\n\r\n"
+              "Install directory: " + site + "/\r\n"
+              "Notification mails: " + site + "/mail/pickup\r\n\r\n"
               "Admin username: sa\r\n"
               "Admin password: ******\r\n\r\n"
               "Install Vorpix components: no\r\n\r\n"
@@ -212,9 +214,10 @@ TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {
 
     // The components go beside the installation folder, which the summary names.
     WizardDriver with(testSources(t.path() / "components"));
-    with.goTo(5, {.installDir = "/srv/vorpix/site/", .adminPassword = "secret", .components = true});
+    with.goTo(5, {.installDir = (t.path() / "srv/vorpix/site/").string(), .adminPassword = "secret", .components = true});
     ASSERT_EQ(with.form.currentPage, 5);
-    EXPECT_NE(with.form.lblSummary->Caption().find("Install Vorpix components: yes\r\nComponents folder: /srv/vorpix/bin\r\n\r\n"),
+    EXPECT_NE(with.form.lblSummary->Caption().find("Install Vorpix components: yes\r\nComponents folder: " +
+                                                    (t.path() / "srv/vorpix/bin").string() + "\r\n\r\n"),
               std::string::npos)
         << with.form.lblSummary->Caption();
 }
