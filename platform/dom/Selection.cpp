@@ -183,9 +183,11 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
-    // Typed over a selection that begins at a link's first place, the text takes the place of the
-    // link's text: the link stays, as the engine keeps it.
+    // Typed over a selection that begins at a link's first place and ends inside it, the text
+    // takes the place of the link's text: the link stays, as the engine keeps it. A selection that
+    // takes the whole link and more deletes the link with the rest.
     Element* link = !text.empty() && !range_->collapsed() ? linkStartingAt(range_->start) : nullptr;
+    if (link && !link->contains(range_->end.node.get())) link = nullptr;
     NodePtr keepLink = link ? link->self() : nullptr;
     deleteSelected(link);
     if (text.empty()) return;

@@ -107,13 +107,18 @@ TEST(EverydayEditing, WordDeletionTakesAWordWithItsInnerPunctuation) {
 }
 
 // A deletion leaves no empty link or format element behind: what is typed next takes the
-// deleted text's format instead, and typing over a link's whole text keeps the link.
+// deleted text's format instead, and typing over a link's whole text keeps the link; a selection
+// that takes the link and more deletes it with the rest.
 TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
     const Row rows[] = {
         {"a link's whole text typed over", "<p>ab <a href=\"x.html\">[link]</a></p>", "x", "<P>ab <A href=\"x.html\">x|</A></P>"},
         {"a link's first letters typed over", "<p>ab <a href=\"x.html\">[li]nk</a></p>", "x",
          "<P>ab <A href=\"x.html\">x|nk</A></P>"},
         {"a selection from before a link typed over", "<p>[ab <a href=\"x.html\">link</a>]</p>", "x", "<P>x|</P>"},
+        {"a selection from a link's start beyond it typed over", "<p>ab <a href=\"x.html\">[link</a> c]d</p>", "x",
+         "<P>ab x|d</P>"},
+        {"a selection from a whole link at a block's start beyond it typed over", "<p><a href=\"x.html\">[link</a> c]d</p>", "x",
+         "<P>x|d</P>"},
         {"a link deleted with the text after it", "<p>ab <a href=\"x.html\">[link</a> cd]</p>", "{Delete}", "<P>ab&nbsp;|</P>"},
         {"a named anchor marks a place and stays", "<p>ab <a name=\"n\">[link]</a></p>", "{Delete}",
          "<P>ab <A name=\"n\">|</A></P>"},

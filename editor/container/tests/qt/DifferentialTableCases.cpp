@@ -33,7 +33,7 @@ std::vector<Case> tableCases() {
         {"at the end of a link's cell", table("bold", "italic", "link|", "plain")},
     };
     for (const Where& w : carets)
-        for (const char* keys : {"x", "{Backspace}x", "{Delete}x", "{C-Backspace}x"}) {
+        for (const char* keys : {"x", "{Backspace}x", "{Delete}x", "{C-Backspace}x", "{Return}x"}) {
             Case c;
             c.keys = keys;
             c.name = std::string("cells: ") + keys + " " + w.name;
