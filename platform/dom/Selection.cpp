@@ -220,6 +220,7 @@ void Selection::typeText(std::string_view text) {
         // The live range stays before the inserted text; move the caret past it.
         std::size_t caret = from + text.size();
         spellTypedSpaces(node, from, caret);
+        if (caret == node.length()) spellSpacesAfterTyped(node, from);
         range_->start = range_->end = {node.self(), caret};
         lastTyped_ = {node.self(), caret};
         return;
@@ -256,6 +257,7 @@ void Selection::typeText(std::string_view text) {
     if (node->parentNode()) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);
+        spellSpacesAfterTyped(*node, 0);
         range_->start = range_->end = {node, caret};
         lastTyped_ = {node, caret};
     }

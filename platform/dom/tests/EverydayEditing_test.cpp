@@ -125,11 +125,13 @@ TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
         {"Ctrl+Delete of a link", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
         {"Ctrl+Delete of a bold word", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
         {"Ctrl+Delete of a bold word, then typing", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}x",
-         "<P>ab <STRONG>x|</STRONG>&nbsp;cd</P>"},
+         "<P>ab <STRONG>x|</STRONG> cd</P>"},
+        {"Ctrl+Delete before a word bold in its first half, then typing", "<p>ab |<b>bo</b>ld cd</p>", "{C-Delete}x",
+         "<P>ab <STRONG>x|</STRONG> cd</P>"},
         {"Ctrl+Backspace of a bold word at a line's end, then typing", "<p>ab <b>bold</b>|</p>", "{C-Backspace}x",
          "<P>ab <STRONG>x|</STRONG></P>"},
         {"Ctrl+Delete of a link between spaces, then typing", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}x",
-         "<P>ab x|&nbsp;cd</P>"},
+         "<P>ab x| cd</P>"},
         {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
         {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
          "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
@@ -258,6 +260,21 @@ TEST(EverydayEditing, AHiddenSpaceCountsForNothing) {
         {"a space typed after a shown space", "<p>ab |cd</p>", " ", "<P>ab&nbsp; |cd</P>"},
         {"Enter after it", "<p>ab |</p>", "{Return}x", "<P>ab </P><P>x|</P>"},
         {"Enter after a shown space", "<p>ab |cd</p>", "{Return}", "<P>ab&nbsp;</P><P>|cd</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Letters typed where spaces stood side by side, or at a line's start, put the spaces after them
+// between words: each is a plain space again, in the text after the letters too (a bold letter's
+// own element ends its text). A no-break space after a letter is the writer's own and stays.
+TEST(EverydayEditing, LettersTypedBeforeSpacesLeaveThemPlain) {
+    const Row rows[] = {
+        {"a letter between two spaces", "<p>ab |&nbsp;cd</p>", "x", "<P>ab x| cd</P>"},
+        {"a bold letter between two spaces", "<p>ab |&nbsp;cd</p>", "{C-b}x", "<P>ab <STRONG>x|</STRONG> cd</P>"},
+        {"a letter at a line's start", "<p>|&nbsp;km</p>", "x", "<P>x| km</P>"},
+        {"a no-break space after a letter", "<p>10|&nbsp;km</p>", "x", "<P>10x|&nbsp;km</P>"},
+        {"a bold letter before a no-break space after a letter", "<p>10|&nbsp;km</p>", "{C-b}x",
+         "<P>10<STRONG>x|</STRONG>&nbsp;km</P>"},
     };
     check(rows, std::size(rows));
 }
