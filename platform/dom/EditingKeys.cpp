@@ -541,6 +541,40 @@ void deleteWord(Document& d, Range& r) {
     if (r.start.node) pruneEmptied(*r.start.node);
 }
 
+// Enter on an item's empty line above the nested list it holds, in a list of the page's first
+// level: the line leaves the list, as an empty item's does, and the list goes on after it from
+// that item, which keeps its nested list (a second Enter in an empty nested item with items after
+// it, the first having taken the line out one level).
+bool emptyLineLeavesList(Document& d, Element& item, Range& r, const char* separator) {
+    Element* list = item.parentElement();
+    if (!isList(list) || !list->parentNode() || (list->parentElement() && list->parentElement()->is("li"))) return false;
+    std::vector<Node*> line;
+    Node* nested = item.firstChild();
+    for (; nested && !isList(nested); nested = nested->nextSibling()) line.push_back(nested);
+    if (!nested) return false;
+    bool caretInLine = r.start.node.get() == &item && r.start.offset <= nested->indexInParent();
+    for (Node* n : line) {
+        if (n->isText() ? isShownText(*n) && n->nodeLength() > 0 : !(n->isElement() && isBlank(static_cast<Element&>(*n))))
+            return false;
+        caretInLine = caretInLine || n->contains(r.start.node.get());
+    }
+    if (!caretInLine) return false;
+    for (Node* n : line) n->remove();
+    auto rest = std::static_pointer_cast<Element>(list->cloneNode(false));
+    list->parentNode()->insertBefore(rest, list->nextSibling());
+    std::vector<NodePtr> moved;
+    for (Node* n = &item; n; n = n->nextSibling()) moved.push_back(n->self());
+    for (const NodePtr& n : moved) rest->appendChild(n);
+    auto paragraph = d.createElement(separator);
+    list->parentNode()->insertBefore(paragraph, rest.get());
+    keepLineShown(*paragraph);
+    bool itemsBefore = false;
+    for (Node* n = list->firstChild(); n && !itemsBefore; n = n->nextSibling()) itemsBefore = n->isElement();
+    if (!itemsBefore) list->remove();
+    placeCaret(r, caretAt(*paragraph, 0));
+    return true;
+}
+
 }  // namespace
 
 bool deleteWordBefore(Document& d, Range& r) {
@@ -586,7 +620,7 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
     }
     // A selection goes first, as under typing: Enter in the item that leaves empty ends the list.
     if (!r.collapsed()) sel.clear();
-    if (r.collapsed())
+    if (r.collapsed()) {
         if (Element* item = itemOfLine(r); item && isBlank(*item)) {
             // Enter in an empty item ends the list there.
             if (Element* lifted = liftListItems(d, item, item)) {
@@ -604,7 +638,10 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
                 placeCaret(r, caretAt(*lifted, 0));
             }
             return true;
+        } else if (item && emptyLineLeavesList(d, *item, r, separator)) {
+            return true;
         }
+    }
     return splitParagraph(d, r, separator);
 }
 

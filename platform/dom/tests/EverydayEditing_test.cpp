@@ -280,12 +280,18 @@ TEST(EverydayEditing, LettersTypedBeforeSpacesLeaveThemPlain) {
 }
 
 // Nested lists as a writer expects them: Backspace at the start of a first item that holds a
-// nested list keeps the list. (Outdent before the parent's own text: ListCommands_test.)
+// nested list keeps the list; Enter in an empty nested item takes its line out one level, and a
+// second Enter out of the list. (Outdent before the parent's own text: ListCommands_test.)
 TEST(EverydayEditing, NestedListsAsAWriterExpects) {
     const Row rows[] = {
         {"Backspace at the start of a first item holding a nested list",
          "<ul><li>|one<ul><li>inner</li></ul></li><li>two</li></ul>", "{Backspace}x",
          "<UL><LI>x|one<UL><LI>inner</LI></UL></LI><LI>two</LI></UL>"},
+        {"Enter in an empty nested item with items after it", "<ul><li>one<ul><li>two</li><li>|<br></li><li>four</li></ul></li></ul>",
+         "{Return}x", "<UL><LI>one<UL><LI>two</LI></UL></LI><LI>x|<BR><UL><LI>four</LI></UL></LI></UL>"},
+        {"Enter twice there leaves the list, which goes on after the line",
+         "<ul><li>one<ul><li>two</li><li>|<br></li><li>four</li></ul></li><li>five</li></ul>", "{Return}{Return}x",
+         "<UL><LI>one<UL><LI>two</LI></UL></LI></UL><P>x|</P><UL><LI><UL><LI>four</LI></UL></LI><LI>five</LI></UL>"},
     };
     check(rows, std::size(rows));
 }
