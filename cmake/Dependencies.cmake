@@ -9,7 +9,8 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 # Header-only: Beast and Asio, the web host's HTTP layer.
 find_package(Boost 1.74 REQUIRED)
-pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc)
+# ICU: the character break rules the editing keys step by.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
 # The X display's own connection, for the keys the windows take from its events.
 pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)

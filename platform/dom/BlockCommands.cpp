@@ -58,6 +58,20 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
     if (!parentLi || !parentLi->parentNode()) return static_cast<Element*>(items.front().get());
     // The ranges' points between the items and after them go where those children go: left in
     // the item they leave, an end there would come before a start in the lifted items.
+    // What followed the nested list in the item it leaves (the item's own text after it) goes
+    // on after the lifted items, on a line of its own: it never runs onto the last one's line.
+    bool restShows = false, restBeginsBlock = false;
+    for (std::size_t i = begin + count; i < outer->childNodes().size() && !restShows; ++i) {
+        Node& n = *outer->childNodes()[i];
+        if (n.isText()) {
+            restShows = static_cast<Text&>(n).data().find_first_not_of(" \t\r\n") != std::string::npos;
+        } else if (n.isElement()) {
+            auto& e = static_cast<Element&>(n);
+            restBeginsBlock = info::isBlock(e.localName());
+            restShows = restBeginsBlock || isAtom(e) || !showsNothing(e);
+        }
+    }
+    if (restShows && !restBeginsBlock && !showsNothing(*items.back())) items.back()->appendChild(d.createElement("br"));
     const auto points = d.pointsIn(*outer);
     const std::size_t lastLength = items.back()->childNodes().size();
     outer->moveChildrenTo(begin + count, *items.back());
@@ -74,6 +88,13 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
 }
 
 bool splitParagraph(Document& d, Range& r, const char* separator) {
+    // A space before the caret that the page did not show (the line's hidden trailing space)
+    // stays unshown at the first part's end; one a deletion here leaves at the line's end showed.
+    bool hiddenSpaceBefore = false;
+    if (r.collapsed() && r.start.node->isText() && r.start.offset > 0) {
+        const auto& t = static_cast<const Text&>(*r.start.node);
+        hiddenSpaceBefore = t.data()[r.start.offset - 1] == ' ' && !spaceShows(t, r.start.offset - 1);
+    }
     deleteContents(r);
     // At a link's edge the split is beside the link: the new line does not carry it on.
     r.start = r.end = besideLinkEdge(r.start);
@@ -114,7 +135,7 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
         while (lead && lead->isElement() && lead->firstChild()) lead = lead->firstChild();
         if (lead && lead != second.get()) pruneEmptied(*lead);
     }
-    spellSplitSpaces(*first);
+    if (!hiddenSpaceBefore) spellSplitSpaces(*first);
     keepLineShown(*first);
     keepLineShown(*second);
     // A part that begins with a block (an item's nested list) gets a line of its own before it,

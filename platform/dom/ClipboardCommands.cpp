@@ -6,6 +6,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlWriter.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
@@ -100,8 +101,9 @@ void intoFormatBefore(Range& r) {
     if (p.node != r.start.node) r.start = r.end = p;
 }
 
-// A table pasted last in the body or a cell leaves no place after it to type at: the caret goes
-// on at the end of its last cell, as the engine puts it, not into bare text after the table.
+// After a pasted table the caret goes on at the end of its last cell, as the engine puts it: the
+// place after the table is bare text of the body (or of a cell or a quotation), where typing
+// would make no block.
 void intoTableBefore(Range& r) {
     if (!r.collapsed() || !r.start.node || !r.start.node->isElement()) return;
     const auto& children = r.start.node->childNodes();
@@ -109,10 +111,6 @@ void intoTableBefore(Range& r) {
     if (at == 0 || at > children.size() || !children[at - 1]->isElement()) return;
     Element& table = static_cast<Element&>(*children[at - 1]);
     if (!table.is("table")) return;
-    for (std::size_t i = at; i < children.size(); ++i)
-        if (!children[i]->isText() ||
-            static_cast<Text&>(*children[i]).data().find_first_not_of(" \t\r\n") != std::string::npos)
-            return;
     Element* cell = nullptr;
     for (Node* n = &table; n; n = n->nextInTree(&table))
         if (n->isElement() && isNamed(static_cast<Element&>(*n), {"td", "th"})) cell = static_cast<Element*>(n);
@@ -151,7 +149,19 @@ void registerClipboardCommands(CommandTable& table) {
     table["paste"].run = [](Document& d, Range& r, const com::Variant&) {
         const Clipboard& c = Clipboard::instance();
         if (&r == &d.selection().range() && d.selection().kind() == SelectionType::Control) d.selection().clear();
+        // A format switched off at the caret is off for what is pasted there, as for what is
+        // typed: the paste goes in at a place split out of the format's elements.
+        auto& off = d.selection().pendingOff();
+        std::shared_ptr<Text> mark;
+        if (&r == &d.selection().range() && r.collapsed() && r.start.node && !off.empty()) {
+            mark = d.createTextNode("");
+            insertNodesAt(r.start, {mark});
+            for (const auto& names : off) takeOutOf(*mark, names);
+            r.start = r.end = {mark, 0};
+            off.clear();
+        }
         putTransferred(d, r, c.html(), c.text());
+        if (mark && mark->parentNode() && mark->length() == 0 && r.start.node != mark && r.end.node != mark) mark->remove();
         return true;
     };
 }

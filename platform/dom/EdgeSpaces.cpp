@@ -204,6 +204,34 @@ void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) { spellS
 
 void spellSpacesAround(Text& text, std::size_t& caret) { spellSpaces(text, caret, caret, true); }
 
+void spellSpacesAfterTyped(Text& text, std::size_t from) {
+    const std::string& d = text.data();
+    if (from >= d.size() || isWhite(d.back()) || d.compare(d.size() - std::min<std::size_t>(2, d.size()), 2, "\xC2\xA0") == 0 ||
+        preformatted(&text) || !whiteOrEdgeBefore({text.self(), from}))
+        return;
+    // The next text of the line: past empty texts and into and out of inline elements, up to
+    // anything else that shows or the line's edge.
+    Node* n = &text;
+    for (;;) {
+        Node* next = n->nextSibling();
+        while (!next) {
+            n = n->parentNode();
+            if (!n || !n->isElement() || endsLine(static_cast<Element&>(*n))) return;
+            next = n->nextSibling();
+        }
+        n = next;
+        while (n->isElement() && !endsLine(static_cast<Element&>(*n)) && !showsInLine(static_cast<Element&>(*n)) && n->firstChild())
+            n = n->firstChild();
+        if (n->isText() && n->nodeLength() > 0) break;
+        if (n->isElement() && (endsLine(static_cast<Element&>(*n)) || showsInLine(static_cast<Element&>(*n)))) return;
+    }
+    auto& after = static_cast<Text&>(*n);
+    const std::string& a = after.data();
+    if (!(a.front() == ' ' || a.compare(0, 2, "\xC2\xA0") == 0)) return;
+    std::size_t at = 0;
+    spellSpacesAround(after, at);
+}
+
 void spellSplitSpaces(Element& first) {
     if (preformatted(&first)) return;
     Node* last = &first;

@@ -37,6 +37,11 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 // alternates, beginning no-break, and ends no-break at a line's end. Letters typed at a line's end
 // after a run of several spaces spell that run again, as now between words. `caret` follows.
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
+// Letters were typed at the end of `text`, from `from` on, where white space or the line's edge
+// stood before them: the spaces that begin the next text of the line, spelt to show beside that
+// white space or edge, stand between words now and are spelt again (as spellTypedSpaces does for
+// spaces after the letters in their own text).
+void spellSpacesAfterTyped(Text& text, std::size_t from);
 // Text was taken away at `caret`: the run of spaces around it is spelt so that every space
 // shows as the engine spells it after a deletion: plain and no-break in turn, beginning plain
 // but at the line's start, and ending no-break at its end.

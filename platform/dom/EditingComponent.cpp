@@ -675,6 +675,22 @@ void EditingComponent::drop(const BoundaryPoint& at, const Range* dragged, bool 
     StateChanged.raise();
 }
 
+const std::vector<CommandKey>& commandKeys() {
+    static const std::vector<CommandKey> keys = {
+        {'Z', false, decmd::Undo},     {'Y', false, decmd::Redo},   {'Z', true, decmd::Redo},
+        {'A', false, decmd::SelectAll}, {'B', false, decmd::Bold},   {'I', false, decmd::Italic},
+        {'U', false, decmd::Underline},
+    };
+    return keys;
+}
+
+std::int32_t commandKeyAt(std::int32_t keyCode, bool ctrl, bool alt, bool shift) {
+    if (!ctrl || alt) return 0;
+    for (const CommandKey& k : commandKeys())
+        if (k.keyCode == keyCode && k.shift == shift) return k.command;
+    return 0;
+}
+
 void EditingComponent::pressKey(KeyEvent key) {
     onkeydown.raise(key);
     if (key.returnValue && !browseMode_) editingKey(key);
@@ -695,17 +711,7 @@ void EditingComponent::editingKey(const KeyEvent& key) {
     const bool word = key.ctrlKey && !key.altKey && !key.shiftKey && (key.keyCode == 8 || key.keyCode == 46);
     if (key.ctrlKey && !key.altKey && !word) {
         // The component's own command keys.
-        std::int32_t id = 0;
-        switch (key.keyCode) {
-        case 'Z': id = key.shiftKey ? decmd::Redo : decmd::Undo; break;
-        case 'Y': id = key.shiftKey ? 0 : decmd::Redo; break;
-        case 'A': id = key.shiftKey ? 0 : decmd::SelectAll; break;
-        case 'B': id = key.shiftKey ? 0 : decmd::Bold; break;
-        case 'I': id = key.shiftKey ? 0 : decmd::Italic; break;
-        case 'U': id = key.shiftKey ? 0 : decmd::Underline; break;
-        default: break;
-        }
-        if (id) ExecCommand(id);
+        if (const std::int32_t id = commandKeyAt(key.keyCode, key.ctrlKey, key.altKey, key.shiftKey)) ExecCommand(id);
         return;
     }
     std::function<bool()> run;

@@ -73,6 +73,18 @@ struct KeyEvent {
     bool returnValue = true;
 };
 
+// The component's own command keys, Ctrl with a letter: the one table of what each runs, which
+// the component's key handling reads and so does a control that takes the keys before it (the
+// editor's shortcuts, which run the same commands through its bars' router).
+struct CommandKey {
+    std::int32_t keyCode;  // the letter's virtual-key code ('Z')
+    bool shift;
+    std::int32_t command;  // decmd
+};
+const std::vector<CommandKey>& commandKeys();
+// The command of the key with its modifiers; 0 for a key of none.
+std::int32_t commandKeyAt(std::int32_t keyCode, bool ctrl, bool alt, bool shift);
+
 // What a form control of the page holds after the user changed it.
 struct FieldState {
     std::string value;         // a text field's text

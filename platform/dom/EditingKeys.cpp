@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/GraphemeClusters.h"
 #include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
@@ -61,9 +62,10 @@ Step next(Way way, BoundaryPoint p, bool entering, const Node* within) {
             auto& t = static_cast<Text&>(*n);
             off = std::min(off, t.length());
             if ((back ? off > 0 : off < t.length()) && isShownText(t)) {
-                // The character on that side, whole.
-                std::size_t from = utf8::characterStart(t.data(), back ? off - 1 : off), to = from;
-                utf8::next(t.data(), to);
+                // The character on that side as the page shows it: a cluster of code points
+                // (an accent with its letter, an emoji with its skin tone), as the arrows step.
+                const std::size_t from = back ? clusterStartBefore(t.data(), off) : off;
+                const std::size_t to = back ? off : clusterEndAfter(t.data(), off);
                 return {Step::Character, {node, from}, {node, to}};
             }
         } else if (n->isElement()) {
@@ -308,10 +310,17 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
     Node* at = found.kind == Step::Atom ? found.element : found.from.node.get();
     Node* block = blockHolding(at->parentNode());
     NodePtr keepBlock = block->self();
+    // The content after stands in a quotation that the caret's block is not in.
+    auto quoted = [&] {
+        for (Node* n = block; n; n = n->parentNode())
+            if (n->isElement() && static_cast<Element*>(n)->is("blockquote")) return !n->contains(&holder);
+        return false;
+    };
     if (holder.isElement() && isParagraphName(static_cast<Element&>(holder).localName()) &&
         !static_cast<Element&>(holder).is("li") && showsEmptyLine(holder) && block->isElement() &&
-        static_cast<Element*>(block)->is("li")) {
-        // An empty line before a list goes, and the list's item stays one.
+        (static_cast<Element*>(block)->is("li") || quoted())) {
+        // An empty line before a list or a quotation goes, and the list's item stays one, the
+        // quotation's text quoted, as the engine keeps them.
         removeEmpty(&holder);
         placeCaret(r, found.kind == Step::Atom ? pointBefore(*found.element) : found.from);
         return true;
@@ -388,6 +397,10 @@ bool deleteBefore(Document&, Range& r) {
     case Step::Edge: {
         Element* block = s.element;
         if (block->is("li") && listOf(block) && isFirstItem(*block)) {
+            // A first item that holds a nested list stays, as the engine keeps it: lifted, its
+            // line would make a paragraph around the nested list.
+            for (Node* c = block->firstChild(); c; c = c->nextSibling())
+                if (c->isElement() && isNamed(static_cast<Element&>(*c), {"ul", "ol"})) return true;
             // The list's first item: it leaves the list.
             const bool caretOnItem = r.start.node.get() == block;
             if (Element* lifted = liftListItems(*block->ownerDocument(), block, block); lifted && caretOnItem)
@@ -528,6 +541,40 @@ void deleteWord(Document& d, Range& r) {
     if (r.start.node) pruneEmptied(*r.start.node);
 }
 
+// Enter on an item's empty line above the nested list it holds, in a list of the page's first
+// level: the line leaves the list, as an empty item's does, and the list goes on after it from
+// that item, which keeps its nested list (a second Enter in an empty nested item with items after
+// it, the first having taken the line out one level).
+bool emptyLineLeavesList(Document& d, Element& item, Range& r, const char* separator) {
+    Element* list = item.parentElement();
+    if (!isList(list) || !list->parentNode() || (list->parentElement() && list->parentElement()->is("li"))) return false;
+    std::vector<Node*> line;
+    Node* nested = item.firstChild();
+    for (; nested && !isList(nested); nested = nested->nextSibling()) line.push_back(nested);
+    if (!nested) return false;
+    bool caretInLine = r.start.node.get() == &item && r.start.offset <= nested->indexInParent();
+    for (Node* n : line) {
+        if (n->isText() ? isShownText(*n) && n->nodeLength() > 0 : !(n->isElement() && isBlank(static_cast<Element&>(*n))))
+            return false;
+        caretInLine = caretInLine || n->contains(r.start.node.get());
+    }
+    if (!caretInLine) return false;
+    for (Node* n : line) n->remove();
+    auto rest = std::static_pointer_cast<Element>(list->cloneNode(false));
+    list->parentNode()->insertBefore(rest, list->nextSibling());
+    std::vector<NodePtr> moved;
+    for (Node* n = &item; n; n = n->nextSibling()) moved.push_back(n->self());
+    for (const NodePtr& n : moved) rest->appendChild(n);
+    auto paragraph = d.createElement(separator);
+    list->parentNode()->insertBefore(paragraph, rest.get());
+    keepLineShown(*paragraph);
+    bool itemsBefore = false;
+    for (Node* n = list->firstChild(); n && !itemsBefore; n = n->nextSibling()) itemsBefore = n->isElement();
+    if (!itemsBefore) list->remove();
+    placeCaret(r, caretAt(*paragraph, 0));
+    return true;
+}
+
 }  // namespace
 
 bool deleteWordBefore(Document& d, Range& r) {
@@ -573,7 +620,7 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
     }
     // A selection goes first, as under typing: Enter in the item that leaves empty ends the list.
     if (!r.collapsed()) sel.clear();
-    if (r.collapsed())
+    if (r.collapsed()) {
         if (Element* item = itemOfLine(r); item && isBlank(*item)) {
             // Enter in an empty item ends the list there.
             if (Element* lifted = liftListItems(d, item, item)) {
@@ -591,7 +638,10 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
                 placeCaret(r, caretAt(*lifted, 0));
             }
             return true;
+        } else if (item && emptyLineLeavesList(d, *item, r, separator)) {
+            return true;
         }
+    }
     return splitParagraph(d, r, separator);
 }
 

@@ -37,6 +37,20 @@ bool shownTextsIn(const Range& range, std::vector<Text*>& out) {
     return true;
 }
 
+// A format element split around what leaves it: the copies of the formats inside it that the
+// split left empty at the parts' edges (italic inside bold, taken out of the bold) go too.
+void pruneSplitEdges(Element& before, Element* after) {
+    auto pruneEdge = [](Element& part, bool atEnd) {
+        if (!part.parentNode()) return;
+        Node* edge = atEnd ? part.lastChild() : part.firstChild();
+        while (edge && edge->isElement() && (atEnd ? edge->lastChild() : edge->firstChild()))
+            edge = atEnd ? edge->lastChild() : edge->firstChild();
+        if (edge && edge != &part) pruneEmptied(*edge, &part);
+    };
+    pruneEdge(before, true);
+    if (after) pruneEdge(*after, false);
+}
+
 }  // namespace
 
 const std::vector<NamedFormat>& inlineFormats() {
@@ -63,7 +77,8 @@ void pruneEmptied(Node& node, const Node* kept) {
     while (n && n->isElement() && n->parentNode() && n != kept) {
         auto* e = static_cast<Element*>(n);
         // A named anchor without an address marks a place, and is kept however empty.
-        bool format = e->is("font") || e->is("span") || (e->is("a") && e->hasAttribute("href"));
+        bool format = isNamed(*e, {"font", "span", "code", "tt", "kbd", "samp", "var", "cite", "small", "big"}) ||
+                      (e->is("a") && e->hasAttribute("href"));
         for (const auto& f : inlineFormats())
             for (const auto& name : f.format.counts) format = format || e->is(name);
         if (!format || !showsNothing(*e)) break;
@@ -176,6 +191,7 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
             NodePtr keep = a->shared_from_this();
             ElementPtr after = splitAt(*a, pointAfter(*texts[j]));
             ElementPtr middle = splitAt(*a, pointBefore(*texts[i]));
+            pruneSplitEdges(*a, after.get());
             if (after && !after->hasChildNodes()) after->remove();
             if (!a->hasChildNodes()) a->remove();
             if (middle) unwrap(*middle);
@@ -228,6 +244,7 @@ void takeOutOf(Node& node, const std::vector<std::string>& names) {
         NodePtr keepFormat = a->shared_from_this();
         ElementPtr after = splitAt(*a, pointAfter(node));
         ElementPtr middle = splitAt(*a, pointBefore(node));
+        pruneSplitEdges(*a, after.get());
         if (after && showsNothing(*after)) after->remove();
         if (showsNothing(*a)) a->remove();
         if (!middle) break;

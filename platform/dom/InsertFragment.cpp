@@ -1,5 +1,6 @@
 // InsertFragment.cpp - a pasted or inserted fragment put in at a range, blocks and all.
 #include <algorithm>
+#include <optional>
 
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
@@ -24,6 +25,17 @@ bool joinsParagraph(const Node& n) {
     if (!n.isElement()) return false;
     const auto& e = static_cast<const Element&>(n);
     return e.is("p") || e.is("div");
+}
+
+// The names that count as the element's format ("b" and "strong" for a B), a link's for a link;
+// null for an element of no format.
+const std::vector<std::string>* sameKindNames(const Element& e) {
+    static const std::vector<std::string> link{"a"};
+    if (e.is("a")) return &link;
+    for (const auto& f : inlineFormats())
+        for (const auto& name : f.format.counts)
+            if (e.is(name)) return &f.format.counts;
+    return nullptr;
 }
 
 std::vector<NodePtr> childrenOf(Node& n) {
@@ -97,9 +109,48 @@ NodePtr lineLike(Element& paragraph, const std::vector<Element*>& formats, Node&
     return block;
 }
 
+// The elements of the fragment that make a format (or a link) of their own: each is taken out,
+// once the fragment is in, where it stands inside another of its kind.
+std::vector<ElementPtr> formatElementsOf(const std::vector<NodePtr>& nodes) {
+    std::vector<ElementPtr> out;
+    for (const auto& top : nodes)
+        for (Node* n = top.get(); n; n = n->nextInTree(top.get()))
+            if (n->isElement() && sameKindNames(static_cast<Element&>(*n)))
+                out.push_back(std::static_pointer_cast<Element>(n->self()));
+    return out;
+}
+
+// A pasted element inside one of its own kind (bold in bold, a link in a link) shows nothing of
+// its own: it goes, its content staying, and the range keeps its place in that content.
+void unnestSameKind(Range& r, const std::vector<ElementPtr>& elements) {
+    for (const auto& e : elements) {
+        Node* parent = e->parentNode();
+        const std::vector<std::string>* names = sameKindNames(*e);
+        if (!parent || !names) continue;
+        if (!(e->is("a") ? ancestorNamed(e.get(), {"a"}) != nullptr : inFormat(parent, InlineFormat{"", *names}))) continue;
+        const std::size_t at = e->indexInParent();
+        std::optional<BoundaryPoint> start, end;
+        if (r.start.node == e) start = BoundaryPoint{parent->self(), at + r.start.offset};
+        if (r.end.node == e) end = BoundaryPoint{parent->self(), at + r.end.offset};
+        unwrap(*e);
+        if (start) r.start = *start;
+        if (end) r.end = *end;
+    }
+}
+
+void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines);
+
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
+    const std::vector<ElementPtr> formats = formatElementsOf(given);
+    insertFragmentHere(r, given, lines);
+    unnestSameKind(r, formats);
+}
+
+namespace {
+
+void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines) {
     std::vector<NodePtr> nodes = given;
     const bool blocks = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); });
     // Blocks put in over a selection from one block into the next go between the two, which stay
@@ -293,4 +344,5 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     else r.start = r.end = paragraph->parentNode() ? endInside(*paragraph) : place;
 }
 
+}  // namespace
 }  // namespace platform::dom

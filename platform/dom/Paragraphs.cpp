@@ -98,7 +98,14 @@ std::vector<Element*> paragraphsOf(Document& document, Range& range) {
     }
     if (anchors.empty()) {
         Node* n = range.start.node.get();
-        if (!n->isText() && range.start.offset < n->childNodes().size()) n = n->childNodes()[range.start.offset].get();
+        if (!n->isText() && range.start.offset < n->childNodes().size()) {
+            n = n->childNodes()[range.start.offset].get();
+        } else if (!n->isText() && range.start.offset > 0 && range.start.offset == n->childNodes().size()) {
+            // A caret at the end of a container's inline content (after a link that ends a cell)
+            // stands in the line of that content.
+            Node* last = n->childNodes().back().get();
+            if (!(last->isElement() && info::isBlock(static_cast<Element*>(last)->localName()))) n = last;
+        }
         anchors.push_back(n);
     }
     std::vector<Element*> out;

@@ -177,8 +177,13 @@ void deleteContents(Range& range, bool mergeBlocks) {
         first = s.node.get();
         while (first && first->parentNode() != common) first = first->parentNode();
     }
+    // A cell the range holds whole, in a row it does not, loses its content and stays: the rows
+    // keep their cells, as the engine keeps them (a row held whole goes).
     for (Node* n = first; n;) {
-        if (range.containsNode(*n)) {
+        if (range.containsNode(*n) && n->isElement() && isNamed(static_cast<Element&>(*n), {"td", "th", "caption"})) {
+            for (const auto& c : n->childNodes()) doomed.push_back(c);
+            n = n->nextSkippingChildren(common);
+        } else if (range.containsNode(*n)) {
             doomed.push_back(n->shared_from_this());
             n = n->nextSkippingChildren(common);
         } else if (comparePoints(pointBefore(*n), e) >= 0) {

@@ -183,9 +183,11 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
-    // Typed over a selection that begins at a link's first place, the text takes the place of the
-    // link's text: the link stays, as the engine keeps it.
+    // Typed over a selection that begins at a link's first place and ends inside it, the text
+    // takes the place of the link's text: the link stays, as the engine keeps it. A selection that
+    // takes the whole link and more deletes the link with the rest.
     Element* link = !text.empty() && !range_->collapsed() ? linkStartingAt(range_->start) : nullptr;
+    if (link && !link->contains(range_->end.node.get())) link = nullptr;
     NodePtr keepLink = link ? link->self() : nullptr;
     deleteSelected(link);
     if (text.empty()) return;
@@ -199,6 +201,17 @@ void Selection::typeText(std::string_view text) {
     const auto last = lastTyped_.node.lock();
     if (!(last && range_->collapsed() && range_->start.node == last && range_->start.offset == lastTyped_.offset))
         takePlaceholder(*range_);
+    // A space typed after spaces the page does not show (a line's hidden trailing space) is the
+    // first space shown there: they count for nothing and go.
+    if (range_->collapsed() && range_->start.node->isText() && (text.front() == ' ' || text.rfind("\xC2\xA0", 0) == 0)) {
+        auto& at = static_cast<Text&>(*range_->start.node);
+        std::size_t from = range_->start.offset;
+        while (from > 0 && at.data()[from - 1] == ' ' && !spaceShows(at, from - 1)) --from;
+        if (from < range_->start.offset) {
+            at.deleteData(from, range_->start.offset - from);
+            range_->start = range_->end = {at.self(), from};
+        }
+    }
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
         auto& node = static_cast<Text&>(*range_->start.node);
@@ -207,6 +220,7 @@ void Selection::typeText(std::string_view text) {
         // The live range stays before the inserted text; move the caret past it.
         std::size_t caret = from + text.size();
         spellTypedSpaces(node, from, caret);
+        if (caret == node.length()) spellSpacesAfterTyped(node, from);
         range_->start = range_->end = {node.self(), caret};
         lastTyped_ = {node.self(), caret};
         return;
@@ -243,6 +257,7 @@ void Selection::typeText(std::string_view text) {
     if (node->parentNode()) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);
+        spellSpacesAfterTyped(*node, 0);
         range_->start = range_->end = {node, caret};
         lastTyped_ = {node, caret};
     }

@@ -107,24 +107,31 @@ TEST(EverydayEditing, WordDeletionTakesAWordWithItsInnerPunctuation) {
 }
 
 // A deletion leaves no empty link or format element behind: what is typed next takes the
-// deleted text's format instead, and typing over a link's whole text keeps the link.
+// deleted text's format instead, and typing over a link's whole text keeps the link; a selection
+// that takes the link and more deletes it with the rest.
 TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
     const Row rows[] = {
         {"a link's whole text typed over", "<p>ab <a href=\"x.html\">[link]</a></p>", "x", "<P>ab <A href=\"x.html\">x|</A></P>"},
         {"a link's first letters typed over", "<p>ab <a href=\"x.html\">[li]nk</a></p>", "x",
          "<P>ab <A href=\"x.html\">x|nk</A></P>"},
         {"a selection from before a link typed over", "<p>[ab <a href=\"x.html\">link</a>]</p>", "x", "<P>x|</P>"},
+        {"a selection from a link's start beyond it typed over", "<p>ab <a href=\"x.html\">[link</a> c]d</p>", "x",
+         "<P>ab x|d</P>"},
+        {"a selection from a whole link at a block's start beyond it typed over", "<p><a href=\"x.html\">[link</a> c]d</p>", "x",
+         "<P>x|d</P>"},
         {"a link deleted with the text after it", "<p>ab <a href=\"x.html\">[link</a> cd]</p>", "{Delete}", "<P>ab&nbsp;|</P>"},
         {"a named anchor marks a place and stays", "<p>ab <a name=\"n\">[link]</a></p>", "{Delete}",
          "<P>ab <A name=\"n\">|</A></P>"},
         {"Ctrl+Delete of a link", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
         {"Ctrl+Delete of a bold word", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
         {"Ctrl+Delete of a bold word, then typing", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}x",
-         "<P>ab <STRONG>x|</STRONG>&nbsp;cd</P>"},
+         "<P>ab <STRONG>x|</STRONG> cd</P>"},
+        {"Ctrl+Delete before a word bold in its first half, then typing", "<p>ab |<b>bo</b>ld cd</p>", "{C-Delete}x",
+         "<P>ab <STRONG>x|</STRONG> cd</P>"},
         {"Ctrl+Backspace of a bold word at a line's end, then typing", "<p>ab <b>bold</b>|</p>", "{C-Backspace}x",
          "<P>ab <STRONG>x|</STRONG></P>"},
         {"Ctrl+Delete of a link between spaces, then typing", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}x",
-         "<P>ab x|&nbsp;cd</P>"},
+         "<P>ab x| cd</P>"},
         {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
         {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
          "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
@@ -157,6 +164,189 @@ TEST(EverydayEditing, KeysTakeWhatThePageShows) {
         {"a space at a line's start", "<p>| ab</p>", "{Delete}", "<P>|b</P>"},
         {"a run of spaces, which shows as one", "<p>ab   |cd</p>", "{Backspace}", "<P>ab|cd</P>"},
         {"a no-break space shows", "<p>ab&nbsp;|</p>", "{Backspace}", "<P>ab|</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A paste never makes an element inside one of its own kind, and a format switched off at the
+// caret is off for what is pasted there as for what is typed.
+TEST(EverydayEditing, APasteKeepsTheFormatsAroundIt) {
+    const Row rows[] = {
+        {"bold pasted into bold", "<p><strong>a|b</strong></p>", "{C-v}x", "<P><STRONG>abo and <I>itx|</I>b</STRONG></P>",
+         "html:<b>bo</b> and <i>it</i>"},
+        {"bold in italic pasted into bold", "<p><b>a|b</b></p>", "{C-v}", "<P><B>a<I>it|</I>b</B></P>", "html:<i><strong>it</strong></i>"},
+        {"a link pasted into a link", "<p><a href=\"x.html\">a|b</a></p>", "{C-v}", "<P><A href=\"x.html\">ac|b</A></P>",
+         "html:<a href=\"y.html\">c</a>"},
+        {"bold pasted beside bold stays apart", "<p><b>ab</b>|cd</p>", "{C-v}", "<P><B>ab</B><B>x|</B>cd</P>", "html:<b>x</b>"},
+        {"text after bold switched off", "<p><strong>ab|</strong></p>", "{C-b}{C-v}x", "<P><STRONG>ab</STRONG>cdx|</P>", "cd"},
+        {"markup after bold switched off inside bold", "<p><strong>ab|cd</strong></p>", "{C-b}{C-v}",
+         "<P><STRONG>ab</STRONG><I>it|</I><STRONG>cd</STRONG></P>", "html:<i>it</i>"},
+        {"bold markup after bold switched off", "<p><strong>ab|</strong></p>", "{C-b}{C-v}", "<P><STRONG>ab</STRONG><B>it|</B></P>",
+         "html:<b>it</b>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion inside a table empties the cells it takes whole in a row it takes part of and keeps
+// them: every row keeps its cells, whatever key took the selection; a row taken whole goes.
+TEST(EverydayEditing, CellsAreEmptiedNeverRemoved) {
+    const char* oneRowIntoTheNext = "<table><tbody><tr><td>a1</td><td>a[2</td></tr><tr><td>b1</td><td>b]2</td></tr></tbody></table>";
+    const char* overAWholeRow = "<table><tbody><tr><td>a[1</td><td>a2</td></tr><tr><td>b1</td><td>b2</td></tr><tr><td>c1</td><td>c]2</td></tr></tbody></table>";
+    const Row rows[] = {
+        {"typing", oneRowIntoTheNext, "x", "<TABLE><TBODY><TR><TD>a1</TD><TD>ax|</TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"Delete", oneRowIntoTheNext, "{Delete}", "<TABLE><TBODY><TR><TD>a1</TD><TD>a|</TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"Enter", oneRowIntoTheNext, "{Return}",
+         "<TABLE><TBODY><TR><TD>a1</TD><TD><P>a</P><P>|<BR></P></TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+        {"bold", oneRowIntoTheNext, "{C-b}",
+         "<TABLE><TBODY><TR><TD>a1</TD><TD>a<STRONG>[2</STRONG></TD></TR><TR><TD><STRONG>b1</STRONG></TD><TD><STRONG>b]</STRONG>2</TD>"
+         "</TR></TBODY></TABLE>"},
+        {"a whole row between goes", overAWholeRow, "{Delete}",
+         "<TABLE><TBODY><TR><TD>a|</TD><TD></TD></TR><TR><TD></TD><TD>2</TD></TR></TBODY></TABLE>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// After a table pasted into a block, typing goes where it makes a block: never bare text in the
+// body after the table.
+TEST(EverydayEditing, AfterAPastedTableTypingMakesABlock) {
+    const char* table = "html:<table><tbody><tr><td>c</td></tr></tbody></table>";
+    const Row rows[] = {
+        {"a paragraph's end", "<p>ab|</p>", "{C-v}x", "<P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"inside a paragraph", "<p>ab|cd</p>", "{C-v}x", "<P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE><P>cd</P>", table},
+        {"a heading's end", "<h2>ab|</h2>", "{C-v}x", "<H2>ab</H2><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"a quotation's end", "<blockquote>ab|</blockquote>", "{C-v}x", "<BLOCKQUOTE>ab<TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE></BLOCKQUOTE>", table},
+        {"a quotation's paragraph", "<blockquote><p>ab|</p></blockquote>", "{C-v}x", "<BLOCKQUOTE><P>ab</P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE></BLOCKQUOTE>", table},
+        {"bold text's end", "<p><b>ab|</b></p>", "{C-v}x", "<P><B>ab</B></P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>", table},
+        {"bold text", "<p><b>ab|cd</b></p>", "{C-v}x", "<P><B>ab</B></P><TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE><P><B>cd</B></P>", table},
+    };
+    check(rows, std::size(rows));
+}
+
+// Backspace and Delete take a character as the page shows it, a whole cluster of code points,
+// as the arrows step over it: an emoji with its skin tone, a flag's two halves, a joined family,
+// a letter with a combining accent, a keycap.
+TEST(EverydayEditing, BackspaceAndDeleteTakeAWholeCluster) {
+    struct Cluster {
+        const char* name;
+        const char* text;
+    };
+    const Cluster clusters[] = {
+        {"a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
+        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+        {"a combining accent", "e\xCC\x81"},
+        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3"},
+        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"},
+    };
+    for (const Cluster& c : clusters) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text;
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>a|" + text + "b</p>", "{Delete}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>" + text + text + "|</p>", "{Backspace}"), "<P>" + text + "|</P>");
+        EXPECT_EQ(afterKeys("<p>|" + text + text + "</p>", "{Delete}"), "<P>|" + text + "</P>");
+    }
+    // A line's end of two characters is one.
+    EXPECT_EQ(afterKeys("<pre>a\r\n|b</pre>", "{Backspace}"), "<PRE>a|b</PRE>");
+}
+
+// A space the page does not show counts for nothing: a space typed after a line's hidden trailing
+// space is the one space shown there, and Enter after it leaves it unshown.
+TEST(EverydayEditing, AHiddenSpaceCountsForNothing) {
+    const Row rows[] = {
+        {"a space typed after it", "<p>ab |</p>", " ", "<P>ab&nbsp;|</P>"},
+        {"a space and a letter typed after it", "<p>ab |</p>", " x", "<P>ab x|</P>"},
+        {"a space typed after it in bold", "<p><b>ab |</b></p>", " ", "<P><B>ab&nbsp;|</B></P>"},
+        {"a space typed after a shown space", "<p>ab |cd</p>", " ", "<P>ab&nbsp; |cd</P>"},
+        {"Enter after it", "<p>ab |</p>", "{Return}x", "<P>ab </P><P>x|</P>"},
+        {"Enter after a shown space", "<p>ab |cd</p>", "{Return}", "<P>ab&nbsp;</P><P>|cd</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Letters typed where spaces stood side by side, or at a line's start, put the spaces after them
+// between words: each is a plain space again, in the text after the letters too (a bold letter's
+// own element ends its text). A no-break space after a letter is the writer's own and stays.
+TEST(EverydayEditing, LettersTypedBeforeSpacesLeaveThemPlain) {
+    const Row rows[] = {
+        {"a letter between two spaces", "<p>ab |&nbsp;cd</p>", "x", "<P>ab x| cd</P>"},
+        {"a bold letter between two spaces", "<p>ab |&nbsp;cd</p>", "{C-b}x", "<P>ab <STRONG>x|</STRONG> cd</P>"},
+        {"a letter at a line's start", "<p>|&nbsp;km</p>", "x", "<P>x| km</P>"},
+        {"a no-break space after a letter", "<p>10|&nbsp;km</p>", "x", "<P>10x|&nbsp;km</P>"},
+        {"a bold letter before a no-break space after a letter", "<p>10|&nbsp;km</p>", "{C-b}x",
+         "<P>10<STRONG>x|</STRONG>&nbsp;km</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Nested lists as a writer expects them: Backspace at the start of a first item that holds a
+// nested list keeps the list; Enter in an empty nested item takes its line out one level, and a
+// second Enter out of the list. (Outdent before the parent's own text: ListCommands_test.)
+TEST(EverydayEditing, NestedListsAsAWriterExpects) {
+    const Row rows[] = {
+        {"Backspace at the start of a first item holding a nested list",
+         "<ul><li>|one<ul><li>inner</li></ul></li><li>two</li></ul>", "{Backspace}x",
+         "<UL><LI>x|one<UL><LI>inner</LI></UL></LI><LI>two</LI></UL>"},
+        {"Enter in an empty nested item with items after it", "<ul><li>one<ul><li>two</li><li>|<br></li><li>four</li></ul></li></ul>",
+         "{Return}x", "<UL><LI>one<UL><LI>two</LI></UL></LI><LI>x|<BR><UL><LI>four</LI></UL></LI></UL>"},
+        {"Enter twice there leaves the list, which goes on after the line",
+         "<ul><li>one<ul><li>two</li><li>|<br></li><li>four</li></ul></li><li>five</li></ul>", "{Return}{Return}x",
+         "<UL><LI>one<UL><LI>two</LI></UL></LI></UL><P>x|</P><UL><LI><UL><LI>four</LI></UL></LI><LI>five</LI></UL>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Delete in an empty block before a quotation takes the empty block away: the quotation stays.
+TEST(EverydayEditing, DeleteInAnEmptyBlockBeforeAQuotationKeepsTheQuotation) {
+    const Row rows[] = {
+        {"a heading", "<h2>|<br></h2><blockquote><p>one</p><p>two</p></blockquote>", "{Delete}x",
+         "<BLOCKQUOTE><P>x|one</P><P>two</P></BLOCKQUOTE>"},
+        {"a paragraph", "<p>a</p><p>|<br></p><blockquote><p>one</p></blockquote>", "{Delete}x",
+         "<P>a</P><BLOCKQUOTE><P>x|one</P></BLOCKQUOTE>"},
+        {"a quotation's bare text", "<h2>|<br></h2><blockquote>one</blockquote>", "{Delete}x", "<BLOCKQUOTE>x|one</BLOCKQUOTE>"},
+        {"a heading with text joins", "<h2>ab|</h2><blockquote><p>one</p></blockquote>", "{Delete}x", "<H2>abx|one</H2>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Enter and the formats leave no empty element behind and no blank line: Enter at the start of
+// code, Ctrl+B over italic inside bold, Enter at a link's end in a cell.
+TEST(EverydayEditing, EnterAndFormatsLeaveNoEmptyElement) {
+    const Row rows[] = {
+        {"Enter at the start of code", "<p>ab <code>|cd</code> ef</p>", "{Return}x", "<P>ab&nbsp;</P><P><CODE>x|cd</CODE> ef</P>"},
+        {"Ctrl+B over italic inside bold", "<p><strong>ab <em>[cd]</em> ef</strong></p>", "{C-b}",
+         "<P><STRONG>ab </STRONG><EM>[cd]</EM><STRONG> ef</STRONG></P>"},
+        {"Ctrl+B over bold italic's middle", "<p><strong><em>a[b]c</em></strong></p>", "{C-b}",
+         "<P><STRONG><EM>a</EM></STRONG><EM>[b]</EM><STRONG><EM>c</EM></STRONG></P>"},
+        {"Enter at a link's end in a cell", "<table><tbody><tr><td><a href=\"x.html\">link|</a></td></tr></tbody></table>",
+         "{Return}x", "<TABLE><TBODY><TR><TD><P><A href=\"x.html\">link</A></P><P>x|</P></TD></TR></TBODY></TABLE>"},
+        {"Enter at a link's end in a cell's middle", "<table><tbody><tr><td>ab <a href=\"x.html\">link|</a> cd</td></tr></tbody></table>",
+         "{Return}x", "<TABLE><TBODY><TR><TD><P>ab <A href=\"x.html\">link</A></P><P>x| cd</P></TD></TR></TBODY></TABLE>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// The component's undo and redo keys over several steps: Ctrl+Y and Ctrl+Shift+Z redo each step
+// undone, in turn.
+TEST(EverydayEditing, RedoKeysAfterSeveralUndos) {
+    const Row rows[] = {
+        {"Ctrl+Y after two undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-y}{C-y}", "<P>abx</P><P>y|</P>"},
+        {"Ctrl+Shift+Z after two undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-S-z}{C-S-z}", "<P>abx</P><P>y|</P>"},
+        {"one Ctrl+Y after three undos", "<p>ab|</p>", "x{Return}y{C-z}{C-z}{C-z}{C-y}", "<P>abx|</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Tab into a cell selects its text, and what is typed then takes the cell's format, as typing
+// over any selection takes its first character's.
+TEST(EverydayEditing, TabIntoAFormattedCellKeepsItsFormat) {
+    const Row rows[] = {
+        {"Tab into a bold cell", "<table><tbody><tr><td>a|</td><td><b>bold</b></td></tr></tbody></table>", "{Tab}x",
+         "<TABLE><TBODY><TR><TD>a</TD><TD><STRONG>x|</STRONG></TD></TR></TBODY></TABLE>"},
+        {"Shift+Tab into an italic cell", "<table><tbody><tr><td><i>it</i></td><td>|b</td></tr></tbody></table>", "{S-Tab}x",
+         "<TABLE><TBODY><TR><TD><EM>x|</EM></TD><TD>b</TD></TR></TBODY></TABLE>"},
+        {"Tab into the next row's underlined cell", "<table><tbody><tr><td>a|</td></tr><tr><td><u>un</u></td></tr></tbody></table>",
+         "{Tab}x", "<TABLE><TBODY><TR><TD>a</TD></TR><TR><TD><U>x|</U></TD></TR></TBODY></TABLE>"},
     };
     check(rows, std::size(rows));
 }

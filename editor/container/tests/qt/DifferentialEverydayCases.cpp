@@ -100,6 +100,17 @@ std::vector<Case> wordCases() {
     cases.push_back(made("words: {C-Delete}x before a bold word", "<p>ab |<b>don't</b> cd</p>", "{C-Delete}x"));
     cases.push_back(made("words: {C-Backspace}x after a link", "<p>ab <a href=\"x.html\">don't</a>|</p>", "{C-Backspace}x"));
     cases.push_back(made("words: {C-Delete}x before a link", "<p>ab |<a href=\"x.html\">don't</a> cd</p>", "{C-Delete}x"));
+    // A word half in bold, either half, deleted whole: the spaces beside it as the page shows them.
+    for (const char* keys : {"{C-Delete}", "{C-Delete}x"}) {
+        cases.push_back(made(std::string("words: ") + keys + " before a word bold in its first half", "<p>ab |<b>bo</b>ld cd</p>", keys));
+        cases.push_back(made(std::string("words: ") + keys + " before a word bold in its second half", "<p>ab |bo<b>ld</b> cd</p>", keys));
+    }
+    for (const char* keys : {"{C-Backspace}", "{C-Backspace}x"}) {
+        cases.push_back(made(std::string("words: ") + keys + " after a word bold in its first half", "<p>ab <b>bo</b>ld| cd</p>", keys));
+        cases.push_back(made(std::string("words: ") + keys + " after a word bold in its second half", "<p>ab bo<b>ld</b>| cd</p>", keys));
+    }
+    cases.push_back(made("words: {C-Delete}x before a space and a word bold in its first half", "<p>ab| <b>bo</b>ld cd</p>", "{C-Delete}x"));
+    cases.push_back(made("words: {C-Backspace}x after a word bold in its first half and a space", "<p>ab <b>bo</b>ld |cd</p>", "{C-Backspace}x"));
     return cases;
 }
 
@@ -197,6 +208,7 @@ std::vector<Case> formatCases() {
             for (const char* keys : {"{Return}x", "{S-Return}x", "{C-b}x", "{C-b}x{C-b}y"})
                 cases.push_back(made(std::string("formats: ") + keys + where, body(b, p, "b"), keys));
             cases.push_back(made(std::string("formats: {Return}x ") + p.name + " italic " + b.name, body(b, p, "i"), "{Return}x"));
+            cases.push_back(made(std::string("formats: {Return}x ") + p.name + " code " + b.name, body(b, p, "code"), "{Return}x"));
         }
     return cases;
 }

@@ -3,7 +3,7 @@
 // start, inside, at its end, after it) for a link at a block's start, middle and end and for a
 // link holding bold; Enter in the middle of items (flat, nested, and whose text stands in a
 // paragraph) and of headings; Backspace and Delete at the edges of nested items; Enter twice in
-// an empty last item.
+// an empty last item; selections over a link and beside it typed over.
 #include "editor/container/tests/qt/DifferentialCases.h"
 
 #include <string>
@@ -50,6 +50,35 @@ std::vector<Case> linkCases() {
                                : "<p>" + body + "</p><p>next</p>";
                 cases.push_back(std::move(c));
             }
+        }
+    return cases;
+}
+
+// Selections over a link: its whole text, the whole link and text beside it (from inside its
+// start, from before it, to inside its end), part of it and text beside it; typed over, or deleted
+// and typed into then.
+const struct {
+    const char* name;
+    const char* start;
+} kLinkSelections[] = {
+    {"over a link's whole text", "<p>ab <a href=\"x.html\">[link]</a> cd</p>"},
+    {"from a link's start beyond it", "<p>ab <a href=\"x.html\">[link</a> c]d</p>"},
+    {"from before a link over it", "<p>a[b <a href=\"x.html\">link</a>] cd</p>"},
+    {"from before a link to its end", "<p>a[b <a href=\"x.html\">link]</a> cd</p>"},
+    {"over a whole link at a block's start and beyond", "<p><a href=\"x.html\">[link</a> c]d</p>"},
+    {"from inside a link beyond it", "<p>ab <a href=\"x.html\">li[nk</a> c]d</p>"},
+    {"from before a link into it", "<p>a[b <a href=\"x.html\">li]nk</a> cd</p>"},
+};
+
+std::vector<Case> linkSelectionCases() {
+    std::vector<Case> cases;
+    for (const auto& s : kLinkSelections)
+        for (const char* keys : {"x", "{Delete}x"}) {
+            Case c;
+            c.keys = keys;
+            c.name = std::string("link selections: ") + keys + " " + s.name;
+            c.start = std::string(s.start) + "<p>next</p>";
+            cases.push_back(std::move(c));
         }
     return cases;
 }
@@ -141,6 +170,7 @@ std::vector<Case> itemCases() {
 
 const bool linksAdded = AddCases("links", linkCases);
 const bool itemsAdded = AddCases("items", itemCases);
+const bool linkSelectionsAdded = AddCases("link selections", linkSelectionCases);
 
 }  // namespace
 }  // namespace scrivane::container::testing

@@ -32,6 +32,8 @@ const Pasted kPasted[] = {
     {"two paragraphs", "html:<p>first</p><p>second</p>", "{C-v}"},
     {"a list", "html:<ul><li>item one</li><li>item two</li></ul>", "{C-v}"},
     {"a heading", "html:<h3>head</h3>", "{C-v}"},
+    {"a link", "html:<a href=\"y.html\">pasted link</a>", "{C-v}"},
+    {"a table", "html:<table border=\"1\"><tbody><tr><td>cell one</td><td>cell two</td></tr></tbody></table>", "{C-v}"},
     // Ctrl+Shift+V: the clipboard's text only, which here is the markup's source.
     {"bold as text", "html:<b>bold</b>", "{C-S-v}"},
 };

@@ -92,6 +92,8 @@ const Shape kHalfBold[] = {
     {"whole bold word and plain", "<p>[<b>abc</b> def]</p>"},
     {"over two blocks, the first bold", "<p><b>a[bc</b></p><p>de]f</p>"},
     {"over two items, the second bold", "<ul><li>a[bc</li><li><b>de]f</b></li></ul>"},
+    {"italic inside bold", "<p><b>ab <i>[cd]</i> ef</b></p>"},
+    {"inside bold italic", "<p><b><i>a[b]c</i></b></p>"},
 };
 const Action kHalfBoldActions[] = {
     {"Ctrl+B", "{C-b}"},
