@@ -38,6 +38,25 @@ fs::path madeWhole(std::string_view path, const fs::path* base) {
     return p.lexically_normal();
 }
 
+// The part of `path` beneath `root` (absolute and lexically normal), when `path` is absolute and
+// already lexically normal (no empty, "." or ".." part, no closing slash): what making it whole
+// and relative gives, without taking either path apart. nullopt for any other path.
+std::optional<std::string> plainBeneath(std::string_view path, std::string_view root) {
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root.empty() || root.front() != '/' || root == "/" || !path.starts_with(root) || path.size() < root.size() + 2 ||
+        path[root.size()] != '/')
+        return std::nullopt;
+    const std::string_view rest = path.substr(root.size() + 1);
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = rest.find('/', from);
+        const std::string_view part = rest.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+        if (part.empty() || part == "." || part == "..") return std::nullopt;
+        if (slash == std::string_view::npos) break;
+        from = slash + 1;
+    }
+    return std::string(rest);
+}
+
 // The path the kernel names an opened file by; nullopt where /proc is missing.
 std::optional<fs::path> pathOfDescriptor(int fd) {
     char buf[4096];
@@ -313,9 +332,14 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) const {
     if (!root_ || root_->fd < 0) return std::nullopt;
-    const fs::path p = madeWhole(path, &root_->written);
-    if (!internal::isWithin(p, root_->written)) return std::nullopt;
-    const std::string relative = p.lexically_relative(root_->written).native();
+    std::string relative;
+    if (auto plain = plainBeneath(withSlashes(path), root_->written.native())) {
+        relative = std::move(*plain);
+    } else {
+        const fs::path p = madeWhole(path, &root_->written);
+        if (!internal::isWithin(p, root_->written)) return std::nullopt;
+        relative = p.lexically_relative(root_->written).native();
+    }
     // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
     // absolute link); what it refuses or does not find is left to the long way.
     open_how how{};
