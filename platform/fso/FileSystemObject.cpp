@@ -57,6 +57,39 @@ std::optional<std::string> plainBeneath(std::string_view path, std::string_view 
     return std::string(rest);
 }
 
+// Where the kernel has no look beneath a folder (before 5.6, or under an emulator): the same look
+// a part at a time, none followed if it is a link, so that no step can leave the root; a link, a
+// "." or ".." part, or anything missing is left to the long way (nullopt).
+std::optional<bool> fileStepBeneath(int root, std::string_view relative) {
+    int at = root;
+    std::optional<bool> regular;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = relative.find('/', from);
+        const bool last = slash == std::string_view::npos;
+        const std::string part(relative.substr(from, last ? std::string_view::npos : slash - from));
+        if (part.empty() || part == "." || part == "..") break;
+        const int next = ::openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (at != root) ::close(at);
+        at = root;
+        if (next < 0) break;
+        struct stat info {};
+        const bool known = ::fstat(next, &info) == 0 && !S_ISLNK(info.st_mode);
+        if (!known || (!last && !S_ISDIR(info.st_mode))) {
+            ::close(next);
+            break;
+        }
+        if (last) {
+            ::close(next);
+            regular = S_ISREG(info.st_mode);
+            break;
+        }
+        at = next;
+        from = slash + 1;
+    }
+    if (at != root) ::close(at);
+    return regular;
+}
+
 // The path the kernel names an opened file by; nullopt where /proc is missing.
 std::optional<fs::path> pathOfDescriptor(int fd) {
     char buf[4096];
@@ -346,6 +379,7 @@ std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) con
     how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = static_cast<int>(::syscall(SYS_openat2, root_->fd, relative.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) return fileStepBeneath(root_->fd, relative);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
