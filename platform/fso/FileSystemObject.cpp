@@ -32,8 +32,24 @@ std::string withSlashes(std::string_view path) {
 
 // The path as written made whole from `base` (the working folder when null) and lexically
 // normal; nothing is looked up.
+// Whether `parts` ("a/b/c") has no empty, "." or ".." part: a text making a path lexically normal
+// as it stands.
+bool plainParts(std::string_view parts) {
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = parts.find('/', from);
+        const std::string_view part = parts.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        from = slash + 1;
+    }
+}
+
 fs::path madeWhole(std::string_view path, const fs::path* base) {
-    fs::path p(withSlashes(path));
+    std::string text = withSlashes(path);
+    // An absolute path written plainly is already whole and normal (the usual case: a folder
+    // setting joined with a name).
+    if (text.size() > 1 && text.front() == '/' && plainParts(std::string_view(text).substr(1))) return fs::path(std::move(text));
+    fs::path p(std::move(text));
     if (p.is_relative()) p = (base ? *base : fs::current_path()) / p;
     return p.lexically_normal();
 }
@@ -47,13 +63,7 @@ std::optional<std::string> plainBeneath(std::string_view path, std::string_view 
         path[root.size()] != '/')
         return std::nullopt;
     const std::string_view rest = path.substr(root.size() + 1);
-    for (std::size_t from = 0;;) {
-        const std::size_t slash = rest.find('/', from);
-        const std::string_view part = rest.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
-        if (part.empty() || part == "." || part == "..") return std::nullopt;
-        if (slash == std::string_view::npos) break;
-        from = slash + 1;
-    }
+    if (!plainParts(rest)) return std::nullopt;
     return std::string(rest);
 }
 
