@@ -20,8 +20,35 @@ using platform::com::Variant;
 
 namespace {
 
+bool ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Every `find` (ASCII markup) replaced without regard to case. An ASCII text folds byte by byte,
+// so it is searched as it stands; any other is decoded and folded as the text comparison does.
 std::string replaceText(std::string_view text, std::string_view find, std::string_view with) {
-    return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
+    if (!ascii(text) || !ascii(find) || find.empty()) return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
+    auto hitAt = [&](std::size_t from) {
+        for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
+            std::size_t i = 0;
+            while (i < find.size() && lowerAscii(text[at + i]) == lowerAscii(find[i])) ++i;
+            if (i == find.size()) return at;
+        }
+        return std::string_view::npos;
+    };
+    std::size_t hit = hitAt(0);
+    if (hit == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (; hit != std::string_view::npos; hit = hitAt(from)) {
+        out.append(text, from, hit - from).append(with);
+        from = hit + find.size();
+    }
+    out.append(text, from);
+    return out;
 }
 
 }  // namespace

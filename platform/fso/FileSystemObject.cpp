@@ -32,10 +32,72 @@ std::string withSlashes(std::string_view path) {
 
 // The path as written made whole from `base` (the working folder when null) and lexically
 // normal; nothing is looked up.
+// Whether `parts` ("a/b/c") has no empty, "." or ".." part: a text making a path lexically normal
+// as it stands.
+bool plainParts(std::string_view parts) {
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = parts.find('/', from);
+        const std::string_view part = parts.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        from = slash + 1;
+    }
+}
+
 fs::path madeWhole(std::string_view path, const fs::path* base) {
-    fs::path p(withSlashes(path));
+    std::string text = withSlashes(path);
+    // An absolute path written plainly is already whole and normal (the usual case: a folder
+    // setting joined with a name).
+    if (text.size() > 1 && text.front() == '/' && plainParts(std::string_view(text).substr(1))) return fs::path(std::move(text));
+    fs::path p(std::move(text));
     if (p.is_relative()) p = (base ? *base : fs::current_path()) / p;
     return p.lexically_normal();
+}
+
+// The part of `path` beneath `root` (absolute and lexically normal), when `path` is absolute and
+// already lexically normal (no empty, "." or ".." part, no closing slash): what making it whole
+// and relative gives, without taking either path apart. nullopt for any other path.
+std::optional<std::string> plainBeneath(std::string_view path, std::string_view root) {
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root.empty() || root.front() != '/' || root == "/" || !path.starts_with(root) || path.size() < root.size() + 2 ||
+        path[root.size()] != '/')
+        return std::nullopt;
+    const std::string_view rest = path.substr(root.size() + 1);
+    if (!plainParts(rest)) return std::nullopt;
+    return std::string(rest);
+}
+
+// Where the kernel has no look beneath a folder (before 5.6, or under an emulator): the same look
+// a part at a time, none followed if it is a link, so that no step can leave the root; a link, a
+// "." or ".." part, or anything missing is left to the long way (nullopt).
+std::optional<bool> fileStepBeneath(int root, std::string_view relative) {
+    int at = root;
+    std::optional<bool> regular;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = relative.find('/', from);
+        const bool last = slash == std::string_view::npos;
+        const std::string part(relative.substr(from, last ? std::string_view::npos : slash - from));
+        if (part.empty() || part == "." || part == "..") break;
+        const int next = ::openat(at, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (at != root) ::close(at);
+        at = root;
+        if (next < 0) break;
+        struct stat info {};
+        const bool known = ::fstat(next, &info) == 0 && !S_ISLNK(info.st_mode);
+        if (!known || (!last && !S_ISDIR(info.st_mode))) {
+            ::close(next);
+            break;
+        }
+        if (last) {
+            ::close(next);
+            regular = S_ISREG(info.st_mode);
+            break;
+        }
+        at = next;
+        from = slash + 1;
+    }
+    if (at != root) ::close(at);
+    return regular;
 }
 
 // The path the kernel names an opened file by; nullopt where /proc is missing.
@@ -313,15 +375,21 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) const {
     if (!root_ || root_->fd < 0) return std::nullopt;
-    const fs::path p = madeWhole(path, &root_->written);
-    if (!internal::isWithin(p, root_->written)) return std::nullopt;
-    const std::string relative = p.lexically_relative(root_->written).native();
+    std::string relative;
+    if (auto plain = plainBeneath(withSlashes(path), root_->written.native())) {
+        relative = std::move(*plain);
+    } else {
+        const fs::path p = madeWhole(path, &root_->written);
+        if (!internal::isWithin(p, root_->written)) return std::nullopt;
+        relative = p.lexically_relative(root_->written).native();
+    }
     // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
     // absolute link); what it refuses or does not find is left to the long way.
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = static_cast<int>(::syscall(SYS_openat2, root_->fd, relative.c_str(), &how, sizeof how));
+    if (fd < 0 && errno == ENOSYS) return fileStepBeneath(root_->fd, relative);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
