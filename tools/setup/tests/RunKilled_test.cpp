@@ -144,6 +144,20 @@ Entries entriesOf(const std::map<std::string, std::string>& settings) {
     return e;
 }
 
+// What a child run is given: the installation folder, the sources, where it counts its steps, and
+// the engine with its login (the connection is set by the test once it has a database).
+std::map<std::string, std::string> runSettings(const fs::path& dir, const SetupSources& sources, const fs::path& work,
+                                               bool postgres) {
+    return {{"dir", dir.string()},
+            {"setup", sources.setupFolder.string()},
+            {"registry", sources.registryRoot.string()},
+            {"counts", (work / "counts").string()},
+            {"engine", postgres ? "postgres" : "sqlite"},
+            {"connection", ""},
+            {"user", postgres ? pgLogin().user : ""},
+            {"password", postgres ? pgLogin().password : ""}};
+}
+
 class RunKilled : public ::testing::TestWithParam<bool> {};
 
 }  // namespace
@@ -214,14 +228,7 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
         copyTree(t.path() / "registry-before", sources.registryRoot);
     };
 
-    std::map<std::string, std::string> settings{{"dir", dir.string()},
-                                            {"setup", sources.setupFolder.string()},
-                                            {"registry", sources.registryRoot.string()},
-                                            {"counts", (t.path() / "counts").string()},
-                                            {"engine", postgres ? "postgres" : "sqlite"},
-                                            {"connection", ""},
-                                            {"user", postgres ? pgLogin().user : ""},
-                                            {"password", postgres ? pgLogin().password : ""}};
+    std::map<std::string, std::string> settings = runSettings(dir, sources, t.path(), postgres);
     // The replacing run's own database (on a server the earlier one's tables stay in theirs).
     std::unique_ptr<PgSchema> runDb;
     auto freshDatabase = [&] {
@@ -365,14 +372,7 @@ TEST_P(RunKilled, ARunStartedBeforeAKilledRunHasEndedWaitsForItTakesItBackAndCom
     const fs::path dir = t.path() / "sites" / "www";
     fs::create_directories(dir.parent_path());
     std::unique_ptr<PgSchema> db;
-    std::map<std::string, std::string> settings{{"dir", dir.string()},
-                                            {"setup", sources.setupFolder.string()},
-                                            {"registry", sources.registryRoot.string()},
-                                            {"counts", (t.path() / "counts").string()},
-                                            {"engine", postgres ? "postgres" : "sqlite"},
-                                            {"connection", ""},
-                                            {"user", postgres ? pgLogin().user : ""},
-                                            {"password", postgres ? pgLogin().password : ""}};
+    std::map<std::string, std::string> settings = runSettings(dir, sources, t.path(), postgres);
     if (postgres) {
         db = std::make_unique<PgSchema>();
         settings["connection"] = db->connection();
