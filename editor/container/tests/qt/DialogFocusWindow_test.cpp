@@ -422,67 +422,87 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
 }
 
-// The picture dialog from the media bar, then its Options button clicked and a name typed at
-// once: the connection's settings that come up have the letters in their first field, the user
-// name. Esc closes both dialogs, and the page saved after is unchanged.
+// The picture dialog from the media bar, then its connection's settings opened by the Options
+// button or its key, and a name typed at once: the settings that come up have the letters in
+// their first field, the user name, and none reached the picture dialog. Esc closes the settings
+// and the picture dialog, and the page saved after is unchanged.
 TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
-    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body>" + kHarbour + "</body></html>"},
-                 "", true);
-    DesktopDialogs boxes({}, {}, "options-box", true);
-    ToTheEndOf(w, "harbour");
-    QWidget* button = w.tool("mediabar", "cmdmfumedia");
-    ASSERT_NE(button, nullptr);
-    Hands hands;
-    QWidget* picture = nullptr;
-    std::string seen;
-    bool clicked = false, closed = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        QWidget* front = QApplication::activeModalWidget();
-        if (closed || hands.busy() || !front || !front->isActiveWindow()) return;
-        if (!picture) picture = front;
-        if (front == picture) {
-            if (clicked) return;
-            for (QAbstractButton* b : picture->findChildren<QAbstractButton*>())
-                if (b->isVisible() && b->text().remove('&') == "Options") {
-                    clicked = true;
-                    hands.start(ClickOn(b) + Then({"a", "n", "n"}));
-                }
-            if (!clicked) {
-                ADD_FAILURE() << "the picture dialog shows no Options";
+    // What is done in each dialog that comes up in front, the picture dialog first: the button of
+    // that caption clicked (none: only keys), then the keys typed at once.
+    struct Step {
+        const char* button;
+        QStringList keys;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        const char* png;
+    } cases[] = {
+        {"Options clicked", {{"Options", {"a", "n", "n"}}}, "picture-options"},
+        {"Options by Alt+O", {{nullptr, {"alt+o", "a", "n", "n"}}}, "picture-options-by-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body>" + kHarbour + "</body></html>"},
+                     "", true);
+        DesktopDialogs boxes({}, {}, "options-box", true);
+        ToTheEndOf(w, "harbour");
+        QWidget* button = w.tool("mediabar", "cmdmfumedia");
+        ASSERT_NE(button, nullptr);
+        Hands hands;
+        QWidget* picture = nullptr;
+        QWidget* last = nullptr;  // the dialog the last step was done in
+        std::size_t step = 0;
+        std::string seen;
+        bool closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (closed || hands.busy() || !front || !front->isActiveWindow() || front == last) return;
+            if (!picture) picture = front;
+            if (step < c.steps.size()) {
+                if (front == picture && step > 0) return;  // (between two settings' dialogs)
+                const Step& s = c.steps[step++];
+                last = front;
+                if (!s.button) return hands.start(Then(s.keys));
+                for (QAbstractButton* b : front->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->text().remove('&') == s.button) return hands.start(ClickOn(b) + Then(s.keys));
+                ADD_FAILURE() << "no " << s.button << " in the dialog in front";
                 closed = true;
-                PressWhereTheKeysGo("{Escape}");
+                return PressWhereTheKeysGo("{Escape}");
             }
-            return;
-        }
-        // The settings in front of the picture dialog: the keys in the first of their fields.
-        QList<QLineEdit*> fields = front->findChildren<QLineEdit*>();
-        fields.erase(std::remove_if(fields.begin(), fields.end(), [](QLineEdit* f) { return !f->isVisible(); }), fields.end());
-        closed = true;
-        if (fields.isEmpty()) {
-            ADD_FAILURE() << "the settings show no field";
-        } else {
-            std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
-                return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
-            });
-            QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
-            seen = fields.front()->text().toStdString();
-            EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
-            front->grab().save(QString::fromStdString(SnapshotPath("picture-options")));
-        }
-        PressWhereTheKeysGo("{Escape}");
-        QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
-        PressWhereTheKeysGo("{Escape}");
-    });
-    look.start(50);
-    hands.start(ClickOn(button));
-    ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
-        << "the dialogs did not come up or go: " << WhereTheKeysGo();
-    look.stop();
-    EXPECT_EQ(seen, "ann");
-    w.keysBack(w.input());
-    EXPECT_EQ(w.save(), kHarbour);
-    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+            if (front == picture) return;
+            // The settings in front of the picture dialog: the keys in the first of their fields.
+            QList<QLineEdit*> fields = front->findChildren<QLineEdit*>();
+            fields.erase(std::remove_if(fields.begin(), fields.end(), [](QLineEdit* f) { return !f->isVisible(); }), fields.end());
+            closed = true;
+            if (fields.isEmpty()) {
+                ADD_FAILURE() << "the settings show no field";
+            } else {
+                std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
+                    return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
+                });
+                QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
+                seen = fields.front()->text().toStdString();
+                EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
+                front->grab().save(QString::fromStdString(SnapshotPath(c.png)));
+            }
+            PressWhereTheKeysGo("{Escape}");
+            QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
+            // No letter went to the picture dialog meanwhile.
+            for (QLineEdit* f : picture->findChildren<QLineEdit*>()) EXPECT_FALSE(f->text().contains("nn")) << f->text().toStdString();
+            PressWhereTheKeysGo("{Escape}");
+        });
+        look.start(50);
+        hands.start(ClickOn(button));
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the dialogs did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(seen, "ann");
+        w.keysBack(w.input());
+        EXPECT_EQ(w.save(), kHarbour);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    }
 }
 
 // The picture dialog from the media bar, the picture's file typed at once into its first field,
