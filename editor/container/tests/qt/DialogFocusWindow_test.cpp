@@ -505,6 +505,62 @@ TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
     }
 }
 
+// The About box from a button of the tools bar (the program's own bars have none: a copy of its
+// configuration adds it), letters typed at once: the box has no field, so they go nowhere (the
+// page saved after is unchanged), the box stays up and holds the keys; Esc or Enter closes it,
+// OK being its default and its cancel button, and the keys come back to the page.
+TEST(DialogFocusWindow, TheAboutBoxTakesNoLettersAndClosesByEscOrEnter) {
+    const fs::path folder = fs::temp_directory_path() / ("scrivane-about-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path config = folder / "scrivane.xml";
+    {
+        std::ifstream in(std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string button = "<button command=\"cmdmsword\"/>";
+        const std::string command = "<command name=\"cmdmsword\"";
+        ASSERT_NE(xml.find(button), std::string::npos);
+        ASSERT_NE(xml.find(command), std::string::npos);
+        xml.insert(xml.find(button) + button.size(), "<button command=\"cmdabout\"/>");
+        xml.insert(xml.find(command), "<command name=\"cmdabout\"><caption>About</caption></command>");
+        std::ofstream(config) << xml;
+    }
+    for (const char* close : {"{Escape}", "{Return}"}) {
+        SCOPED_TRACE(close);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>About</title></head><body>" + kHarbour + "</body></html>"},
+                     config.string(), true);
+        DesktopDialogs boxes({}, {}, "about-box", true);
+        ToTheEndOf(w, "harbour");
+        QWidget* button = w.tool("toolsbar", "cmdabout");
+        ASSERT_NE(button, nullptr);
+        Hands hands;
+        hands.start(ClickOn(button) + Then(Letters("xyz")));
+        std::string title;
+        bool closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (closed || !hands.done() || !front || !front->isActiveWindow()) return;
+            closed = true;
+            title = front->windowTitle().toStdString();
+            // Every key typed went: the box is still up, with the keys.
+            EXPECT_TRUE(KeysIn(front, QApplication::focusWidget())) << WhereTheKeysGo();
+            EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("about-typed-at")));
+            front->grab().save(QString::fromStdString(SnapshotPath("about-box")));
+            PressWhereTheKeysGo(close);
+        });
+        look.start(50);
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the box did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(title, "About Scrivane");
+        w.keysBack(w.input());
+        EXPECT_EQ(w.save(), kHarbour);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 // The picture dialog from the media bar, the picture's file typed at once into its first field,
 // Enter and Enter again: the first is the Preview button's (the default while a path is new), the
 // second, typed while the preview loads, OK's; the picture goes into the page where the caret was,
