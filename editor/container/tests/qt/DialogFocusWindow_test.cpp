@@ -40,9 +40,14 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/DesktopDialogs.h"
+#include "editor/container/tests/qt/SiteUnderTest.h"
+#include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/control/DhtmlEditHost.h"
 #include "editor/foundation/frmConfigToolbar.h"
+#include "editor/media/CAutoUploadService.h"
 #include "editor/media/CMediaUpload.h"
+#include "editor/media/UploadFileDlg.h"
+#include "editor/media/frmConnectionLogin.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -559,6 +564,74 @@ TEST(DialogFocusWindow, TheAboutBoxTakesNoLettersAndClosesByEscOrEnter) {
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+// A site's page naming a picture of this computer, saved with Ctrl+S by a writer whose upload
+// settings name a user (a copy of the program's configuration gives one): Upload Now clicked in
+// the list of the files and a name typed at once, the login that comes up has the letters in its
+// User Name. Esc cancels the login, and with it the upload.
+TEST(DialogFocusWindow, TheUploadLoginTakesTheLettersTypedAtOnce) {
+    SiteUnderTest site("writer-login");
+    ASSERT_TRUE(site.started()) << site.log();
+    Runtime();  // the Qt runtime first: the picture is drawn with it
+    const fs::path picture = site.folder() / "disk" / "boat.png";
+    site.picture(picture, QColor(30, 30, 200), 24);
+    const fs::path page = site.webRoot() / "boats.html";
+    std::ofstream(page) << "<html><head><title>Boats</title></head><body><p>Boats.</p><p><img src=\"file://"
+                        << picture.string() << "\" alt=\"b\"></p></body></html>";
+    const fs::path config = site.folder() / "scrivane-login.xml";
+    {
+        std::ifstream in(std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string transport = "<transport type=\"AUTO\" allowupload=\"true\">";
+        ASSERT_NE(xml.find(transport), std::string::npos);
+        xml.insert(xml.find(transport) + transport.size(), "<username encrypted=\"false\">writer</username>");
+        std::ofstream(config) << xml;
+    }
+    container::ContainerOptions options = SitePage(site, page);
+    options.config = config.string();
+    SiteWindowUnderTest w(site, options, true);
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    w.window.WaitEditingInSync(10000);
+    DesktopDialogs boxes({}, {}, "writer-login", true);
+    auto& rt = Runtime();
+    Hands hands;
+    bool listed = false, closed = false;
+    std::string seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        CAutoUploadService* service = w.media->UploadService();
+        if (closed || hands.busy() || !service) return;
+        if (!listed) {
+            UploadFileDlg* list = service->SelectionDialog();
+            if (!list || !list->Visible() || !rt.Loop().ViewOf(*list).window()->isActiveWindow()) return;
+            listed = true;
+            return hands.start(ClickOn(rt.Loop().ViewOf(*list).widgetOf(list->cmdUploadNow)) + Then(Letters("ann")));
+        }
+        frmConnectionLogin* login = service->LoginDialog();
+        if (!hands.done() || !login || !login->Visible()) return;
+        QWidget* dialog = rt.Loop().ViewOf(*login).window();
+        if (!dialog->isActiveWindow()) return;
+        closed = true;
+        QTest::qWaitFor([&] { return login->txtUserName.Text().find("ann") != std::string::npos; }, 30000);
+        seen = login->txtUserName.Text();
+        EXPECT_TRUE(KeysIn(dialog, rt.Loop().ViewOf(*login).widgetOf(login->txtUserName)))
+            << "the keys are not in the user name: " << WhereTheKeysGo();
+        EXPECT_EQ(login->txtPassword.Text(), "");
+        ui::qt::RenderFormToPng(rt.Loop(), *login, SnapshotPath("upload-login"));
+        PressWhereTheKeysGo("{Escape}");
+    });
+    look.start(50);
+    PressWhereTheKeysGo("{C-s}");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return closed && !QApplication::activeModalWidget(); },
+                                   rt.Loop().Now() + platform::ui::Millis(90000)))
+        << "the login did not come up or go: " << WhereTheKeysGo();
+    look.stop();
+    // Where the caret stood in the name offered: the letters stand together in it.
+    EXPECT_NE(seen.find("ann"), std::string::npos) << seen;
+    EXPECT_EQ(seen.size(), std::string("writer").size() + 3) << seen;
+    for (const std::string& b : boxes.boxes) ADD_FAILURE() << "a message: " << b;
+    w.form.Unload();
 }
 
 // The picture dialog from the media bar, the picture's file typed at once into its first field,
