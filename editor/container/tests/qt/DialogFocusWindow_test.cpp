@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -529,6 +530,16 @@ TEST(DialogFocusWindow, TheAboutBoxTakesNoLettersAndClosesByEscOrEnter) {
         xml.insert(xml.find(command), "<command name=\"cmdabout\"><caption>About</caption></command>");
         std::ofstream(config) << xml;
     }
+    // The bars as configured: a customisation an earlier window saved (in the folder TEMP names)
+    // would be restored over them, and it has no About.
+    const char* temp = std::getenv("TEMP");
+    const std::string savedTemp = temp ? temp : "";
+    ::setenv("TEMP", folder.c_str(), 1);
+    struct TempBack {
+        const char* had;
+        std::string value;
+        ~TempBack() { had ? ::setenv("TEMP", value.c_str(), 1) : ::unsetenv("TEMP"); }
+    } tempBack{temp, savedTemp};
     for (const char* close : {"{Escape}", "{Return}"}) {
         SCOPED_TRACE(close);
         OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>About</title></head><body>" + kHarbour + "</body></html>"},
