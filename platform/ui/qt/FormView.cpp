@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -53,6 +54,24 @@ namespace platform::ui::qt {
 namespace {
 
 // A combo box that tells its model when the user opens the list, before it shows.
+// A button whose access key (Alt and its caption's underlined letter) clicks it at once, as the
+// mouse does. Qt's own shows the button pressed for a moment first and clicks after: the keys
+// typed meanwhile went to the control with the focus, not to the dialog the click brings up.
+template <typename Button>
+class AccessKeyButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous()) {
+            if (this->isEnabled()) this->click();
+            return true;
+        }
+        return Button::event(e);
+    }
+};
+
 class DropDownCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -722,13 +741,13 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             return e;
         }
         case ControlKind::CommandButton: {
-            auto* b = new QPushButton(parent);
+            auto* b = new AccessKeyButton<QPushButton>(parent);
             b->setAutoDefault(false);
             QObject::connect(b, &QPushButton::clicked, b, guarded([&c](bool) { c.UserClick(); }));
             return b;
         }
         case ControlKind::CheckBox: {
-            auto* b = new QCheckBox(parent);
+            auto* b = new AccessKeyButton<QCheckBox>(parent);
             QObject::connect(b, &QCheckBox::clicked, b, guarded([this, &c](bool) {
                 c.UserClick();
                 sync(c);
@@ -736,7 +755,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             return b;
         }
         case ControlKind::OptionButton: {
-            auto* b = new QRadioButton(parent);
+            auto* b = new AccessKeyButton<QRadioButton>(parent);
             b->setAutoExclusive(false);  // the model keeps the groups
             QObject::connect(b, &QRadioButton::clicked, b, guarded([this, &c](bool) {
                 c.UserClick();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,9 +41,14 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/DesktopDialogs.h"
+#include "editor/container/tests/qt/SiteUnderTest.h"
+#include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/control/DhtmlEditHost.h"
 #include "editor/foundation/frmConfigToolbar.h"
+#include "editor/media/CAutoUploadService.h"
 #include "editor/media/CMediaUpload.h"
+#include "editor/media/UploadFileDlg.h"
+#include "editor/media/frmConnectionLogin.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -422,67 +428,221 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
 }
 
-// The picture dialog from the media bar, then its Options button clicked and a name typed at
-// once: the connection's settings that come up have the letters in their first field, the user
-// name. Esc closes both dialogs, and the page saved after is unchanged.
+// The picture dialog from the media bar, then its connection's settings opened by the Options
+// button or its key, and a name typed at once: the settings that come up have the letters in
+// their first field, the user name, and none reached the picture dialog. Esc closes the settings
+// and the picture dialog, and the page saved after is unchanged.
 TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
-    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body>" + kHarbour + "</body></html>"},
-                 "", true);
-    DesktopDialogs boxes({}, {}, "options-box", true);
-    ToTheEndOf(w, "harbour");
-    QWidget* button = w.tool("mediabar", "cmdmfumedia");
-    ASSERT_NE(button, nullptr);
+    // What is done in each dialog that comes up in front, the picture dialog first: the button of
+    // that caption clicked (none: only keys), then the keys typed at once.
+    struct Step {
+        const char* button;
+        QStringList keys;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        const char* png;
+    } cases[] = {
+        {"Options clicked", {{"Options", {"a", "n", "n"}}}, "picture-options"},
+        {"Options by Alt+O", {{nullptr, {"alt+o", "a", "n", "n"}}}, "picture-options-by-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body>" + kHarbour + "</body></html>"},
+                     "", true);
+        DesktopDialogs boxes({}, {}, "options-box", true);
+        ToTheEndOf(w, "harbour");
+        QWidget* button = w.tool("mediabar", "cmdmfumedia");
+        ASSERT_NE(button, nullptr);
+        Hands hands;
+        QWidget* picture = nullptr;
+        QWidget* last = nullptr;  // the dialog the last step was done in
+        std::size_t step = 0;
+        std::string seen;
+        bool closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (closed || hands.busy() || !front || !front->isActiveWindow() || front == last) return;
+            if (!picture) picture = front;
+            if (step < c.steps.size()) {
+                if (front == picture && step > 0) return;  // (between two settings' dialogs)
+                const Step& s = c.steps[step++];
+                last = front;
+                if (!s.button) return hands.start(Then(s.keys));
+                for (QAbstractButton* b : front->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->text().remove('&') == s.button) return hands.start(ClickOn(b) + Then(s.keys));
+                ADD_FAILURE() << "no " << s.button << " in the dialog in front";
+                closed = true;
+                return PressWhereTheKeysGo("{Escape}");
+            }
+            if (front == picture) return;
+            // The settings in front of the picture dialog: the keys in the first of their fields.
+            QList<QLineEdit*> fields = front->findChildren<QLineEdit*>();
+            fields.erase(std::remove_if(fields.begin(), fields.end(), [](QLineEdit* f) { return !f->isVisible(); }), fields.end());
+            closed = true;
+            if (fields.isEmpty()) {
+                ADD_FAILURE() << "the settings show no field";
+            } else {
+                std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
+                    return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
+                });
+                QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
+                seen = fields.front()->text().toStdString();
+                EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
+                front->grab().save(QString::fromStdString(SnapshotPath(c.png)));
+            }
+            PressWhereTheKeysGo("{Escape}");
+            QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
+            // No letter went to the picture dialog meanwhile.
+            for (QLineEdit* f : picture->findChildren<QLineEdit*>()) EXPECT_FALSE(f->text().contains("nn")) << f->text().toStdString();
+            PressWhereTheKeysGo("{Escape}");
+        });
+        look.start(50);
+        hands.start(ClickOn(button));
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the dialogs did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(seen, "ann");
+        w.keysBack(w.input());
+        EXPECT_EQ(w.save(), kHarbour);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    }
+}
+
+// The About box from a button of the tools bar (the program's own bars have none: a copy of its
+// configuration adds it), letters typed at once: the box has no field, so they go nowhere (the
+// page saved after is unchanged), the box stays up and holds the keys; Esc or Enter closes it,
+// OK being its default and its cancel button, and the keys come back to the page.
+TEST(DialogFocusWindow, TheAboutBoxTakesNoLettersAndClosesByEscOrEnter) {
+    const fs::path folder = fs::temp_directory_path() / ("scrivane-about-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path config = folder / "scrivane.xml";
+    {
+        std::ifstream in(std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string button = "<button command=\"cmdmsword\"/>";
+        const std::string command = "<command name=\"cmdmsword\"";
+        ASSERT_NE(xml.find(button), std::string::npos);
+        ASSERT_NE(xml.find(command), std::string::npos);
+        xml.insert(xml.find(button) + button.size(), "<button command=\"cmdabout\"/>");
+        xml.insert(xml.find(command), "<command name=\"cmdabout\"><caption>About</caption></command>");
+        std::ofstream(config) << xml;
+    }
+    // The bars as configured: a customisation an earlier window saved (in the folder TEMP names)
+    // would be restored over them, and it has no About.
+    const char* temp = std::getenv("TEMP");
+    const std::string savedTemp = temp ? temp : "";
+    ::setenv("TEMP", folder.c_str(), 1);
+    struct TempBack {
+        const char* had;
+        std::string value;
+        ~TempBack() { had ? ::setenv("TEMP", value.c_str(), 1) : ::unsetenv("TEMP"); }
+    } tempBack{temp, savedTemp};
+    for (const char* close : {"{Escape}", "{Return}"}) {
+        SCOPED_TRACE(close);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>About</title></head><body>" + kHarbour + "</body></html>"},
+                     config.string(), true);
+        DesktopDialogs boxes({}, {}, "about-box", true);
+        ToTheEndOf(w, "harbour");
+        QWidget* button = w.tool("toolsbar", "cmdabout");
+        ASSERT_NE(button, nullptr);
+        Hands hands;
+        hands.start(ClickOn(button) + Then(Letters("xyz")));
+        std::string title;
+        bool closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (closed || !hands.done() || !front || !front->isActiveWindow()) return;
+            closed = true;
+            title = front->windowTitle().toStdString();
+            // Every key typed went: the box is still up, with the keys.
+            EXPECT_TRUE(KeysIn(front, QApplication::focusWidget())) << WhereTheKeysGo();
+            EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("about-typed-at")));
+            front->grab().save(QString::fromStdString(SnapshotPath("about-box")));
+            PressWhereTheKeysGo(close);
+        });
+        look.start(50);
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the box did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(title, "About Scrivane");
+        w.keysBack(w.input());
+        EXPECT_EQ(w.save(), kHarbour);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// A site's page naming a picture of this computer, saved with Ctrl+S by a writer whose upload
+// settings name a user (a copy of the program's configuration gives one): Upload Now clicked in
+// the list of the files and a name typed at once, the login that comes up has the letters in its
+// User Name. Esc cancels the login, and with it the upload.
+TEST(DialogFocusWindow, TheUploadLoginTakesTheLettersTypedAtOnce) {
+    SiteUnderTest site("writer-login");
+    ASSERT_TRUE(site.started()) << site.log();
+    Runtime();  // the Qt runtime first: the picture is drawn with it
+    const fs::path picture = site.folder() / "disk" / "boat.png";
+    site.picture(picture, QColor(30, 30, 200), 24);
+    const fs::path page = site.webRoot() / "boats.html";
+    std::ofstream(page) << "<html><head><title>Boats</title></head><body><p>Boats.</p><p><img src=\"file://"
+                        << picture.string() << "\" alt=\"b\"></p></body></html>";
+    const fs::path config = site.folder() / "scrivane-login.xml";
+    {
+        std::ifstream in(std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string transport = "<transport type=\"AUTO\" allowupload=\"true\">";
+        ASSERT_NE(xml.find(transport), std::string::npos);
+        xml.insert(xml.find(transport) + transport.size(), "<username encrypted=\"false\">writer</username>");
+        std::ofstream(config) << xml;
+    }
+    container::ContainerOptions options = SitePage(site, page);
+    options.config = config.string();
+    SiteWindowUnderTest w(site, options, true);
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    w.window.WaitEditingInSync(10000);
+    DesktopDialogs boxes({}, {}, "writer-login", true);
+    auto& rt = Runtime();
     Hands hands;
-    QWidget* picture = nullptr;
+    bool listed = false, closed = false;
     std::string seen;
-    bool clicked = false, closed = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        QWidget* front = QApplication::activeModalWidget();
-        if (closed || hands.busy() || !front || !front->isActiveWindow()) return;
-        if (!picture) picture = front;
-        if (front == picture) {
-            if (clicked) return;
-            for (QAbstractButton* b : picture->findChildren<QAbstractButton*>())
-                if (b->isVisible() && b->text().remove('&') == "Options") {
-                    clicked = true;
-                    hands.start(ClickOn(b) + Then({"a", "n", "n"}));
-                }
-            if (!clicked) {
-                ADD_FAILURE() << "the picture dialog shows no Options";
-                closed = true;
-                PressWhereTheKeysGo("{Escape}");
-            }
-            return;
+        CAutoUploadService* service = w.media->UploadService();
+        if (closed || hands.busy() || !service) return;
+        if (!listed) {
+            UploadFileDlg* list = service->SelectionDialog();
+            if (!list || !list->Visible() || !rt.Loop().ViewOf(*list).window()->isActiveWindow()) return;
+            listed = true;
+            return hands.start(ClickOn(rt.Loop().ViewOf(*list).widgetOf(list->cmdUploadNow)) + Then(Letters("ann")));
         }
-        // The settings in front of the picture dialog: the keys in the first of their fields.
-        QList<QLineEdit*> fields = front->findChildren<QLineEdit*>();
-        fields.erase(std::remove_if(fields.begin(), fields.end(), [](QLineEdit* f) { return !f->isVisible(); }), fields.end());
+        frmConnectionLogin* login = service->LoginDialog();
+        if (!hands.done() || !login || !login->Visible()) return;
+        QWidget* dialog = rt.Loop().ViewOf(*login).window();
+        if (!dialog->isActiveWindow()) return;
         closed = true;
-        if (fields.isEmpty()) {
-            ADD_FAILURE() << "the settings show no field";
-        } else {
-            std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
-                return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
-            });
-            QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
-            seen = fields.front()->text().toStdString();
-            EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
-            front->grab().save(QString::fromStdString(SnapshotPath("picture-options")));
-        }
-        PressWhereTheKeysGo("{Escape}");
-        QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
+        QTest::qWaitFor([&] { return login->txtUserName.Text().find("ann") != std::string::npos; }, 30000);
+        seen = login->txtUserName.Text();
+        EXPECT_TRUE(KeysIn(dialog, rt.Loop().ViewOf(*login).widgetOf(login->txtUserName)))
+            << "the keys are not in the user name: " << WhereTheKeysGo();
+        EXPECT_EQ(login->txtPassword.Text(), "");
+        ui::qt::RenderFormToPng(rt.Loop(), *login, SnapshotPath("upload-login"));
         PressWhereTheKeysGo("{Escape}");
     });
     look.start(50);
-    hands.start(ClickOn(button));
-    ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
-        << "the dialogs did not come up or go: " << WhereTheKeysGo();
+    PressWhereTheKeysGo("{C-s}");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return closed && !QApplication::activeModalWidget(); },
+                                   rt.Loop().Now() + platform::ui::Millis(90000)))
+        << "the login did not come up or go: " << WhereTheKeysGo();
     look.stop();
-    EXPECT_EQ(seen, "ann");
-    w.keysBack(w.input());
-    EXPECT_EQ(w.save(), kHarbour);
-    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    // Where the caret stood in the name offered: the letters stand together in it.
+    EXPECT_NE(seen.find("ann"), std::string::npos) << seen;
+    EXPECT_EQ(seen.size(), std::string("writer").size() + 3) << seen;
+    for (const std::string& b : boxes.boxes) ADD_FAILURE() << "a message: " << b;
+    w.form.Unload();
 }
 
 // The picture dialog from the media bar, the picture's file typed at once into its first field,

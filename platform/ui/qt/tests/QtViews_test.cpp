@@ -448,6 +448,46 @@ TEST(QtViews, TheTabKeyFollowsTabIndex) {
     EXPECT_TRUE(shown.view.widgetOf(c)->hasFocus());
 }
 
+// A button's access key (Alt and its caption's underlined letter) clicks it while the key is
+// handled, as the mouse does: the key typed next goes to what the click brought up, not to the
+// control that had the focus meanwhile. For each kind of button, with the focus in a text box.
+TEST(QtViews, AnAccessKeyClicksItsButtonBeforeTheNextKey) {
+    app();
+    QtMessageLoop loop;
+    Form form(loop);
+    form.Move(0, 0, 4800, 3000);
+    auto& text = form.Add<TextBox>("txtText");
+    text.Move(120, 120, 2000, 300);
+    auto& push = form.Add<CommandButton>("cmdOptions");
+    push.Caption("&Options");
+    auto& box = form.Add<CheckBox>("chkBox");
+    box.Caption("&Box");
+    auto& option = form.Add<OptionButton>("optRound");
+    option.Caption("&Round");
+    push.Move(120, 600, 1500, 375), box.Move(120, 1080, 1500, 300), option.Move(120, 1500, 1500, 300);
+    std::vector<std::string> clicked;
+    push.OnClick.connect([&] { clicked.push_back("cmdOptions"); });
+    box.OnClick.connect([&] { clicked.push_back("chkBox"); });
+    option.OnClick.connect([&] { clicked.push_back("optRound"); });
+    Shown shown(form, loop);
+    const struct {
+        Qt::Key key;
+        const char* clicked;
+    } cases[] = {{Qt::Key_O, "cmdOptions"}, {Qt::Key_B, "chkBox"}, {Qt::Key_R, "optRound"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clicked);
+        clicked.clear();
+        text.SetFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(shown.view.window()->windowHandle(), c.key, Qt::AltModifier);
+        EXPECT_EQ(clicked, std::vector<std::string>{c.clicked});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicked, std::vector<std::string>{c.clicked}) << "clicked again later";
+    }
+    EXPECT_EQ(box.Value(), check::Checked);
+    EXPECT_EQ(text.Text(), "");
+}
+
 // Tabbing into a list without a chosen entry chooses none (Qt makes its first entry current);
 // a click on an entry chooses it, once the list's signal has returned.
 TEST(QtViews, AListReachedByTabChoosesNothingAClickChooses) {
