@@ -138,11 +138,18 @@ std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& o
                           unit.literal) > 0)
         return "-3";
     if (countOf(conn, std::string("select count(*) from ") + unit.table) == 1) return "-4";
+    std::string name;
+    {
+        // Named as it is when it goes, a rename just before included.
+        platform::ado::Recordset rs;
+        rs.Open(std::string("select name from ") + unit.table + " where " + unit.column + " = " + unit.literal, conn);
+        if (!rs.Eof()) name = vb::Trim(vb::TextOf(rs["name"].Value()));
+    }
     for (const auto& [table, column] : unit.rows)
         own->Execute(std::string("delete from ") + table + " where " + column + " = " + unit.literal);
     deleteModuleOrphans(*own);
     token = due::record(*own, unit.folders, code);
-    if (unit.audit) unit.audit(*own);
+    if (unit.audit) unit.audit(*own, name);
     tx.commit();
     return "";
 }

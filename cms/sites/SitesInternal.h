@@ -80,7 +80,8 @@ struct DesignUnit {
     std::function<bool(const std::string& currentSite)> holds;
     std::span<const std::pair<const char*, const char*>> rows;
     due::Kind folders;  // the work its folders owe the deletion (DueWork.h), recorded in the unit
-    std::function<void(platform::ado::Connection& unit)> audit = {};  // its audit entry, written in the unit
+    // Its audit entry, written in the unit, given the name of its row as the unit reads it.
+    std::function<void(platform::ado::Connection& unit, const std::string& name)> audit = {};
 };
 
 // The checks and the deletion a site and a language share: "-2" while another administrator works
