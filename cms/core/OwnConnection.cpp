@@ -1,8 +1,5 @@
-// OwnConnection.cpp - the installation's data source for the library's own connections, and the
-// deletion of an item's rows in one unit on one of them.
+// OwnConnection.cpp - the installation's data source for the library's own connections.
 #include "cms/core/OwnConnection.h"
-
-#include "platform/com/ComError.h"
 
 namespace vorpix {
 
@@ -15,22 +12,6 @@ ClosedAtExit::~ClosedAtExit() {
         connection_.Close();
     } catch (...) {
     }
-}
-
-bool deleteRowsInOneUnit(platform::ado::Connection& own, std::initializer_list<const char*> tables,
-                         std::string_view column, std::string_view id) {
-    try {
-        platform::ado::Transaction tx(own);
-        for (const char* table : tables)
-            own.Execute(std::string("delete from ") + table + " where " + std::string(column) + " = " + std::string(id));
-        tx.commit();
-    } catch (const platform::com::ResponseEnd&) {
-        throw;
-    } catch (...) {
-        return false;
-    }
-    own.Close();
-    return true;
 }
 
 }  // namespace vorpix

@@ -35,13 +35,6 @@ private:
     platform::ado::Connection& connection_;
 };
 
-// The deletion of one item's rows: in one transaction on the own connection `own`, the rows of each
-// table, in the order given, whose `column` equals `id` (an SQL literal), then the connection is
-// closed. False when a statement fails: the transaction is rolled back and nothing is deleted.
-// Response.End passes through; a failing close after the commit raises.
-bool deleteRowsInOneUnit(platform::ado::Connection& own, std::initializer_list<const char*> tables,
-                         std::string_view column, std::string_view id);
-
 // runUnitOfWork of the data layer with the installation's data source: own connection, one
 // transaction, commit at the end, rollback and close on any failure.
 template <typename Work>

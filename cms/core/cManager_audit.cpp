@@ -98,11 +98,22 @@ void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advI
         double pageId = -1;
         std::string nodeId, pageTitle;
         if (!pageText.empty()) {
-            auto page = identity::resolve(conn_, pageText);
+            // In a unit the page is read as the unit leaves it: a page it adds, moves or retitles
+            // is named by its new path and title.
+            auto page = identity::resolve(unit ? writerConn : conn_, pageText);
             if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return;
             pageId = page.pageId;
             nodeId = page.nodeId;
-            pageTitle = getPageTitle(tree::idText(pageId), "D");
+            if (unit) {
+                Recordset rs;
+                rs.Open("select Title from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), writerConn);
+                if (!rs.Eof()) {
+                    pageTitle = vb::Trim(vb::TextOf(rs.Fields("Title").Value()));
+                    if (pageTitle.empty()) pageTitle = noTitleText();
+                }
+            } else {
+                pageTitle = getPageTitle(tree::idText(pageId), "D");
+            }
         }
 
         double advId = -1;

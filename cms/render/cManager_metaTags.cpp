@@ -4,8 +4,11 @@
 // A site's definition is found by site and name (trimmed, lower case). Saving and deleting need a
 // logged-in administrator with the edit right of the meta tags' function on the site; a deletion
 // touches only a definition of the site it names and runs as one unit of work holding the
-// meta tag definitions (render::kMetaTagDefinitions).
+// meta tag definitions (render::kMetaTagDefinitions); saving one holds the sites as well, so
+// that no definition is saved for a site deleted meanwhile.
 #include "cms/core/cManager.h"
+
+#include <string_view>
 
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -94,10 +97,17 @@ void cManager::saveMetaTag(std::string_view site, std::string_view metaTagName, 
         // same long name again finds its definition instead of adding another.
         const std::string name = vb::Left(vb::LCase(vb::Trim(metaTagName)), 30);
         const std::string description = vb::Left(vb::LCase(vb::Trim(metaTagDescription)), 250);
-        if (name.empty() || loginId_ <= 0 || !mayDo(rights::AdminTask::MetaTags, s) || !isSite(s)) return;
-        // Whether the name is defined is read and acted on with no other writer of the definitions at work.
+        if (name.empty() || loginId_ <= 0 || !mayDo(rights::AdminTask::MetaTags, s)) return;
+        // Whether the name is defined, and the site there, are read and acted on with no other
+        // writer of the definitions or of the sites at work (a site's deletion takes its
+        // definitions with it). Two keys are taken in the order of their text, as every unit
+        // holding two takes them.
+        constexpr const char* kSites = "VORPIX_SITES";  // the key the writers of the sites hold
+        static_assert(std::string_view(render::kMetaTagDefinitions) < std::string_view(kSites));
         auto connection = platform::ado::connectionFrom(conn_);
         platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
+        platform::ado::holdAgainstWriters(*connection, kSites);
+        if (!isSite(s)) return;
         platform::ado::Recordset rs;
         rs.Open("select metaData_id, metaData_site, metaData_name, metaData_description from VORPIX_METADATA where "
                 "metaData_site = '" + sqlQuote(s) + "' and metaData_name = N'" + sqlQuote(name) + "'",

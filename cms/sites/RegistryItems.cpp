@@ -8,6 +8,7 @@
 #include "cms/rights/AdminTasks.h"
 #include "cms/sites/SitesInternal.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
@@ -198,17 +199,18 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
     }
     try {
         const Variant ownConn(own);
-        // The manager's reads and its lock run on this connection outside the unit below.
+        // The manager's reads and its lock run on this connection, in the unit below.
         manager->connect(ownConn);
         if (!manager->mayChangeDesign(kind.task)) return "-10";
         RegistryRow row;
-        if (!readRow(ownConn, kind, id, row)) return "2";
-        if (std::string code = usersCode(ownConn, kind, row, id); code != "0") return code;
-        if (!manager->lockItem(kind.lockWord, std::to_string(id))) return kind.lockRefused;
         {
             platform::ado::Transaction tx(*own);
-            // Looked at again inside the unit: a page may have taken the item up meanwhile.
+            // The row, its users and its lock are read in the unit that deletes it, holding its
+            // table: a second deletion at once finds no row.
+            platform::ado::holdAgainstWriters(*own, kind.columns.table);
+            if (!readRow(ownConn, kind, id, row)) return "2";
             if (std::string code = usersCode(ownConn, kind, row, id); code != "0") return code;
+            if (!manager->lockItem(kind.lockWord, std::to_string(id))) return kind.lockRefused;
             own->Execute(std::string("delete from ") + kind.columns.table + " where " + kind.columns.idColumn + " = " +
                          std::to_string(id));
             if (advId > 0)

@@ -129,17 +129,27 @@ std::string afterDeletion(std::initializer_list<std::function<void()>> steps) {
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
                              const DesignUnit& unit, const std::string& code, std::string& token) {
     const platform::com::Variant conn(own);
+    // Decided in the unit, holding the key the adding and saving of its kind hold: the last one
+    // stays, and two deletions at once delete once.
+    platform::ado::Transaction tx(*own);
+    platform::ado::holdAgainstWriters(*own, unit.table);
     if (otherAdministrator(conn, loginId, unit.holds)) return "-2";
     if (countOf(conn, std::string("select count(*) from VORPIX_PAGES_DESIGN where ") + unit.column + " = " +
                           unit.literal) > 0)
         return "-3";
     if (countOf(conn, std::string("select count(*) from ") + unit.table) == 1) return "-4";
-    platform::ado::Transaction tx(*own);
+    std::string name;
+    {
+        // Named as it is when it goes, a rename just before included.
+        platform::ado::Recordset rs;
+        rs.Open(std::string("select name from ") + unit.table + " where " + unit.column + " = " + unit.literal, conn);
+        if (!rs.Eof()) name = vb::Trim(vb::TextOf(rs["name"].Value()));
+    }
     for (const auto& [table, column] : unit.rows)
         own->Execute(std::string("delete from ") + table + " where " + column + " = " + unit.literal);
     deleteModuleOrphans(*own);
     token = due::record(*own, unit.folders, code);
-    if (unit.audit) unit.audit(*own);
+    if (unit.audit) unit.audit(*own, name);
     tx.commit();
     return "";
 }

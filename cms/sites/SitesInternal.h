@@ -24,6 +24,10 @@
 
 namespace vorpix::sites {
 
+// The key the writers of the interface languages' rows hold (their deletion, switching one on or
+// off).
+inline constexpr const char* kInterfaceLanguagesKey = "VORPIX_INTERFACE_LANGUAGES";
+
 bool isSiteCode(std::string_view code);       // two ASCII digits
 bool isLanguageCode(std::string_view code);   // two letters a-z
 bool isInterfaceCode(std::string_view code);  // two ASCII letters or digits, either case
@@ -76,13 +80,15 @@ struct DesignUnit {
     std::function<bool(const std::string& currentSite)> holds;
     std::span<const std::pair<const char*, const char*>> rows;
     due::Kind folders;  // the work its folders owe the deletion (DueWork.h), recorded in the unit
-    std::function<void(platform::ado::Connection& unit)> audit = {};  // its audit entry, written in the unit
+    // Its audit entry, written in the unit, given the name of its row as the unit reads it.
+    std::function<void(platform::ado::Connection& unit, const std::string& name)> audit = {};
 };
 
 // The checks and the deletion a site and a language share: "-2" while another administrator works
 // in it, "-3" while a design page uses it, "-4" for the last one; otherwise its rows and the module
 // rows they leave without a parent go in one unit, with the item of the work its folders owe and
-// the audit entry, and the answer is "" with the item's token in `token`.
+// the audit entry, and the answer is "" with the item's token in `token`. The checks run in that
+// unit, which holds the key `table` (as adding and saving one do).
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
                              const DesignUnit& unit, const std::string& code, std::string& token);
 

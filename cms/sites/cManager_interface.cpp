@@ -14,6 +14,7 @@
 #include "cms/rights/AdminTasks.h"
 #include "cms/sites/SitesInternal.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
@@ -165,20 +166,24 @@ std::string cManager::deleteInterface(std::string_view langId, std::int16_t advI
         if (!sites::isInterfaceCode(langId)) return "-99";
         const std::string templates = sites::installFolder(*application_) + "vorpix/templates/";
         auto own = openOwnConnection(*application_);
-        Recordset rs;
-        rs.Open("select id, lang_name, lang_default from VORPIX_INTERFACE_LANGUAGES where lang_id = '" +
-                    sqlQuote(langId) + "'",
-                Variant(own));
-        if (rs.Eof()) return "-1";
-        const std::string column = "lang_vocab" + std::to_string(vb::CInt(rs["id"].Value()));
-        const std::string name = vb::Trim(vb::TextOf(rs["lang_name"].Value()));
-        const Variant& isDefault = rs["lang_default"].Value();
-        const bool defaultLanguage = !isDefault.isNull() && vb::CDbl(isDefault) == 1;
-        rs.Close();
-        if (defaultLanguage) return "-3";
-        if (sites::otherAdministrator(Variant(own), loginId_, [](const std::string&) { return true; })) return "-4";
+        const ClosedAtExit closer(*own);
         {
             platform::ado::Transaction tx(*own);
+            // Decided in the unit that deletes, holding the interface languages as switching one
+            // on or off does: of two deletions at once, the second finds no row.
+            platform::ado::holdAgainstWriters(*own, sites::kInterfaceLanguagesKey);
+            Recordset rs;
+            rs.Open("select id, lang_name, lang_default from VORPIX_INTERFACE_LANGUAGES where lang_id = '" +
+                        sqlQuote(langId) + "'",
+                    Variant(own));
+            if (rs.Eof()) return "-1";
+            const std::string column = "lang_vocab" + std::to_string(vb::CInt(rs["id"].Value()));
+            const std::string name = vb::Trim(vb::TextOf(rs["lang_name"].Value()));
+            const Variant& isDefault = rs["lang_default"].Value();
+            const bool defaultLanguage = !isDefault.isNull() && vb::CDbl(isDefault) == 1;
+            rs.Close();
+            if (defaultLanguage) return "-3";
+            if (sites::otherAdministrator(Variant(own), loginId_, [](const std::string&) { return true; })) return "-4";
             own->Execute("delete from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(langId) + "'");
             own->Execute("update VORPIX_INTERFACE_VOCAB set " + column + " = ''");
             if (advId > 0)

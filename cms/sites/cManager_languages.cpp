@@ -155,14 +155,13 @@ std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) 
         const std::string code = normalizedLang(lang);
         if (!sites::isLanguageCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
-        const std::string name = getLanguageName(code);
         std::string token;
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"lang", "VORPIX_LANGUAGES", langLiteral(code),
              [&](const std::string& current) { return platform::com::iequals(vb::Right(current, 2), code); },
              kLanguageRows, due::Kind::Language,
-             [&](platform::ado::Connection& unit) {
+             [&](platform::ado::Connection& unit, const std::string& name) {
                  if (advId > 0)
                      addAuditTrailInUnit(unit, "", std::to_string(advId), "delete",
                                          "Language \"" + name + "\" has been removed");

@@ -162,14 +162,13 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
         const std::string code = vb::Trim(site);
         if (!sites::isSiteCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
-        const std::string name = getSiteName(code);
         std::string token;
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"site", "VORPIX_SITES", siteLiteral(code),
              [&](const std::string& current) { return iequals(vb::Left(current, 2), code); },
              kSiteRows, due::Kind::Site,
-             [&](platform::ado::Connection& unit) {
+             [&](platform::ado::Connection& unit, const std::string& name) {
                  if (advId > 0)
                      addAuditTrailInUnit(unit, "", std::to_string(advId), "delete",
                                          "Site \"" + name + "\" has been removed");

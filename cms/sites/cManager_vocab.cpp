@@ -142,10 +142,14 @@ std::int16_t cManager::setInterfaceOnOff(std::string_view langId, std::int16_t s
     return platform::com::guarded("Error in function setInterfaceOnOff !", [&]() -> std::int16_t {
         if (!mayChangeDesign(rights::AdminTask::InterfaceLanguages)) return -10;
         std::int16_t result = state;
+        // The row is read, tested and written, with its entry, in one unit holding the interface
+        // languages, as their deletion does.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, sites::kInterfaceLanguagesKey);
         Recordset rs;
         rs.Open("select lang_name, lang_enabled, lang_default from VORPIX_INTERFACE_LANGUAGES where lang_id = '" +
                     sqlQuote(langId) + "'",
-                conn_, CursorType::Dynamic, LockType::Pessimistic);
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) return result;
         const std::string name = vb::Trim(vb::TextOf(rs["lang_name"].Value()));
         std::string action;
@@ -174,8 +178,10 @@ std::int16_t cManager::setInterfaceOnOff(std::string_view langId, std::int16_t s
         }
         rs.Close();
         if (!action.empty() && advId > 0)
-            addAuditTrail("", std::to_string(advId), action,
-                          "Interface language \"" + name + "\" has been " + action + "d");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), action,
+                                "Interface language \"" + name + "\" has been " + action + "d");
+        held.commit();
+        writeOwnDueAudit();
         return result;
     });
 }

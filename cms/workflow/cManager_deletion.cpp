@@ -76,11 +76,12 @@ std::string cManager::deletePage(std::string_view pageIdent, std::int16_t state)
         }
         const std::string status = workflow::statusText(rs);
         rs.Close();
-        held.commit();
         if (state != 0)
-            addAuditTrail(tree::idText(pageId), "", "delete", "Marked for deletion");
+            addAuditTrailInUnit(*connection, tree::idText(pageId), "", "delete", "Marked for deletion");
         else
-            addAuditTrail(tree::idText(pageId), "", "undelete", "");
+            addAuditTrailInUnit(*connection, tree::idText(pageId), "", "undelete", "");
+        held.commit();
+        writeOwnDueAudit();
         return status;
     });
 }

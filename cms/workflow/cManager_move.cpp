@@ -107,11 +107,12 @@ std::string cManager::moveNode(std::string_view nodeIdentFrom, std::string_view 
                 c.Execute(std::string("update ") + table + " set orderId = " + std::to_string(moving->order) +
                           " where pageId = " + tree::idText(other->id));
             }
+            addAuditTrailInUnit(c, from, "", way == "up" ? "move up" : "move down", "");
             return "";
         });
+        writeOwnDueAudit();
         if (refused == "unchanged") return "";
         if (!refused.empty()) return refused;
-        addAuditTrail(from, "", way == "up" ? "move up" : "move down", "");
         return "";
     } catch (const platform::com::ResponseEnd&) {
         throw;
@@ -198,7 +199,9 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             // on every server, whenever this process stops (SearchFollowsLive.h).
             const std::vector<std::string> tokens = {due::record(*unit, due::Kind::Tree, P),
                                                      due::record(*unit, due::Kind::Tree, Q)};
+            addAuditTrailInUnit(*unit, tree::idText(source.pageId), "", "move", "Moved from node " + P + " to node " + Q);
             transaction.commit();
+            writeOwnDueAudit();
 
             // The static copies follow their pages, now that the move stands: written anew under
             // the new paths from the live rows (what the new place gives them included), gone
@@ -208,8 +211,6 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             return here ? Q : std::string("-5");
         }();
         unlockSite();
-        if (answer == Q && !Q.empty())
-            addAuditTrail(tree::idText(source.pageId), "", "move", "Moved from node " + P + " to node " + Q);
         return answer;
     } catch (const platform::com::ResponseEnd&) {
         throw;

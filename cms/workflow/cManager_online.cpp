@@ -79,9 +79,14 @@ bool cManager::setOnOff(std::string_view pageIdent, std::string_view onOff, bool
                                         " where pageId in (" + workflow::idList(*ids, from, workflow::kIdsPerStatement) +
                                         ")");
         }
-        if (held) held->commit();
-        const bool isOn = vb::LCase(onOff) == "on";
-        addAuditTrail(ident, "", std::string(isOn ? "online" : "offline") + (cascading ? "+" : ""), "");
+        // Without a hold there is no page, and so no entry.
+        if (held) {
+            const bool isOn = vb::LCase(onOff) == "on";
+            addAuditTrailInUnit(*connection, ident, "", std::string(isOn ? "online" : "offline") + (cascading ? "+" : ""),
+                                "");
+            held->commit();
+        }
+        writeOwnDueAudit();
         return found;
     });
 }

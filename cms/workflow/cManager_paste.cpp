@@ -182,16 +182,17 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
             }
             // The copies are not live: no search copy may stand at their paths (SearchFollowsLive.h).
             token = due::record(*unit, due::Kind::Tree, Q);
+            const std::string plus = flag == 0 ? "" : "+";
+            addAuditTrailInUnit(*unit, tree::idText(source.pageId), "", "copy" + plus,
+                                "Copied to page " + tree::idText(identity::getPageId(unitConn, Q)) + " (" + Q + ")");
+            addAuditTrailInUnit(*unit, Q, "", "paste" + plus,
+                                "Copied from page " + tree::idText(source.pageId) + " (" + P + ")");
             transaction.commit();
             return Q;
         }();
+        writeOwnDueAudit();
         if (answer != Q || copied == 0) return answer;
         followDueWork({token});
-        const std::string plus = flag == 0 ? "" : "+";
-        addAuditTrail(tree::idText(source.pageId), "", "copy" + plus,
-                      "Copied to page " + tree::idText(getPageId(Q)) + " (" + Q + ")");
-        addAuditTrail(Q, "", "paste" + plus,
-                      "Copied from page " + tree::idText(source.pageId) + " (" + P + ")");
         return Q;
     } catch (const platform::com::ResponseEnd&) {
         throw;

@@ -86,9 +86,10 @@ std::string cManager::resetPage(std::string_view pageIdent) {
         unit->Execute("insert into VORPIX_PAGES_METADATA_DESIGN (metaData_pageId, metaData_id, metaData_inherited, "
                       "metaData_value) select metaData_pageId, metaData_id, metaData_inherited, metaData_value "
                       "from VORPIX_PAGES_METADATA_LIVE where metaData_pageId = " + pageId + " order by metaData_id");
+        addAuditTrailInUnit(*unit, pageId, "", "reset", "");
         transaction.commit();
         unit->Close();
-        addAuditTrail(pageId, "", "reset", "");
+        writeOwnDueAudit();
         return answer;
     });
 }

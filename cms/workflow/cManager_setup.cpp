@@ -252,13 +252,14 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         const double pageId = vb::CDbl(row.Fields("pageId").Value());
         row.Close();
         replaceDesignGroups(*unit, pageId);
+        addAuditTrailInUnit(*unit, tree::idText(pageId), "", "new", "New page (node " + path + ")");
         transaction.commit();
         unit->Close();
+        writeOwnDueAudit();
 
         page_.nodeId = path;
         page_.orderId = vb::CInt(Variant(position));
         page_.pageId = pageId;
-        addAuditTrail(tree::idText(pageId), "", "new", "New page (node " + path + ")");
         return path;
     } catch (const platform::com::ResponseEnd&) {
         throw;
@@ -339,9 +340,10 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         }
         if (tree::inSystemBranch(path))
             unit->Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + tree::idText(pageId));
+        addAuditTrailInUnit(*unit, tree::idText(pageId), "", "save", "Page setup has been updated");
         transaction.commit();
         unit->Close();
-        addAuditTrail(tree::idText(pageId), "", "save", "Page setup has been updated");
+        writeOwnDueAudit();
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;

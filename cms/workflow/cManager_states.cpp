@@ -90,8 +90,9 @@ std::string cManager::checkOut(std::string_view pageIdent) {
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        addAuditTrailInUnit(*connection, pageId, "", "check out", "");
         held.commit();
-        addAuditTrail(pageId, "", "check out", "");
+        writeOwnDueAudit();
         return status;
     });
 }
@@ -135,8 +136,9 @@ std::string cManager::checkIn(std::string_view pageIdent) {
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        addAuditTrailInUnit(*connection, pageId, "", approve ? "check in - approve" : "check in", "");
         held.commit();
-        addAuditTrail(pageId, "", approve ? "check in - approve" : "check in", "");
+        writeOwnDueAudit();
         return status;
     });
 }
@@ -170,8 +172,9 @@ std::string cManager::approvePage(std::string_view pageIdent, std::int16_t state
         const std::string status = workflow::statusText(rs);
         const std::string pageId = vb::CStr(rs.Fields("pageId").Value());
         rs.Close();
+        addAuditTrailInUnit(*connection, pageId, "", state == 1 ? "approve" : "unapprove", "");
         held.commit();
-        addAuditTrail(pageId, "", state == 1 ? "approve" : "unapprove", "");
+        writeOwnDueAudit();
         return status;
     });
 }
@@ -245,8 +248,9 @@ std::string cManager::unlockPages(std::string_view pageList) {
             rs.Fields("Heraldon") = flag(workflow::notificationsOn(*application_) && (isModified || marked));
             rs.Update();
             rs.Close();
+            addAuditTrailInUnit(*connection, item, "", "unlock", "");
             held->commit();
-            addAuditTrail(item, "", "unlock", "");
+            writeOwnDueAudit();
             item.clear();
         }
         return workflow::remainingItems(items);

@@ -294,6 +294,9 @@ TEST_P(SiteAdminTest, AChangeAndItsAuditEntryCommitTogetherOrTheEntryIsKeptDue) 
          "select count(*) from VORPIX_LANGUAGES where lang = 'de'", "New language \"Deutsch\""},
         {"updateLanguage", [&] { return m->updateLanguage("en", "British", 1, 13); },
          "select count(*) from VORPIX_LANGUAGES where name = 'British'", "Language \"British\" has been updated"},
+        {"setInterfaceOnOff", [&] { return m->setInterfaceOnOff("de", 0, 12) == 0; },
+         "select count(*) from VORPIX_INTERFACE_LANGUAGES where lang_id = 'de' and lang_enabled = 0",
+         "Interface language \"Deutsch\" has been disabled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);

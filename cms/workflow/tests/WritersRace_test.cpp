@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "WorkflowFixture.h"
+#include "cms/sites/Template.h"
 #include "platform/asp/ObjectContext.h"
 
 using namespace vorpix;
@@ -54,7 +55,8 @@ const char* const kRestored[] = {
     "VORPIX_SEARCH",                "VORPIX_LOGINS",               "VORPIX_ROLES_LOGINS",
     "VORPIX_SETUP",                 "VORPIX_ROLES",                "VORPIX_ADVANCED_RIGHTS",
     "VORPIX_USERGROUPS",            "VORPIX_GROUPS_USERS",         "VORPIX_USERS",
-    "VORPIX_SERVERS"};
+    "VORPIX_SERVERS",               "VORPIX_SITES",                "VORPIX_LANGUAGES",
+    "VORPIX_SITES_LANGUAGES",       "VORPIX_TEMPLATES"};
 
 // The HTML feed of the website 01.en that the bodies' members set up and delete.
 constexpr std::int16_t kFeed = 7;
@@ -98,7 +100,7 @@ protected:
         // The administered items: login 4 (Carl) in role 3 (Temp) with a setting of his own, visitor
         // user 5 in group 3 (Board), which page 5 and folder 001 name, and server 1. Both may
         // change logins, roles, visitor groups and users and the document folders' access
-        // (functions 43 to 47).
+        // (functions 43 to 47), and sites, languages and content templates (48 to 50).
         exec("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
              "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values "
              "(4, N'carl', N'', N'Carl Clerk', N'', N'', 0, '', '', '', '', '', '', '', ''); "
@@ -119,7 +121,8 @@ protected:
              "serverDescription, serverIP, lock) values (1, N'web2', N'', '10.0.0.2', ''); "
              "set identity_insert VORPIX_SERVERS off");
         int function = 43;
-        for (const char* program : {"logins.asp", "roles.asp", "usergroups.asp", "users.asp", "documentFolders.asp"}) {
+        for (const char* program : {"logins.asp", "roles.asp", "usergroups.asp", "users.asp", "documentFolders.asp",
+                                    "sites.asp", "languages.asp", "templates.asp"}) {
             const std::string id = std::to_string(function++);
             exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
                  "advEdit, advAudit) values (" + id + ", 0, '" + id + "', 3001, '', '" + program + "', 1, 1, 1)");
@@ -489,11 +492,41 @@ Neighbourhood servers() {
             {{"as made", ""}}};
 }
 
+// Site 03 and language fr, neither used by a page, and content template 9, used by none: their
+// deletions, the writers of their rows, and a meta tag definition saved for the site.
+Neighbourhood sitesAndLanguages() {
+    return {"site 03, language fr and content template 9",
+            {
+                {"deleteSite", "\"03\", 48", "VORPIX_SITES", [](cManager& m) { return m.deleteSite("03", 48); }},
+                {"updateSite", "\"03\", \"Renamed\", \"\", 48", "VORPIX_SITES",
+                 [](cManager& m) { return yesNo(m.updateSite("03", "Renamed", "", 48)); }},
+                {"saveMetaTag", "\"03\", \"keywords\", \"what it is about\"", "VORPIX_METADATA, then VORPIX_SITES",
+                 [](cManager& m) {
+                     m.saveMetaTag("03", "keywords", "what it is about");
+                     return std::string("done");
+                 }},
+                {"deleteLanguage", "\"fr\", 49", "VORPIX_LANGUAGES",
+                 [](cManager& m) { return m.deleteLanguage("fr", 49); }},
+                {"updateLanguage", "\"fr\", \"Francais\", 1, 49", "VORPIX_LANGUAGES",
+                 [](cManager& m) { return yesNo(m.updateLanguage("fr", "Francais", 1, 49)); }},
+                {"delTemplate", "9, 50", "VORPIX_TEMPLATES", [](cManager&) { return Template().delTemplate(9, 50); }},
+            },
+            {{"as made",
+              "set identity_insert VORPIX_SITES on; insert into VORPIX_SITES (site_id, site, name, description, lock) "
+              "values (3, '03', N'Spare', N'', ''); set identity_insert VORPIX_SITES off; "
+              "set identity_insert VORPIX_LANGUAGES on; insert into VORPIX_LANGUAGES (lang_id, lang, name, charset_id, "
+              "lock) values (2, 'fr', N'French', 1, ''); set identity_insert VORPIX_LANGUAGES off; "
+              "set identity_insert VORPIX_TEMPLATES on; insert into VORPIX_TEMPLATES (tpl_id, tpl_site, tpl_lang, "
+              "tpl_name, tpl_description, tpl_filename, tpl_system, lock) values (9, '01', 'en', N'Spare', N'', "
+              "N'spare.html', 0, ''); set identity_insert VORPIX_TEMPLATES off"}}};
+}
+
 }  // namespace
 
 // The table itself: every member named once with what it holds.
 TEST_P(WritersRace, EveryWriterOfTheTableRacesItselfAndItsNeighboursToOneWinner) {
-    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder(), loginsAndRoles(), visitors(), servers()}) {
+    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder(), loginsAndRoles(), visitors(), servers(),
+                          sitesAndLanguages()}) {
         for (std::size_t i = 0; i < n.members.size(); ++i) {
             for (std::size_t j = i; j < n.members.size(); ++j) {
                 SCOPED_TRACE(std::string(n.members[i].name) + "(" + n.members[i].arguments + ") holding \"" +
