@@ -431,8 +431,8 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
 // The picture dialog from the media bar, then its connection's settings opened by the Options
 // button or its key (and from them the advanced settings by theirs), and a name typed at once: the
 // settings that come up last have the letters in their first field, the user name, and none
-// reached the picture dialog. Esc closes the settings
-// and the picture dialog, and the page saved after is unchanged.
+// reached the picture dialog. Esc closes the settings and the picture dialog, and the page saved
+// after is unchanged.
 TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
     // What is done in each dialog that comes up in front, the picture dialog first: the button of
     // that caption clicked (none: only keys), then the keys typed at once.
