@@ -1,6 +1,8 @@
 // frmConnectionLogin.cpp - the upload login dialog.
 #include "editor/media/frmConnectionLogin.h"
 
+#include "editor/media/frmMediaFileOptionsSimple.h"
+
 namespace scrivane {
 
 namespace ui = platform::ui;
@@ -22,6 +24,9 @@ frmConnectionLogin::frmConnectionLogin(ui::MessageLoop& loop) : ui::Form(loop) {
     lblPassword.Move(180, 645, 1200, 255);
     txtPassword.Move(1440, 600, 3060, 315);
     txtPassword.PasswordChar("*");
+    // The name and password offered are selected as the field takes the keys: typing replaces them.
+    SelectAllOnFocus(txtUserName);
+    SelectAllOnFocus(txtPassword);
     cmdOK.Caption("OK");
     cmdOK.Default(true);
     cmdOK.Move(1980, 1200, 1155, 375);

@@ -224,6 +224,11 @@ void frmMediaFileOptions::Connect() {
     cmdCancel.OnClick.connect([this] { Close(false); });
     tbsOptions.OnClick.connect([this] { SelectPage(tbsOptions.SelectedItem()); });
     OnLoad.connect([this] { okClicked_ = false; });
+    // The login name is what a writer types first: it has the keys when the dialog comes up (the
+    // tab strip, first of the controls, would read the letters as tab keys and lose them).
+    OnActivate.connect([this] {
+        if (LoginName.CanFocus()) Try([&] { LoginName.SetFocus(); });
+    });
     OnKeyDown.connect([this](std::int16_t& key, std::int16_t shift) {
         if (key != ui::key::Tab || shift != ui::shift::Ctrl) return;
         const int next = tbsOptions.SelectedItem() >= tbsOptions.Count() ? 1 : tbsOptions.SelectedItem() + 1;

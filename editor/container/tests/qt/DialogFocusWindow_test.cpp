@@ -429,9 +429,10 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
 }
 
 // The picture dialog from the media bar, then its connection's settings opened by the Options
-// button or its key, and a name typed at once: the settings that come up have the letters in
-// their first field, the user name, and none reached the picture dialog. Esc closes the settings
-// and the picture dialog, and the page saved after is unchanged.
+// button or its key (and from them the advanced settings by theirs), and a name typed at once: the
+// settings that come up last have the letters in their first field, the user name, and none
+// reached the picture dialog. Esc closes the settings and the picture dialog, and the page saved
+// after is unchanged.
 TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
     // What is done in each dialog that comes up in front, the picture dialog first: the button of
     // that caption clicked (none: only keys), then the keys typed at once.
@@ -446,6 +447,9 @@ TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
     } cases[] = {
         {"Options clicked", {{"Options", {"a", "n", "n"}}}, "picture-options"},
         {"Options by Alt+O", {{nullptr, {"alt+o", "a", "n", "n"}}}, "picture-options-by-key"},
+        // The advanced settings by the simple settings' Alt+A: their tab strip comes first but
+        // must not take the letters.
+        {"Advanced by Alt+A", {{nullptr, {"alt+o"}}, {nullptr, {"alt+a", "a", "n", "n"}}}, "picture-advanced-by-key"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -580,7 +584,7 @@ TEST(DialogFocusWindow, TheAboutBoxTakesNoLettersAndClosesByEscOrEnter) {
 // A site's page naming a picture of this computer, saved with Ctrl+S by a writer whose upload
 // settings name a user (a copy of the program's configuration gives one): Upload Now clicked in
 // the list of the files and a name typed at once, the login that comes up has the letters in its
-// User Name. Esc cancels the login, and with it the upload.
+// User Name in place of the name it offers. Esc cancels the login, and with it the upload.
 TEST(DialogFocusWindow, TheUploadLoginTakesTheLettersTypedAtOnce) {
     SiteUnderTest site("writer-login");
     ASSERT_TRUE(site.started()) << site.log();
@@ -638,9 +642,8 @@ TEST(DialogFocusWindow, TheUploadLoginTakesTheLettersTypedAtOnce) {
                                    rt.Loop().Now() + platform::ui::Millis(90000)))
         << "the login did not come up or go: " << WhereTheKeysGo();
     look.stop();
-    // Where the caret stood in the name offered: the letters stand together in it.
-    EXPECT_NE(seen.find("ann"), std::string::npos) << seen;
-    EXPECT_EQ(seen.size(), std::string("writer").size() + 3) << seen;
+    // The name offered was selected: the letters typed replace it.
+    EXPECT_EQ(seen, "ann");
     for (const std::string& b : boxes.boxes) ADD_FAILURE() << "a message: " << b;
     w.form.Unload();
 }
