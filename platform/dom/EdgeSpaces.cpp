@@ -119,49 +119,61 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 
 namespace {
 
+const std::string nbsp = "\xC2\xA0";
+
+// The length of the space (plain or no-break) at `i` of `d`, or 0.
+std::size_t spaceAt(const std::string& d, std::size_t i) {
+    if (i < d.size() && d[i] == ' ') return 1;
+    return i + 2 <= d.size() && d.compare(i, 2, nbsp) == 0 ? 2 : 0;
+}
+
+// The length of the space that ends at `i` of `d`, or 0.
+std::size_t spaceBefore(const std::string& d, std::size_t i) {
+    if (i >= 1 && d[i - 1] == ' ') return 1;
+    return i >= 2 && d.compare(i - 2, 2, nbsp) == 0 ? 2 : 0;
+}
+
+// Whether the `k`th of a run of `length` spaces is no-break, spelt as the engine spells the run
+// a deletion leaves: plain and no-break in turn, from a plain one but at the line's start
+// (`first`), and ending no-break at its end (`last`). `plainBefore`: the one before it is plain.
+bool noBreakAfterDeletion(std::size_t k, std::size_t length, bool first, bool last, bool plainBefore) {
+    return (k == 0 && first) || (k + 1 == length && last) || plainBefore;
+}
+
 void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesChanged) {
     if (preformatted(&text)) return;
     const std::string d = text.data();
-    static const std::string nbsp = "\xC2\xA0";
-    auto spaceAt = [&](std::size_t i) -> std::size_t {
-        if (i < d.size() && d[i] == ' ') return 1;
-        return d.compare(i, 2, nbsp) == 0 && i + 2 <= d.size() ? 2 : 0;
-    };
-    auto spaceBefore = [&](std::size_t i) -> std::size_t {
-        if (i >= 1 && d[i - 1] == ' ') return 1;
-        return i >= 2 && d.compare(i - 2, 2, nbsp) == 0 ? 2 : 0;
-    };
     // The stretch to spell: the typed text with the spaces on either side of it.
     std::size_t start = std::min(from, d.size()), end = std::min(caret, d.size());
     bool typedSpace = spacesChanged;
-    for (std::size_t i = start; i < end && !typedSpace; ++i) typedSpace = spaceAt(i) != 0;
-    while (std::size_t n = spaceBefore(start)) start -= n;
+    for (std::size_t i = start; i < end && !typedSpace; ++i) typedSpace = spaceAt(d, i) != 0;
+    while (std::size_t n = spaceBefore(d, start)) start -= n;
     if (typedSpace) {
-        while (std::size_t n = spaceAt(end)) end += n;
+        while (std::size_t n = spaceAt(d, end)) end += n;
     } else {
         // Only letters: spaces spelt to show at a line's edge that the letters now put between
         // words are spelt again. Elsewhere a no-break space stays as it was (it may be the
         // writer's own).
         const auto self = std::static_pointer_cast<Node>(text.shared_from_this());
         const bool before = start < from && whiteOrEdgeAfter({self, end});
-        const bool after = spaceAt(end) && whiteOrEdgeBefore({self, from});
+        const bool after = spaceAt(d, end) && whiteOrEdgeBefore({self, from});
         if (!before && !after) return;
         if (!before) start = from;
         if (after)
-            while (std::size_t n = spaceAt(end)) end += n;
+            while (std::size_t n = spaceAt(d, end)) end += n;
         else
             end = from;
     }
     // Its runs of spaces, each as (offset, spaces).
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> runs;
     for (std::size_t i = start; i < end;) {
-        std::size_t n = spaceAt(i);
+        std::size_t n = spaceAt(d, i);
         if (!n) {
             ++i;
             continue;
         }
         runs.push_back({i, {}});
-        for (; (n = spaceAt(i)) && i < end; i += n) runs.back().second.push_back(n);
+        for (; (n = spaceAt(d, i)) && i < end; i += n) runs.back().second.push_back(n);
     }
     if (runs.empty()) return;
     const auto self = std::static_pointer_cast<Node>(text.shared_from_this());
@@ -183,8 +195,7 @@ void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesCh
             // Typed, a run begins with a no-break space; left by a deletion, it is spelt again as
             // the engine spells it then: plain and no-break in turn, from a plain one but at the
             // line's start.
-            const bool edge = (k == 0 && first) || (k + 1 == length && last);
-            const bool noBreak = spacesChanged ? edge || plainBefore
+            const bool noBreak = spacesChanged ? noBreakAfterDeletion(k, length, first, last, plainBefore)
                                                : length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
             plainBefore = !noBreak;
             out += noBreak ? nbsp : " ";
@@ -203,6 +214,28 @@ void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesCh
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) { spellSpaces(text, from, caret, false); }
 
 void spellSpacesAround(Text& text, std::size_t& caret) { spellSpaces(text, caret, caret, true); }
+
+void spellSpacesBetween(Text& text, Text& next) {
+    if (preformatted(&text)) return;
+    const std::string& a = text.data();
+    const std::string& b = next.data();
+    // The run: the spaces that end `text` (from `start`) and those that begin `next` (to `end`).
+    std::size_t start = a.size(), end = 0, inText = 0, length = 0;
+    for (; std::size_t n = spaceBefore(a, start); ++inText) start -= n;
+    for (length = inText; std::size_t n = spaceAt(b, end); ++length) end += n;
+    if (length == 0) return;
+    const bool first = whiteOrEdgeBefore({text.self(), start}), last = whiteOrEdgeAfter({next.self(), end});
+    std::string inA, inB;
+    bool plainBefore = false;
+    for (std::size_t k = 0; k < length; ++k) {
+        const bool noBreak = noBreakAfterDeletion(k, length, first, last, plainBefore);
+        plainBefore = !noBreak;
+        (k < inText ? inA : inB) += noBreak ? nbsp : " ";
+    }
+    // Only what changes is written: in the common case (a plain space between words) nothing.
+    if (a.compare(start, std::string::npos, inA) != 0) text.replaceData(start, a.size() - start, inA);
+    if (b.compare(0, end, inB) != 0) next.replaceData(0, end, inB);
+}
 
 void spellSpacesAfterTyped(Text& text, std::size_t from) {
     const std::string& d = text.data();

@@ -46,6 +46,10 @@ void spellSpacesAfterTyped(Text& text, std::size_t from);
 // shows as the engine spells it after a deletion: plain and no-break in turn, beginning plain
 // but at the line's start, and ending no-break at its end.
 void spellSpacesAround(Text& text, std::size_t& caret);
+// A deletion brought `next` beside the end of `text`: the spaces that end the one and begin the
+// other are one run, spelt as spellSpacesAround spells it; each text keeps its own spaces, and
+// a text whose spelling stays is left untouched.
+void spellSpacesBetween(Text& text, Text& next);
 // A block was split in two (Enter): the spaces that ended the first part's line, now at its
 // end, keep showing, spelt as typed ones.
 void spellSplitSpaces(Element& first);

@@ -313,6 +313,11 @@ EditingComponent::SelectionPlace EditingComponent::selectionPlace() const {
 
 void EditingComponent::restoreSelection(const SelectionPlace& s) {
     Selection& sel = document_->selection();
+    // A step undone or redone leaves no format waiting at the caret (one a deletion kept there
+    // before): what is typed next takes the formats of the text it goes into, as the engine's.
+    sel.pendingFormats().clear();
+    sel.pendingOff().clear();
+    sel.pendingFont().clear();
     if (!s.controls.empty()) {
         std::vector<ElementPtr> controls;
         for (auto& path : s.controls) {

@@ -506,19 +506,16 @@ bool keepingLine(Document& d, bool done) {
         // one run with the caret's: it is spelt as one, and the two texts stay two (what is typed
         // at the caret then spells only its own).
         auto& text = static_cast<Text&>(*r.start.node);
-        NodePtr next = r.start.offset == text.length() && text.nextSibling() && text.nextSibling()->isText() &&
-                               isShownText(*text.nextSibling())
-                           ? text.nextSibling()->self()
-                           : nullptr;
-        if (next) {
-            text.appendData(static_cast<Text&>(*next).data());
-            next->remove();
+        Node* next = text.nextSibling();
+        if (r.start.offset == text.length() && next && next->isText() && isShownText(*next)) {
+            // The run is spelt where it stands, so that a spelling that stays changes nothing.
+            spellSpacesBetween(text, static_cast<Text&>(*next));
+            r.start = r.end = {text.self(), text.length()};
+        } else {
+            std::size_t caret = r.start.offset;
+            spellSpacesAround(text, caret);
+            r.start = r.end = {text.self(), caret};
         }
-        std::size_t caret = r.start.offset;
-        spellSpacesAround(text, caret);
-        // The caret stands where the two met.
-        if (next && caret < text.length()) text.splitText(caret);
-        r.start = r.end = {text.self(), caret};
     }
     return done;
 }

@@ -128,6 +128,8 @@ TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
          "<P>ab <STRONG>x|</STRONG> cd</P>"},
         {"Ctrl+Delete before a word bold in its first half, then typing", "<p>ab |<b>bo</b>ld cd</p>", "{C-Delete}x",
          "<P>ab <STRONG>x|</STRONG> cd</P>"},
+        {"Ctrl+Delete before a word bold in its first half, undone and redone, then typing", "<p>ab |<b>bo</b>ld cd</p>",
+         "{C-Delete}{C-z}{C-y}x", "<P>ab x| cd</P>"},
         {"Ctrl+Backspace of a bold word at a line's end, then typing", "<p>ab <b>bold</b>|</p>", "{C-Backspace}x",
          "<P>ab <STRONG>x|</STRONG></P>"},
         {"Ctrl+Delete of a link between spaces, then typing", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}x",
