@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cms/rights/tests/RightsFixture.h"
+#include "cms/workflow/tests/Raised.h"
 #include "cms/testsupport/TestDatabase.h"
 
 using namespace vorpix;
@@ -37,13 +38,6 @@ protected:
         exec("set identity_insert VORPIX_SERVERS on; insert into VORPIX_SERVERS (serverId, serverName, "
              "serverDescription, serverIP, lock) values (1, N'web2', N'', '10.0.0.2', ''); "
              "set identity_insert VORPIX_SERVERS off");
-    }
-    std::string raised(const std::function<std::string()>& change) {
-        try {
-            return change();
-        } catch (const platform::com::ComError& e) {
-            return "raised " + e.description();
-        }
     }
 };
 

@@ -4,24 +4,17 @@
 // own, the change stands and is answered as done, and its entry waits, due, until the trail takes
 // it, never lost.
 #include "WorkflowFixture.h"
+#include "Raised.h"
 
 #include "cms/testsupport/TestDatabase.h"
 
 using vorpix::testing::WorkflowTest;
+using vorpix::testing::raised;
 using platform::com::Variant;
 
 namespace {
 
-class AuditWithChangeTest : public WorkflowTest {
-protected:
-    std::string raised(const std::function<std::string()>& change) {
-        try {
-            return change();
-        } catch (const platform::com::ComError& e) {
-            return "raised " + e.description();
-        }
-    }
-};
+class AuditWithChangeTest : public WorkflowTest {};
 
 }  // namespace
 
