@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "cms/rights/tests/RightsFixture.h"
-#include "cms/workflow/tests/Raised.h"
+#include "cms/workflow/tests/AnswerOrRaised.h"
 #include "cms/testsupport/TestDatabase.h"
 
 using namespace vorpix;
@@ -105,7 +105,7 @@ TEST_P(AuditedAdminChangesTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptD
             exec("delete from VORPIX_AUDIT_TRAIL");
 
             testsupport::refuseAuditEntries(conn(), true);
-            const std::string answer = raised([&] { return c.change(*m); });
+            const std::string answer = answerOrRaised([&] { return c.change(*m); });
             if (apart) {
                 EXPECT_TRUE(answered(answer)) << answer;
                 EXPECT_TRUE(stands());
@@ -126,7 +126,7 @@ TEST_P(AuditedAdminChangesTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptD
             if (apart) {
                 EXPECT_TRUE(fresh()->writeDueAudit());
             } else {
-                EXPECT_TRUE(answered(raised([&] { return c.change(*m); })));
+                EXPECT_TRUE(answered(answerOrRaised([&] { return c.change(*m); })));
                 EXPECT_TRUE(stands());
             }
             EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where " + entry), 1);

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Raised.h"
+#include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
 #include "cms/sites/Template.h"
 #include "platform/asp/ObjectContext.h"
@@ -204,7 +204,7 @@ protected:
         cManager m(contexts_[who]);
         m.connect(Variant(connections_[who]));
         if (start) start->arrive_and_wait();
-        return vorpix::testing::raised([&] { return member.call(m); });
+        return vorpix::testing::answerOrRaised([&] { return member.call(m); });
     }
     Outcome oneAfterOther(const std::string& state, const Member& a, const Member& b, bool bobFirst) {
         restore(state);

@@ -1,4 +1,4 @@
-// Raised.h - a member's answer, or what it raised, as one text the tests' tables compare.
+// AnswerOrRaised.h - a member's answer, or what it raised, as one text the tests' tables compare.
 #pragma once
 
 #include <functional>
@@ -9,7 +9,7 @@
 namespace vorpix::testing {
 
 // What `change` answers; when it raises, "raised " and the error's description.
-inline std::string raised(const std::function<std::string()>& change) {
+inline std::string answerOrRaised(const std::function<std::string()>& change) {
     try {
         return change();
     } catch (const platform::com::ComError& e) {
