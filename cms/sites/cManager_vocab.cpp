@@ -75,13 +75,16 @@ Variant cManager::getVocab(std::string_view langId, double labelId, std::int16_t
 std::string cManager::saveVocab(std::string_view langId, double labelId, std::string_view text, std::int16_t advId) {
     try {
         if (!mayChangeDesign(rights::AdminTask::Vocabulary)) return "-10";
-        auto number = languageNumber(conn_, langId);
+        const std::string label = tree::idText(labelId);
+        // The language's column and whether the label's row is there are read and acted on with no
+        // other writer of the texts at work, and with the language held against its deletion (which
+        // empties its column): the two keys in the order of their text.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, sites::kInterfaceLanguagesKey);
+        platform::ado::holdAgainstWriters(*connection, "VORPIX_INTERFACE_VOCAB");
+        auto number = languageNumber(Variant(connection), langId);
         if (!number) return "";  // no such language: nothing written, nothing audited
         const std::string column = "lang_vocab" + *number;
-        const std::string label = tree::idText(labelId);
-        // Whether the label's row is there is read and acted on with no other writer of the texts at work.
-        auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, "VORPIX_INTERFACE_VOCAB");
         Recordset rs;
         rs.Open("select lang_label, " + column + " from VORPIX_INTERFACE_VOCAB where lang_label = " + label,
                 Variant(connection), CursorType::Dynamic, LockType::Pessimistic);

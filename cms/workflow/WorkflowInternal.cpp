@@ -1,6 +1,7 @@
 // WorkflowInternal.cpp - settings, dates, status texts and page lists of the workflow.
 #include "cms/workflow/WorkflowInternal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -39,8 +40,22 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
            vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
 }
 
-void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path) {
-    platform::ado::holdAgainstWriters(unit, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+namespace {
+
+// The website tree's key of `path` and the others, without regard to letter case, each once, in
+// the order of their text.
+std::vector<std::string> keysInOrder(const std::string& path, std::vector<std::string> alsoHeld) {
+    alsoHeld.push_back(tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+    for (auto& key : alsoHeld) key = vb::LCase(key);
+    std::sort(alsoHeld.begin(), alsoHeld.end());
+    alsoHeld.erase(std::unique(alsoHeld.begin(), alsoHeld.end()), alsoHeld.end());
+    return alsoHeld;
+}
+
+}  // namespace
+
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path, std::vector<std::string> alsoHeld) {
+    for (const auto& key : keysInOrder(path, std::move(alsoHeld))) platform::ado::holdAgainstWriters(unit, key);
 }
 
 HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId, std::string_view alsoHeld) {
@@ -52,16 +67,11 @@ HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId,
         if (rs.Eof()) return;
         path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
     }
-    std::string first = tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path));
-    if (alsoHeld.empty()) {
-        held_.emplace(connection, first);
-        return;
-    }
-    // Keys are held without regard to letter case: ordered the same way.
-    std::string second = vb::LCase(alsoHeld);
-    if (second < first) std::swap(first, second);
-    held_.emplace(connection, first);
-    if (second != first) platform::ado::holdAgainstWriters(connection, second);
+    std::vector<std::string> others;
+    if (!alsoHeld.empty()) others.emplace_back(alsoHeld);
+    const auto keys = keysInOrder(path, std::move(others));
+    held_.emplace(connection, keys.front());
+    for (std::size_t i = 1; i < keys.size(); ++i) platform::ado::holdAgainstWriters(connection, keys[i]);
 }
 
 void HeldPageTree::commit() {

@@ -43,8 +43,11 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix);
 // language) against every other unit that adds, moves, retitles or publishes its pages, until the
 // transaction ends, so that a free path, an order id, a title still free or a live row still
 // missing, read afterwards on the unit's connection, is still so when written. Take it before the
-// unit's first read of the tree; a unit holds one website's tree only.
-void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path);
+// unit's first read of the tree; a unit holds one website's tree only. With `alsoHeld`, the unit
+// holds those keys as well (the rows beside the tree it decides from), all taken in the order of
+// their text as HeldPageTree takes its two.
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path,
+                     std::vector<std::string> alsoHeld = {});
 // A member that decides from a page's row and writes it (its editorial state, its online flag)
 // on the caller's connection: inside the caller's transaction or one of its own, holding the
 // page tree of the page's website (holdWebsiteTree) like every other writer of its pages, so that

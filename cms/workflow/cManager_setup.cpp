@@ -8,7 +8,9 @@
 // and the page is left unapproved and "N" (a new page of type "P") or "M". What depends on the
 // other pages (the title still free, the new path, the positions) is read again in that
 // transaction, with the website's tree held against other writers, and a page moved meanwhile is
-// not written.
+// not written. So is what the page names that another unit may delete: its site and language (a
+// new page) and its base template, content template and style sheet, each held against its
+// deletion and found again in the transaction.
 //
 // Codes (both members unless noted): "-10" nobody logged in; "-99" (new) site or language not
 // registered, no free position, or any failure; "-20" (existing) site or
@@ -25,10 +27,14 @@
 // "-99". Failures are answered, never raised; nothing stays half written.
 #include "cms/core/cManager.h"
 
+#include <string>
+#include <vector>
+
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
+#include "cms/sites/RegistryWalk.h"
 #include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -79,6 +85,51 @@ void writeSettings(Recordset& rs, const PageRecord& page) {
     rs.Fields("breadcrumb") = Variant(page.breadcrumb);
     rs.Fields("dynMenu") = Variant(page.dynMenu);
     rs.Fields("loginPage") = Variant(page.loginPage);
+}
+
+// The registry rows the record names (a base template, a content template, a style sheet; 0 and
+// -1 name none), each with its table and the code of its absence.
+struct NamedItem {
+    const RegistryColumns& columns;
+    std::int16_t id;
+    const char* missing;
+};
+std::vector<NamedItem> namedItems(const PageRecord& page) {
+    std::vector<NamedItem> named;
+    for (const NamedItem& item : {NamedItem{kBaseTemplateColumns, page.baseTemplateId, "-25"},
+                                  NamedItem{kTemplateColumns, page.templateId, "-23"},
+                                  NamedItem{kStylesheetColumns, page.stylesheetId, "-26"}})
+        if (item.id > 0) named.push_back(item);
+    return named;
+}
+
+// What the unit holds beside the website's tree to write the record: the tables of the registry
+// rows it names, which their deletion holds, so that a page never names a row deleted meanwhile.
+std::vector<std::string> registryKeys(const PageRecord& page) {
+    std::vector<std::string> keys;
+    for (const NamedItem& item : namedItems(page)) keys.emplace_back(item.columns.table);
+    return keys;
+}
+
+// The code of the first registry row the record names that the unit no longer finds; "" when
+// all are there.
+std::string missingItem(const Variant& unitConn, const PageRecord& page) {
+    for (const NamedItem& item : namedItems(page)) {
+        Recordset rs;
+        rs.Open(std::string("select ") + item.columns.idColumn + " from " + item.columns.table + " where " +
+                    item.columns.idColumn + " = " + std::to_string(item.id),
+                unitConn);
+        if (rs.Eof()) return item.missing;
+    }
+    return "";
+}
+
+// Whether the unit finds the row of `code` in `table` (its code column `column`).
+bool registered(const Variant& unitConn, const char* table, const char* column, const std::string& code) {
+    Recordset rs;
+    rs.Open(std::string("select ") + column + " from " + table + " where " + column + " = '" + sqlQuote(code) + "'",
+            unitConn);
+    return !rs.Eof();
 }
 
 }  // namespace
@@ -175,8 +226,15 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
         // The title, the new path and the positions are read and written with no other writer of
-        // the website's tree at work.
-        workflow::holdWebsiteTree(*unit, siteCode + "." + langCode);
+        // the website's tree at work; the site, the language and the registry rows the page names
+        // are still there, held against their deletions.
+        std::vector<std::string> held = registryKeys(page_);
+        held.insert(held.end(), {"VORPIX_SITES", "VORPIX_LANGUAGES"});
+        workflow::holdWebsiteTree(*unit, siteCode + "." + langCode, std::move(held));
+        if (!registered(unitConn, "VORPIX_SITES", "site", siteCode) ||
+            !registered(unitConn, "VORPIX_LANGUAGES", "lang", langCode))
+            return "-99";
+        if (const std::string gone = missingItem(unitConn, page_); !gone.empty()) return gone;
         if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D") ||
                                 identity::isPageTitle(unitConn, parent, page_.title, "L")))
             return "-21";
@@ -296,8 +354,9 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
         // The title is checked and the row written with no other writer of the website's tree at
-        // work, on the page where it was asked for.
-        workflow::holdWebsiteTree(*unit, path);
+        // work, on the page where it was asked for, naming registry rows held against their deletions.
+        workflow::holdWebsiteTree(*unit, path, registryKeys(page_));
+        if (const std::string gone = missingItem(unitConn, page_); !gone.empty()) return gone;
         if (tree::length(path) > 5) {
             Recordset rs;
             rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(parent) + "'", unitConn);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cms/rights/tests/RightsFixture.h"
+#include "cms/workflow/tests/AnswerOrRaised.h"
 #include "cms/testsupport/TestDatabase.h"
 
 using namespace vorpix;
@@ -37,13 +38,6 @@ protected:
         exec("set identity_insert VORPIX_SERVERS on; insert into VORPIX_SERVERS (serverId, serverName, "
              "serverDescription, serverIP, lock) values (1, N'web2', N'', '10.0.0.2', ''); "
              "set identity_insert VORPIX_SERVERS off");
-    }
-    std::string raised(const std::function<std::string()>& change) {
-        try {
-            return change();
-        } catch (const platform::com::ComError& e) {
-            return "raised " + e.description();
-        }
     }
 };
 
@@ -111,7 +105,7 @@ TEST_P(AuditedAdminChangesTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptD
             exec("delete from VORPIX_AUDIT_TRAIL");
 
             testsupport::refuseAuditEntries(conn(), true);
-            const std::string answer = raised([&] { return c.change(*m); });
+            const std::string answer = answerOrRaised([&] { return c.change(*m); });
             if (apart) {
                 EXPECT_TRUE(answered(answer)) << answer;
                 EXPECT_TRUE(stands());
@@ -132,7 +126,7 @@ TEST_P(AuditedAdminChangesTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptD
             if (apart) {
                 EXPECT_TRUE(fresh()->writeDueAudit());
             } else {
-                EXPECT_TRUE(answered(raised([&] { return c.change(*m); })));
+                EXPECT_TRUE(answered(answerOrRaised([&] { return c.change(*m); })));
                 EXPECT_TRUE(stands());
             }
             EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where " + entry), 1);

@@ -3,25 +3,18 @@
 // the change is refused with it and nothing of it stands; on SQLite, whose trail is a file of its
 // own, the change stands and is answered as done, and its entry waits, due, until the trail takes
 // it, never lost.
+#include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
 
 #include "cms/testsupport/TestDatabase.h"
 
 using vorpix::testing::WorkflowTest;
+using vorpix::testing::answerOrRaised;
 using platform::com::Variant;
 
 namespace {
 
-class AuditWithChangeTest : public WorkflowTest {
-protected:
-    std::string raised(const std::function<std::string()>& change) {
-        try {
-            return change();
-        } catch (const platform::com::ComError& e) {
-            return "raised " + e.description();
-        }
-    }
-};
+class AuditWithChangeTest : public WorkflowTest {};
 
 }  // namespace
 
@@ -135,7 +128,7 @@ TEST_P(AuditWithChangeTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) 
             const std::string entry = "action = '" + action + "' and description = '" + description + "' and " + c.page;
 
             vorpix::testsupport::refuseAuditEntries(conn(), true);
-            const std::string answer = raised([&] { return c.change(*m); });
+            const std::string answer = answerOrRaised([&] { return c.change(*m); });
             if (apart) {
                 EXPECT_EQ(answer, c.answer);
                 EXPECT_TRUE(c.stands());
@@ -159,7 +152,7 @@ TEST_P(AuditWithChangeTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) 
             EXPECT_EQ(count("VORPIX_AUDIT_TRAIL"), apart ? c.entries : 0);
             // On PostgreSQL the change goes through with its entry once the trail takes it.
             if (!apart) {
-                EXPECT_EQ(raised([&] { return c.change(*m); }), c.answer);
+                EXPECT_EQ(answerOrRaised([&] { return c.change(*m); }), c.answer);
                 EXPECT_TRUE(c.stands());
                 EXPECT_EQ(count("VORPIX_AUDIT_TRAIL", entry), 1);
                 EXPECT_EQ(count("VORPIX_AUDIT_TRAIL"), c.entries);

@@ -11,8 +11,10 @@
 #include <initializer_list>
 #include <latch>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
 #include "cms/sites/Template.h"
 #include "platform/asp/ObjectContext.h"
@@ -70,6 +72,10 @@ protected:
         exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) "
              "values (2, '01', 'en', 1, 1, 1, 1, 1, '')");
         application().SetValue("vorpix_doc_dir", Variant(install_.string() + "/docs/"));
+        // The content templates are a copy of the test's own: deleting template 9 deletes its file.
+        fs::copy(platform::vb::TextOf(application().Value("vorpix_contentTemplates_dir")), install_ / "contentTemplates",
+                 fs::copy_options::recursive);
+        application().SetValue("vorpix_contentTemplates_dir", Variant((install_ / "contentTemplates").string() + "/"));
         // Document folder 001 "Reports" with 001001 "2024" and a document filed in it.
         exec("insert into VORPIX_DOCUMENTS_FOLDERS (fld_site, fld_id, fld_name, fld_level, fld_parent) values "
              "('01', '001', N'Reports', 1, ''), ('01', '001001', N'2024', 2, '001')");
@@ -160,6 +166,8 @@ protected:
         if (!statements.empty()) exec(statements);
         fs::create_directories(install_ / "docs/01/001");
         std::ofstream(install_ / "docs/01/001/plan.pdf", std::ios::binary) << "plan";
+        fs::copy_file(install_ / "contentTemplates/01/en/detail.html", install_ / "contentTemplates/01/en/spare.html",
+                      fs::copy_options::overwrite_existing);
     }
 
     // What a race leaves: both answers and every row the members write (row ids the database
@@ -182,6 +190,9 @@ protected:
             // saveBody dates its edit by the database server's clock, which does not stand still.
             if (t == "VORPIX_PAGES_DESIGN" || t == "VORPIX_PAGES_LIVE")
                 compared = platform::vb::Replace(compared, ", editingDate", "", 1, -1, platform::vb::CompareMode::Text);
+            // A page added is numbered by the database (its path names it).
+            if (t == "VORPIX_PAGES_DESIGN")
+                compared = platform::vb::Replace(compared, "pageId, ", "", 1, -1, platform::vb::CompareMode::Text);
             all += "== " + t + "\n" + table(t, compared);
         }
         return all + "== audit trail\n" + table("VORPIX_AUDIT_TRAIL", "loginId, advId, action, description");
@@ -193,11 +204,7 @@ protected:
         cManager m(contexts_[who]);
         m.connect(Variant(connections_[who]));
         if (start) start->arrive_and_wait();
-        try {
-            return member.call(m);
-        } catch (const platform::com::ComError& e) {
-            return "raised " + e.description();
-        }
+        return vorpix::testing::answerOrRaised([&] { return member.call(m); });
     }
     Outcome oneAfterOther(const std::string& state, const Member& a, const Member& b, bool bobFirst) {
         restore(state);
@@ -493,7 +500,8 @@ Neighbourhood servers() {
 }
 
 // Site 03 and language fr, neither used by a page, and content template 9, used by none: their
-// deletions, the writers of their rows, and a meta tag definition saved for the site.
+// deletions, the writers of their rows, a meta tag definition saved for the site, and the page
+// setups that would use them (the website 03.fr's root with template 9, Widget given template 9).
 Neighbourhood sitesAndLanguages() {
     return {"site 03, language fr and content template 9",
             {
@@ -510,6 +518,25 @@ Neighbourhood sitesAndLanguages() {
                 {"updateLanguage", "\"fr\", \"Francais\", 1, 49", "VORPIX_LANGUAGES",
                  [](cManager& m) { return yesNo(m.updateLanguage("fr", "Francais", 1, 49)); }},
                 {"delTemplate", "9, 50", "VORPIX_TEMPLATES", [](cManager&) { return Template().delTemplate(9, 50); }},
+                {"saveNewPageSetup", "\"03\", \"fr\", \"\", \"\" (a website root with template 9)",
+                 "page tree 03.fr, then VORPIX_BASETEMPLATES, VORPIX_LANGUAGES, VORPIX_SITES, VORPIX_STYLESHEETS, "
+                 "VORPIX_TEMPLATES",
+                 [](cManager& m) {
+                     m.initPage();
+                     m.setPgType("p");
+                     m.setPgTitle("Accueil");
+                     m.setPgBaseTemplateId(1);
+                     m.setPgTemplateId(9);
+                     m.setPgStylesheetId(1);
+                     m.setPgNavigation("A");
+                     return m.saveNewPageSetup("03", "fr", "", "");
+                 }},
+                {"savePageSetup", "\"6\" (template 9)", "page tree 01.en, then VORPIX_TEMPLATES",
+                 [](cManager& m) {
+                     m.getPage("6", "D");
+                     m.setPgTemplateId(9);
+                     return m.savePageSetup("6");
+                 }},
             },
             {{"as made",
               "set identity_insert VORPIX_SITES on; insert into VORPIX_SITES (site_id, site, name, description, lock) "
@@ -518,7 +545,10 @@ Neighbourhood sitesAndLanguages() {
               "lock) values (2, 'fr', N'French', 1, ''); set identity_insert VORPIX_LANGUAGES off; "
               "set identity_insert VORPIX_TEMPLATES on; insert into VORPIX_TEMPLATES (tpl_id, tpl_site, tpl_lang, "
               "tpl_name, tpl_description, tpl_filename, tpl_system, lock) values (9, '01', 'en', N'Spare', N'', "
-              "N'spare.html', 0, ''); set identity_insert VORPIX_TEMPLATES off"}}};
+              "N'spare.html', 0, ''); set identity_insert VORPIX_TEMPLATES off; "
+              // Both may edit the website 03.fr.
+              "insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
+              "(1, '03', 'fr', 1, 1, 1, 1, 1, ''), (2, '03', 'fr', 1, 1, 1, 1, 1, '')"}}};
 }
 
 }  // namespace
@@ -559,6 +589,39 @@ TEST_P(WritersRace, TwoCheckOutsGiveThePageToOneAndAFolderNeverOutlivesItsParent
         EXPECT_EQ(count("VORPIX_DOCUMENTS_FOLDERS", "fld_id like '001%'"), 0);
         EXPECT_EQ(count("VORPIX_DOCUMENTS", "doc_fldId like '001%'"), 0);
         EXPECT_EQ(count("VORPIX_FOLDERS_GROUPS", "fld_id like '001%'"), 0);
+    }
+}
+
+// A page set up naming what is being deleted: either the page is written naming it and the
+// deletion is refused for it, or the deletion goes through and the page is refused, never both.
+TEST_P(WritersRace, APageNeverNamesASiteALanguageOrATemplateDeletedBesideIt) {
+    const auto n = sitesAndLanguages();
+    auto member = [&](const char* name) {
+        for (const auto& m : n.members)
+            if (std::string(m.name) == name) return m;
+        throw std::logic_error(name);
+    };
+    const std::string& state = n.states[0].second;
+    for (int round = 0; round < 6; ++round) {
+        const Outcome site = atOnce(state, member("saveNewPageSetup"), member("deleteSite"));
+        EXPECT_TRUE((site.answers[0] == "03.fr" && site.answers[1] == "-3") ||
+                    (site.answers[0] == "-99" && site.answers[1] == ""))
+            << site.answers[0] << " / " << site.answers[1];
+        EXPECT_EQ(count("VORPIX_PAGES_DESIGN a", "not exists (select 1 from VORPIX_SITES b where b.site = a.site)"), 0);
+
+        const Outcome lang = atOnce(state, member("saveNewPageSetup"), member("deleteLanguage"));
+        EXPECT_TRUE((lang.answers[0] == "03.fr" && lang.answers[1] == "-3") ||
+                    (lang.answers[0] == "-99" && lang.answers[1] == ""))
+            << lang.answers[0] << " / " << lang.answers[1];
+        EXPECT_EQ(count("VORPIX_PAGES_DESIGN a", "not exists (select 1 from VORPIX_LANGUAGES b where b.lang = a.lang)"),
+                  0);
+
+        const Outcome tpl = atOnce(state, member("savePageSetup"), member("delTemplate"));
+        EXPECT_TRUE((tpl.answers[0] == "0" && tpl.answers[1] == "3") || (tpl.answers[0] == "-23" && tpl.answers[1] == "0"))
+            << tpl.answers[0] << " / " << tpl.answers[1];
+        EXPECT_EQ(count("VORPIX_PAGES_DESIGN a", "a.template > 0 and not exists (select 1 from VORPIX_TEMPLATES b "
+                                                 "where b.tpl_id = a.template)"),
+                  0);
     }
 }
 
