@@ -341,6 +341,9 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         }
         const std::string site = vb::Left(path, 2), lang = vb::Mid(path, 4, 2);
         const std::string parent = tree::length(path) > 5 ? tree::parentPath(path) : std::string();
+        // Where the record was read (by getPage): its position among the siblings is written back
+        // as it stands, so a record read before a move would put the page at its old position.
+        const std::string readAt = tree::normalizeIdent(page_.nodeId);
         page_.pageId = pageId;
         page_.nodeId = path;
         page_.title = vb::Left(vb::Trim(page_.title), 50);
@@ -364,6 +367,7 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         }
         if (!workflow::stillAt(*unit, pageId, path))
             return identity::isPage(unitConn, tree::idText(pageId), "D") ? workflow::kMovedMeanwhile : "-2";
+        if (!readAt.empty() && readAt != path) return workflow::kMovedMeanwhile;
         if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D", tree::idText(pageId)) ||
                                 identity::isPageTitle(unitConn, parent, page_.title, "L", tree::idText(pageId))))
             return "-21";

@@ -230,6 +230,18 @@ TEST_P(SetupTest, SavingAnExistingPage) {
     m->setPgTitle("Fifty-five");
     EXPECT_EQ(m->savePageSetup("01.en.01.55"), "-2");
     EXPECT_EQ(m->savePageSetup("01.en.55.01"), "-4");
+    // A record read before another administrator moved the page would put it back at its old
+    // position among its new siblings: the save is refused as one the move beat.
+    m->getPage("4", "D");
+    m->setPgTitle("Moved away");
+    exec("update VORPIX_PAGES_DESIGN set nodeId = '01.en.02.05', Parent = '01.en.02', orderId = 5 where pageId = 4");
+    EXPECT_EQ(m->savePageSetup("4"), "-99");
+    EXPECT_EQ(text("select Title" + w) + "@" + text("select orderId" + w), "History@5");
+    m->getPage("4", "D");
+    m->setPgTitle("Moved away");
+    EXPECT_EQ(m->savePageSetup("4"), "0");
+    EXPECT_EQ(text("select Title" + w) + "@" + text("select orderId" + w), "Moved away@5");
+
     session().SetValue("vorpix_loginId", Variant(std::int16_t(0)));
     EXPECT_EQ(manager()->savePageSetup("4"), "-10");
     EXPECT_EQ(manager()->saveNewPageSetup("01", "en", "1"), "-10");

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <latch>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -266,6 +268,24 @@ protected:
                   0);
     }
 
+    // The rows a race left that neither order leaves ("+"), and those both orders leave that it
+    // did not ("-"), so that a failure shows where the race went astray.
+    static std::string rowsApart(const Outcome& raced, const Outcome& first, const Outcome& second) {
+        auto lines = [](const std::string& text) {
+            std::multiset<std::string> all;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) all.insert(line);
+            return all;
+        };
+        const auto got = lines(raced.rows), one = lines(first.rows), other = lines(second.rows);
+        std::string apart;
+        for (const auto& line : got)
+            if (!one.count(line) && !other.count(line)) apart += "    + " + line + "\n";
+        for (const auto& line : one)
+            if (other.count(line) && !got.count(line)) apart += "    - " + line + "\n";
+        return apart;
+    }
+
     // Races `a` (Ann) against `b` (Bob) from each state: each race ends as one of the two runs
     // one after the other.
     void race(const Neighbourhood& n, const Member& a, const Member& b, int rounds) {
@@ -290,7 +310,7 @@ protected:
                     << b.name << "(" << b.arguments << "), round " << round << "\n  at once: " << raced.answers[0]
                     << " / " << raced.answers[1] << (raced.rows == annFirst.rows || raced.rows == bobFirst.rows
                                                           ? ""
-                                                          : ", rows of neither order")
+                                                          : ", rows of neither order:\n" + rowsApart(raced, annFirst, bobFirst))
                     << "\n  Ann first: " << annFirst.answers[0] << " / " << annFirst.answers[1]
                     << "\n  Bob first: " << bobFirst.answers[0] << " / " << bobFirst.answers[1];
                 if (::testing::Test::HasFailure()) return;
