@@ -92,8 +92,9 @@ struct Child {
     int exitCode = -1;
 };
 
-// Starts the run in a process of its own and waits until it reaches its stop or ends.
-Child runChild(const fs::path& work, std::map<std::string, std::string> settings, const Stop& stop) {
+// Starts the run in a process of its own and waits until it reaches its stop (where it waits to
+// be killed) or ends.
+Child startChild(const fs::path& work, std::map<std::string, std::string> settings, const Stop& stop) {
     int pipeFds[2];
     EXPECT_EQ(::pipe(pipeFds), 0);
     settings["stopChange"] = std::to_string(stop.change);
@@ -119,6 +120,12 @@ Child runChild(const fs::path& work, std::map<std::string, std::string> settings
     char byte = 0;
     child.stopped = ::read(pipeFds[0], &byte, 1) == 1;  // the stop reached, or the end (EOF)
     ::close(pipeFds[0]);
+    return child;
+}
+
+// Starts the run, kills it at its stop, and waits for its end.
+Child runChild(const fs::path& work, std::map<std::string, std::string> settings, const Stop& stop) {
+    Child child = startChild(work, std::move(settings), stop);
     if (child.stopped) ::kill(child.pid, SIGKILL);
     int status = 0;
     ::waitpid(child.pid, &status, 0);
@@ -379,29 +386,9 @@ TEST_P(RunKilled, ARunStartedBeforeAKilledRunHasEndedWaitsForItTakesItBackAndCom
     }
     // Stopped after its tables are made, holding what it holds, as a program killed a moment ago
     // may still hold it while it ends.
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    settings["stopChange"] = "0";
-    settings["stopAfterStep"] = "2";
-    settings["signal"] = std::to_string(pipeFds[1]);
-    {
-        std::ofstream out(t.path() / "settings", std::ios::trunc);
-        for (const auto& [k, v] : settings) out << k << "=" << v << "\n";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        ::setenv(kSpec, (t.path() / "settings").c_str(), 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=KilledRunChild.DISABLED_Run", "--gtest_also_run_disabled_tests",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the run never reached its stop";
-    ::close(pipeFds[0]);
+    const Child started = startChild(t.path(), settings, Stop{.change = 0, .afterStep = 2});
+    ASSERT_TRUE(started.stopped) << "the run never reached its stop";
+    const pid_t child = started.pid;
     fs::path journal;
     for (const auto& e : fs::directory_iterator(runsFolder(sources)))
         if (e.path().filename().string().rfind("run-" + std::to_string(child) + "-", 0) == 0 && e.path().extension() == ".journal")
