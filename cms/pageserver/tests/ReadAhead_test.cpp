@@ -119,14 +119,17 @@ TEST_P(ReadAhead, EveryKindOfPageIsAnsweredAsEachMemberWouldReadIt) {
     EXPECT_NE(team.find("<span>logged in</span>"), std::string::npos) << team;
 }
 
+// A page served after a change to the database (none where `change` is empty) holds `has`.
+struct PageAfterChange {
+    const char* what;
+    const char* change;
+    const char* page;
+    const char* has;
+};
+
 TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnItsOwn) {
     addPartsPages();
-    struct Case {
-        const char* what;
-        const char* change;
-        const char* page;
-        const char* has;
-    } cases[] = {
+    const PageAfterChange cases[] = {
         {"its levels, a folder among them, and the page after it, a folder", "", "13",
          "pageId=14\""},
         {"the same by its path", "", "01.en.02.02.01", "Products&nbsp;-&nbsp;"},
@@ -147,12 +150,7 @@ TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnI
 }
 
 TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {
-    struct Case {
-        const char* what;
-        const char* change;
-        const char* page;
-        const char* has;
-    } cases[] = {
+    const PageAfterChange cases[] = {
         {"a new title", "update VORPIX_PAGES_LIVE set Title = N'Welcome' where pageId = 1", "1", "'Welcome'"},
         {"a new body", "update VORPIX_BODIES_LIVE set bodyText = N'<p>fresh</p>' where pageId = 2", "2", "<p>fresh</p>"},
         {"a page taken off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 2", "2",
