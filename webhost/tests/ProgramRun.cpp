@@ -38,6 +38,12 @@ std::vector<std::string> ThrowawayUser::as(std::vector<std::string> argv) const 
     return argv;
 }
 
+std::string ThrowawayUser::cannotRun(const fs::path& program) const {
+    if (runProgram(fs::temp_directory_path(), as({"/usr/bin/test", "-x", program.string()})).exitCode == 0) return "";
+    return "the account " + name_ + " cannot run " + program.string() +
+           ": a folder above it may not be passed through by other accounts (clone the tree where they may)";
+}
+
 Ran runProgram(const fs::path& folder, const std::vector<std::string>& argv,
                const std::vector<std::pair<std::string, std::string>>& env) {
     const fs::path out = folder.string() + ".out", err = folder.string() + ".err";

@@ -30,6 +30,9 @@ public:
     const std::string& name() const { return name_; }
     // argv run as this account (runuser -u NAME -- argv...).
     std::vector<std::string> as(std::vector<std::string> argv) const;
+    // Why this account cannot run `program` (a folder above it it may not pass through, as below
+    // a folder of mode 0700), or empty when it can.
+    std::string cannotRun(const std::filesystem::path& program) const;
 
 private:
     std::string name_;

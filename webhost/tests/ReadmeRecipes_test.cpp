@@ -86,6 +86,8 @@ protected:
         if (::geteuid() == 0) {
             service_ = std::make_unique<ThrowawayUser>();
             ASSERT_FALSE(service_->name().empty()) << "useradd made no service account";
+            const fs::path index = fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-index";
+            if (const std::string why = service_->cannotRun(index); !why.empty()) GTEST_SKIP() << why;
         }
         account_ = service_ ? service_->name() : me();
         site_ = root_ / "srv/vorpix/site";

@@ -66,6 +66,7 @@ TEST(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRe
     ThrowawayUser service;
     if (root) {
         ASSERT_FALSE(service.name().empty()) << "useradd made no account";
+        if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
     }
     // Root reads any file: as root the host runs as a service account of its own; as an ordinary
     // user, over a file that even its owner may not read.
