@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -122,15 +124,23 @@ struct BoundParams {
     std::vector<Oid> types;
 };
 
+using Description = std::shared_ptr<const std::vector<ColumnInfo>>;
+
 class PostgresRows final : public Rows {
 public:
-    explicit PostgresRows(ResultPtr r) : r_(std::move(r)) {
+    // `described`: the columns of an answer of the same statement before, shared where this
+    // answer has the same ones.
+    explicit PostgresRows(ResultPtr r, const Description& described = nullptr) : r_(std::move(r)) {
+        rows_ = PQntuples(r_.get());
+        if (described && describes(*described)) {
+            columns_ = described;
+            return;
+        }
         int n = PQnfields(r_.get());
         auto columns = std::make_shared<std::vector<ColumnInfo>>();
         columns->reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) columns->push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
         columns_ = std::move(columns);
-        rows_ = PQntuples(r_.get());
     }
     const std::vector<ColumnInfo>& columns() const override { return *columns_; }
     std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
@@ -173,8 +183,18 @@ public:
     }
 
 private:
+    bool describes(const std::vector<ColumnInfo>& columns) const {
+        const int n = PQnfields(r_.get());
+        if (columns.size() != static_cast<std::size_t>(n)) return false;
+        for (int i = 0; i < n; ++i)
+            if (columns[i].kind != kindFromType(PQftype(r_.get(), i)) ||
+                std::strcmp(PQfname(r_.get(), i), columns[i].name.c_str()) != 0)
+                return false;
+        return true;
+    }
+
     ResultPtr r_;
-    std::shared_ptr<const std::vector<ColumnInfo>> columns_;
+    Description columns_;
     int rows_ = 0;
     int row_ = -1;
 };
@@ -193,6 +213,34 @@ bool preparable(const std::string& sql) {
     return false;
 }
 
+// A kept statement's key: its text and the types of its values. Looked up by a view of the
+// text as asked, so that a lookup copies nothing and hashes the text once.
+struct StatementKey {
+    std::string sql;
+    std::vector<Oid> types;
+};
+struct StatementKeyView {
+    StatementKeyView(std::string_view s, std::span<const Oid> t = {}) : sql(s), types(t) {}
+    StatementKeyView(const StatementKey& k) : sql(k.sql), types(k.types) {}
+    std::string_view sql;
+    std::span<const Oid> types;
+    StatementKey owned() const { return {std::string(sql), std::vector<Oid>(types.begin(), types.end())}; }
+};
+struct StatementKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(StatementKeyView k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.sql);
+        for (Oid t : k.types) h = (h ^ t) * 0x100000001b3ULL;
+        return h;
+    }
+};
+struct StatementKeyEqual {
+    using is_transparent = void;
+    bool operator()(StatementKeyView a, StatementKeyView b) const {
+        return a.sql == b.sql && std::equal(a.types.begin(), a.types.end(), b.types.begin(), b.types.end());
+    }
+};
+
 // The statements a connection keeps prepared in its session, by their text and the types of
 // their values: a text is prepared at its second run outside a transaction (so a text run once
 // costs no extra round trip), then runs by name without being parsed and planned again. At
@@ -207,63 +255,71 @@ public:
     static constexpr std::size_t kMaxSeen = 1024;
 
     // How a text runs now: by the name of its kept statement, prepared first under a new name
-    // (`prepare`, its second run; keep() it once prepared), or as sent (no name).
+    // (`prepare`, its second run; keep() it once prepared), or as sent (no name). `columns` is
+    // the description of the kept statement's last answer, if one was noted (describe()).
     struct Plan {
         std::string name;
         bool prepare = false;
+        Description columns;
     };
     template <typename Session>
-    Plan plan(Session& session, const std::string& key) {
+    Plan plan(Session& session, StatementKeyView key) {
         if (auto it = kept_.find(key); it != kept_.end()) {
             byUse_.splice(byUse_.end(), byUse_, it->second.use);
-            return {it->second.name, false};
+            return {it->second.name, false, it->second.columns};
         }
-        if (seen_.insert(key).second) {
-            if (seen_.size() > kMaxSeen) {
-                seen_.clear();
-                seen_.insert(key);
-            }
+        if (auto it = seen_.find(key); it == seen_.end()) {
+            if (seen_.size() >= kMaxSeen) seen_.clear();
+            seen_.insert(key.owned());
             return {};
+        } else {
+            seen_.erase(it);
         }
-        seen_.erase(key);
         if (kept_.size() >= kMaxKept) drop(session, byUse_.front());
-        return {"vorpix_" + std::to_string(++numbered_), true};
+        return {"vorpix_" + std::to_string(++numbered_), true, nullptr};
     }
-    void keep(const std::string& key, const std::string& name) {
-        auto use = byUse_.insert(byUse_.end(), key);
-        kept_.emplace(key, Kept{name, use});
+    void keep(StatementKeyView key, const std::string& name) {
+        if (kept_.find(key) != kept_.end()) return;
+        auto use = byUse_.insert(byUse_.end(), key.owned());
+        kept_.emplace(key.owned(), Kept{name, use, nullptr});
+    }
+    // Notes the description of a kept statement's answer, for its next answers to share.
+    void describe(StatementKeyView key, Description columns) {
+        if (auto it = kept_.find(key); it != kept_.end()) it->second.columns = std::move(columns);
     }
 
-    // The name of the kept statement, preparing it if this is the text's second run; empty when
-    // the text is to run as sent.
+    // How the text runs, preparing it if this is its second run; no name when it is to run as
+    // sent.
     template <typename Session>
-    std::string nameFor(Session& session, const std::string& key, const std::string& sql, const BoundParams& b) {
+    Plan planRun(Session& session, StatementKeyView key, const std::string& sql, const BoundParams& b) {
         Plan p = plan(session, key);
-        if (!p.prepare) return p.name;
+        if (!p.prepare) return p;
         ResultPtr r = session.prepareNamed(p.name, sql, b);
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return {};
         keep(key, p.name);
-        return p.name;
+        p.prepare = false;
+        return p;
     }
 
     // Deallocates the kept statement of the key, if any.
     template <typename Session>
-    void drop(Session& session, const std::string& key) {
+    void drop(Session& session, StatementKeyView key) {
         auto it = kept_.find(key);
         if (it == kept_.end()) return;
         ResultPtr r = session.execText("DEALLOCATE " + it->second.name);
-        byUse_.erase(it->second.use);
+        byUse_.erase(it->second.use);  // the key viewed may lie there: not read from here on
         kept_.erase(it);
     }
 
 private:
     struct Kept {
         std::string name;
-        std::list<std::string>::iterator use;
+        std::list<StatementKey>::iterator use;
+        Description columns;
     };
-    std::unordered_map<std::string, Kept> kept_;
-    std::list<std::string> byUse_;  // keys, the one used longest ago first
-    std::unordered_set<std::string> seen_;
+    std::unordered_map<StatementKey, Kept, StatementKeyHash, StatementKeyEqual> kept_;
+    std::list<StatementKey> byUse_;  // keys, the one used longest ago first
+    std::unordered_set<StatementKey, StatementKeyHash, StatementKeyEqual> seen_;
     unsigned long numbered_ = 0;
 };
 
@@ -666,20 +722,13 @@ private:
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
         return r;
     }
-    // A kept statement's key: the text and the types of its values.
-    static std::string keyOf(const std::string& sql, const BoundParams& b) {
-        std::string key = sql;
-        key += '\0';
-        for (Oid t : b.types) key += std::to_string(t) + ",";
-        return key;
-    }
     // The answer of the text's kept statement; null when the text is to run as sent.
     ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
-        std::string key = keyOf(sql, b);
-        std::string name = prepared_.nameFor(*this, key, sql, b);
-        if (name.empty()) return nullptr;
+        const StatementKeyView key(sql, b.types);
+        const PreparedStatements::Plan plan = prepared_.planRun(*this, key, sql, b);
+        if (plan.name.empty()) return nullptr;
         const auto sent = Clock::now();
-        send(PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
+        send(PQsendQueryPrepared(conn_, plan.name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
                                  b.lengths.data(), b.formats.data(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
@@ -696,16 +745,16 @@ private:
     // kept statement must go). A read whose preparing failed is marked `asSent`.
     std::vector<std::size_t> pipeline(const std::vector<std::string>& sqls, const std::vector<std::size_t>& left,
                                       std::vector<bool>& asSent, std::vector<Answer>& answers) {
-        const BoundParams none(Params{});
         struct Sent {
             std::size_t index;
-            std::string key;
+            StatementKeyView key;
             PreparedStatements::Plan plan;
         };
         // Planned before the pipeline begins: making room for a new kept statement runs a statement.
         std::vector<Sent> sent;
+        sent.reserve(left.size());
         for (std::size_t i : left) {
-            Sent s{i, keyOf(sqls[i], none), {}};
+            Sent s{i, StatementKeyView(sqls[i]), {}};
             if (!asSent[i] && preparable(sqls[i])) s.plan = prepared_.plan(*this, s.key);
             sent.push_back(std::move(s));
         }
@@ -739,7 +788,7 @@ private:
             return r;
         };
         std::vector<std::size_t> again;
-        std::vector<std::string> stale;
+        std::vector<StatementKeyView> stale;
         try {
         for (const Sent& s : sent) {
             if (s.plan.prepare) {
@@ -752,7 +801,14 @@ private:
             ResultPtr r = take();
             switch (PQresultStatus(r.get())) {
             case PGRES_TUPLES_OK:
-            case PGRES_COMMAND_OK: answers[s.index].rows = std::make_unique<PostgresRows>(std::move(r)); break;
+            case PGRES_COMMAND_OK: {
+                // A kept statement answers in the same shape each time: its description is made once.
+                auto rows = std::make_unique<PostgresRows>(std::move(r), s.plan.columns);
+                if (!s.plan.name.empty() && rows->sharedColumns() != s.plan.columns)
+                    prepared_.describe(s.key, rows->sharedColumns());
+                answers[s.index].rows = std::move(rows);
+                break;
+            }
             case PGRES_PIPELINE_ABORTED: again.push_back(s.index); break;
             default: {
                 const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -124,6 +125,37 @@ TEST_P(StatementCacheTest, AWriteInsideATransactionRolledBackIsGone) {
     EXPECT_EQ(ids("select id from t order by id"), "1,2");
     conn().Execute(insert);
     EXPECT_EQ(ids("select id from t order by id"), "1,2,7");
+}
+
+// A read sent ahead with others, its text kept by now, answers the columns its table has at
+// this run: renamed, of another type, or more of them.
+TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
+    const std::string all = "select * from t order by id";
+    // The first row's fields as "name=type ...", read ahead with another read.
+    auto described = [&] {
+        ReadSnapshot snapshot(conn());
+        readAhead(conn(), {all, "select id from t where id = 1"});
+        Recordset rs;
+        rs.Open(all, connection());
+        std::string out;
+        for (std::size_t i = 0; i < rs.FieldCount(); ++i)
+            out += rs.Fields(i).Name() + "=" + rs.Fields(i).Value().typeName() + " ";
+        return out;
+    };
+    struct Step {
+        std::vector<std::string> change;
+        const char* fields;
+    } steps[] = {
+        {{}, "id=Long name=String "},
+        {{"alter table t rename column name to title"}, "id=Long title=String "},
+        {{"drop table t", "create table t (id integer, title integer)", "insert into t (id, title) values (1, 5)"},
+         "id=Long title=Long "},
+        {{"alter table t add column extra varchar(5)"}, "id=Long title=Long extra=Null "},
+    };
+    for (const auto& step : steps) {
+        for (const auto& sql : step.change) conn().Execute(sql);
+        for (int visit = 0; visit < 3; ++visit) EXPECT_EQ(described(), step.fields) << step.fields << " visit " << visit;
+    }
 }
 
 SCRATCH_ON_BOTH_ENGINES(StatementCacheTest);
