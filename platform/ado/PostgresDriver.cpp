@@ -150,9 +150,11 @@ public:
     }
     com::Variant value(std::size_t column) const override {
         int c = static_cast<int>(column);
-        if (PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        // A null has no length: only an empty value is asked whether it is one.
+        const int length = PQgetlength(r_.get(), row_, c);
+        if (length == 0 && PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
         const char* p = PQgetvalue(r_.get(), row_, c);
-        std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
+        std::string_view text(p, static_cast<std::size_t>(length));
         ColumnKind kind = (*columns_)[column].kind;
         switch (kind) {
         case ColumnKind::Boolean: return com::Variant(text == "t");
@@ -598,6 +600,11 @@ private:
     // wait is asked whether it still answers, and given up when it does not; one that answers
     // nothing within the statement's wait and a connection's more is given up all the same.
     void awaitAnswer(Clock::time_point sent) {
+        // Most answers are in hand already, read with the ones before: no clock is asked for them.
+        if (const int flushed = PQflush(conn_); flushed < 0)
+            lost();
+        else if (flushed == 0 && !PQisBusy(conn_))
+            return;
         auto heard = Clock::now();
         const auto last = sent + waits_.statement + waits_.connect;
         for (;;) {
@@ -658,7 +665,7 @@ private:
         if (noWait_ && !sessionNoWait_ && idle) {
             // A write carries the setting in its own condition, evaluated before any row is
             // touched: one statement, kept prepared as any other.
-            if (auto gated = withCondition(sql, kNoWaitCondition)) {
+            if (const auto& gated = gatedText(sql)) {
                 if (ResultPtr r = runPrepared(*gated, b)) return r;
                 return runAsSent(*gated, b);
             }
@@ -670,6 +677,14 @@ private:
         if (idle && preparable(sql))
             if (ResultPtr r = runPrepared(sql, b)) return r;
         return runAsSent(sql, b);
+    }
+    // The text with the lock wait's setting in its own condition, if it is a write that takes one;
+    // rewritten once per text, since the rewriting reads the whole statement. Valid until the next
+    // call.
+    const std::optional<std::string>& gatedText(const std::string& sql) {
+        if (auto it = gated_.find(sql); it != gated_.end()) return it->second;
+        if (gated_.size() >= kMaxGated) gated_.clear();
+        return gated_.emplace(sql, withCondition(sql, kNoWaitCondition)).first->second;
     }
     // The statement after the setting of the lock wait for its own transaction, both in one round
     // trip: the two run in one implicit transaction up to the pipeline's end (or, after BEGIN, in
@@ -860,6 +875,8 @@ private:
     std::vector<std::pair<std::string, std::string>> params_;  // the connection's keys, asked again by serverAnswers
     PGconn* conn_ = nullptr;
     PreparedStatements prepared_;
+    static constexpr std::size_t kMaxGated = 256;
+    std::unordered_map<std::string, std::optional<std::string>> gated_;  // gatedText()'s, by the text as asked
     bool noWait_ = false;         // locks are not waited for (waitForLocks)
     bool sessionNoWait_ = false;  // ... by the session's own setting
     bool broken_ = false;         // a pipeline left the session unusable
