@@ -203,16 +203,14 @@ private:
 
 // Reads and writes of rows (select, insert, update, delete) may be kept prepared; other
 // statements (transactions, settings, table definitions) always run as sent.
-bool preparable(const std::string& sql) {
-    std::size_t n = 0;
-    while (n < sql.size() && ((sql[n] >= 'a' && sql[n] <= 'z') || (sql[n] >= 'A' && sql[n] <= 'Z'))) ++n;
-    std::string_view word(sql.data(), n);
-    for (std::string_view w : {"select", "insert", "update", "delete"})
-        if (word.size() == w.size() && std::equal(word.begin(), word.end(), w.begin(), [](char a, char b) {
-                return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
-            }))
-            return true;
-    return false;
+bool preparable(std::string_view sql) {
+    // The first word, of letters only: each of the four has six.
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (sql.size() < 6 || (sql.size() > 6 && letter(sql[6]))) return false;
+    char lower[6];
+    for (std::size_t i = 0; i < 6; ++i) lower[i] = static_cast<char>(sql[i] | 0x20);  // a letter's small form
+    const std::string_view word(lower, 6);
+    return word == "select" || word == "insert" || word == "update" || word == "delete";
 }
 
 // A kept statement's key: its text and the types of its values. Looked up by a view of the
