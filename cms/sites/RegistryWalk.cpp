@@ -1,6 +1,7 @@
 // RegistryWalk.cpp - walking up the page tree to the template, style sheet or base template.
 #include "cms/sites/RegistryWalk.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -28,23 +29,53 @@ std::string walkQuery(const char* pageColumn, const std::string& pages, const st
     return sql += '\'';
 }
 
-// The page's path and its ancestors' up to the website root, the page's first.
+// The page's path and its ancestors' up to the website root, the page's first. A path of ASCII
+// letters only has levels of three bytes.
 std::vector<std::string> pathUp(std::string path) {
     std::vector<std::string> paths;
+    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        paths.reserve(path.size() / 3);
+        for (std::size_t n = path.size(); n >= 5; n -= 3) paths.emplace_back(path, 0, n);
+        return paths;
+    }
     for (; tree::length(path) >= 5; path = tree::parentPath(path)) paths.push_back(path);
     return paths;
+}
+
+// sqlTextList of the paths (distinct: each is shorter than the one before).
+void appendPathList(std::string& sql, const std::vector<std::string>& paths) {
+    for (const auto& p : paths) {
+        sql.append(&p == &paths.front() ? "('" : ", '");
+        appendSqlQuoted(sql, p);
+        sql.push_back('\'');
+    }
+    if (!paths.empty()) sql.push_back(')');
+}
+
+std::size_t listLength(const std::vector<std::string>& paths) {
+    std::size_t n = 2;
+    for (const auto& p : paths) n += p.size() + 4;
+    return n;
 }
 
 // On the public road the rows of the page and its ancestors are read at once, for the walks of all
 // three kinds (the page server sends the read ahead).
 std::string walksQuery(const std::string& pages, const std::vector<std::string>& paths) {
-    return "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " + sqlTextList(paths);
+    std::string sql;
+    sql.reserve(80 + pages.size() + listLength(paths));
+    sql.append("select nodeId, template, stylesheet, baseTemplate from ").append(pages).append(" where nodeId in ");
+    appendPathList(sql, paths);
+    return sql;
 }
 
 std::string filesQuery(const RegistryColumns& columns, const std::string& pages, const std::vector<std::string>& paths) {
-    return std::string("select ") + columns.idColumn + ", " + columns.fileColumn + " from " + columns.table + " where " +
-           columns.idColumn + " in (select " + columns.pageColumn + " from " + pages + " where nodeId in " +
-           sqlTextList(paths) + ")";
+    std::string sql;
+    sql.reserve(120 + pages.size() + listLength(paths));
+    sql.append("select ").append(columns.idColumn).append(", ").append(columns.fileColumn).append(" from ");
+    sql.append(columns.table).append(" where ").append(columns.idColumn).append(" in (select ");
+    sql.append(columns.pageColumn).append(" from ").append(pages).append(" where nodeId in ");
+    appendPathList(sql, paths);
+    return sql += ')';
 }
 
 // The walk's id: the first level from the page up whose column is not 0; 0 when none is, or the
