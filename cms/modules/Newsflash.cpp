@@ -2,6 +2,7 @@
 #include "cms/modules/Newsflash.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "cms/core/BatchReads.h"
@@ -109,18 +110,32 @@ void Newsflash::fillItems() {
             };
             std::vector<Row> rows;
             {
+                // The rows shown, and whether there is any: the rest is not looked at.
+                const std::size_t wanted = std::max<std::int16_t>(numberOfItems_, 1);
                 Recordset rs;
                 rs.Open(sql, conn_);
-                auto t = [&](const char* c) { return vb::TextOf(rs.Fields(c).Value()); };
-                for (; !rs.Eof(); rs.MoveNext())
-                    rows.push_back({t("msgB_itemImage"), t("msgB_itemTitle"), t("msgB_itemDesc"), t("msgB_itemDate"),
-                                    t("msgB_itemLink"), t("msgB_itemLinkText")});
+                if (!rs.Eof()) {
+                    const platform::ado::Field image = rs.Fields("msgB_itemImage"), title = rs.Fields("msgB_itemTitle"),
+                                               desc = rs.Fields("msgB_itemDesc"), date = rs.Fields("msgB_itemDate"),
+                                               link = rs.Fields("msgB_itemLink"),
+                                               linkText = rs.Fields("msgB_itemLinkText");
+                    auto t = [](const platform::ado::Field& f) { return vb::TextOf(f.Value()); };
+                    for (; !rs.Eof() && rows.size() < wanted; rs.MoveNext())
+                        rows.push_back({t(image), t(title), t(desc), t(date), t(link), t(linkText)});
+                }
             }
             if (rows.empty()) {
                 digest.replaceBlock("nfItem", "");
             } else {
                 if (digest.blockExists("nfEmpty")) digest.replaceBlock("nfEmpty", "");
                 std::string list;
+                std::optional<std::string> months[12];  // each month's label asked once
+                auto monthOf = [&](std::int16_t month) -> std::string {
+                    if (month < 1 || month > 12) return getLabel(lang_, month);
+                    auto& label = months[month - 1];
+                    if (!label) label = getLabel(lang_, month);
+                    return *label;
+                };
                 const std::size_t count = std::min<std::size_t>(rows.size(), std::max<std::int16_t>(numberOfItems_, 0));
                 for (std::size_t k = 0; k < count; ++k) {
                     const Row& r = rows[k];
@@ -144,7 +159,7 @@ void Newsflash::fillItems() {
                     item.replaceTag("nfMM", vb::Mid(r.date, 5, 2));
                     item.replaceTag("nfYY", vb::Mid(r.date, 3, 2));
                     item.replaceTag("nfYYYY", vb::Left(r.date, 4));
-                    item.replaceTag("nfMMM", htmlEncode(getLabel(lang_, vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
+                    item.replaceTag("nfMMM", htmlEncode(monthOf(vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
                     // The link keeps its letter case: documents live on a case-sensitive file system.
                     const std::string link = modules::linkNotation(r.link);
                     if (!link.empty()) {
