@@ -68,6 +68,20 @@ std::string groupsQuery(double pageId) {
 }
 // A level's entries (addItems) and a folder's pages as isPage and hasAccess walk into them.
 const char* const kEntryColumns = "pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo";
+// The names of a column list ("a, b"), as the kept reads name their columns.
+std::vector<std::string> namesOf(std::string_view columns) {
+    std::vector<std::string> names;
+    for (const auto& c : vb::Split(columns, ",")) names.push_back(vb::Trim(c));
+    return names;
+}
+struct ColumnNames {
+    std::vector<std::string> live = namesOf(kLiveColumns), access = namesOf(kAccessColumns),
+                             entry = namesOf(kEntryColumns), pageId{"pageId"}, groupId{"groupId"};
+};
+const ColumnNames& names() {
+    static const ColumnNames made;
+    return made;
+}
 std::string childrenQuery(std::string_view columns, std::string_view table, const std::string& parent) {
     return "select " + std::string(columns) + " from " + std::string(table) + " where parent = '" + sqlQuote(parent) +
            "' order by orderId";
@@ -160,6 +174,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         header_.clear();
         content_.clear();
         mode_ = vb::UCase(vb::Trim(mode));
+        sentAhead_.clear();
         // The page lookups answer the same on the design and the live side (PageIdentity.h).
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return false;
@@ -194,6 +209,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
             std::vector<std::string> reads = entryReads(root_);
             reads.push_back(moduleTemplateQuery(templateId));
             readAhead(conn_, reads);
+            sentAhead_ = root_;
         }
 
         auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
@@ -290,7 +306,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // Where reads go ahead they are all sent at once, written so that none waits for another's
     // answer; elsewhere the later ones name the pages the entries' answer gives.
     const bool ahead = readsAhead(conn_);
-    if (ahead) readAhead(conn_, entryReads(parent));
+    if (ahead && parent != sentAhead_) readAhead(conn_, entryReads(parent));
     const bool access = mode_.empty() && extranet_ == 0;
     // An entry that is a page, named by its path as isPage and hasAccess look it up, is judged
     // from its own row: the answer those reads would take from this batch. Any other entry (a
@@ -362,7 +378,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         return left;
     };
     auto keepLiveRows = [&] {
-        platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"},
+        platform::ado::keepReadsOf(*conn, children, "nodeId", names().live,
                                    unjudged(paths, judgedPaths), liveEntryQuery);
     };
     if (!access) keepLiveRows();
@@ -382,16 +398,20 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                 if (seen.insert(vb::TextOf(rs.Fields("parent").Value())).second)
                     firstPages.push_back(vb::TextOf(rs.Fields("pageId").Value()));
         }
-        auto keepFolders = [&](std::string_view columns) {
-            std::vector<std::string> named;
-            for (const auto& c : vb::Split(columns, ",")) named.push_back(vb::Trim(c));
-            platform::ado::keepReadsOf(*conn, inFolders, "parent", named, folders, [&](const std::string& folder) {
+        auto keepFolders = [&](std::string_view columns, const std::vector<std::string>& named,
+                               const std::vector<std::string>& of) {
+            platform::ado::keepReadsOf(*conn, inFolders, "parent", named, of, [&](const std::string& folder) {
                 return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
             });
         };
-        keepFolders(kLiveColumns);
-        keepFolders(kEntryColumns);
-        if (access) keepFolders(kAccessColumns);
+        keepFolders(kLiveColumns, names().live, folders);
+        // The next level's entries only of the folders the menu may open (as addItems goes on).
+        const long maxLen = tree::length(root_) + 3L * maxLevels_, parentLen = tree::length(parent);
+        std::vector<std::string> opening;
+        for (const auto& f : folders)
+            if (const long len = tree::length(f); len < maxLen && len > parentLen) opening.push_back(f);
+        keepFolders(kEntryColumns, names().entry, opening);
+        if (access) keepFolders(kAccessColumns, names().access, folders);
     }
     if (!access) return shown;
     // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet
@@ -437,14 +457,14 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         for (const auto& path : paths)
             if (later.count(path) == 0) now.push_back(path);
         now.push_back(parent);
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, now,
+        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, now,
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
     }
     auto keepAccessRows = [&] {
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unjudged(deferred, judgedPaths),
+        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, unjudged(deferred, judgedPaths),
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
         keepLiveRows();
-        platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, unjudged(ids, judgedIds),
+        platform::ado::keepReadsOf(*conn, children, "pageId", names().access, unjudged(ids, judgedIds),
                                    [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
     };
     if (!vb::CBool(application_->Value("vorpix_extranet"))) {
@@ -469,7 +489,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                                      : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
                                            sqlIdList(grouped) + " order by groupId";
     auto keepGroups = [&](const std::vector<std::string>& of) {
-        platform::ado::keepReadsOf(*conn, groups, "pageId", {"groupId"}, of,
+        platform::ado::keepReadsOf(*conn, groups, "pageId", names().groupId, of,
                                    [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
     };
     // The groups of every page but the entries that may be judged here, whose first group
