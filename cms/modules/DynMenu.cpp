@@ -330,6 +330,9 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     const std::string today = vorpix::today();
     {
         std::vector<std::string> trimmedPaths;
+        // Room for a menu level's usual few entries at once.
+        for (auto* v : {&paths, &ids, &trimmedPaths}) v->reserve(16);
+        candidates.reserve(16);
         Recordset rs;
         rs.Open(children, conn_);
         // Each column found once: the fields give the current row's values.
@@ -514,15 +517,19 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         keepAccessRows();
         return shown;
     }
-    ids.insert(ids.end(), firstPages.begin(), firstPages.end());
-    ids.push_back(parentId);
+    // The groups of the entries, of the folders' first pages and of the level's own page (the
+    // access rows stay those of the entries: no other is read by id).
     std::vector<double> grouped;
     std::vector<std::string> keys;
-    for (const auto& id : ids) {
-        if (!vb::IsNumeric(Variant(id))) continue;  // a damaged row's id: its own read as before
-        grouped.push_back(vb::CDbl(Variant(id)));
+    auto groupsOf = [&](const std::string& id) {
+        const Variant value(id);
+        if (!vb::IsNumeric(value)) return;  // a damaged row's id: its own read as before
+        grouped.push_back(vb::CDbl(value));
         keys.push_back(tree::idText(grouped.back()));
-    }
+    };
+    for (const auto& id : ids) groupsOf(id);
+    for (const auto& id : firstPages) groupsOf(id);
+    groupsOf(parentId);
     if (grouped.empty()) {
         keepAccessRows();
         return shown;
