@@ -72,8 +72,9 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             imageWidth_ = vb::CInt(rs.Fields("imageWidth").Value());
             imageHeight_ = vb::CInt(rs.Fields("imageHeight").Value());
         }
-        // The template's row and the items at once.
-        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), itemsQuery()});
+        // The template's row and the items at once (the items' read written once, with one day).
+        const std::string items = itemsQuery();
+        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), items});
         auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
         if (!text) return false;
         template_ = *text;
@@ -81,12 +82,12 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
         tpl.setStrVal(*text);
         if (tpl.blockExists("vorpix_head")) header_ = tpl.extractBlock("vorpix_head");
         if (tpl.blockExists("vorpix_content")) content_ = tpl.extractBlock("vorpix_content");
-        fillItems();
+        fillItems(items);
         return true;
     });
 }
 
-void Newsflash::fillItems() {
+void Newsflash::fillItems(const std::string& items) {
     guarded("Error in function fillItems (newsflash) !", [&] {
         HTMLTemplate digest(context_);
         HTMLTemplate item(context_);
@@ -101,7 +102,7 @@ void Newsflash::fillItems() {
                                {"nfDefault", "nfNoImage", "nfImageLeft", "nfImageRight", "nfImageTop", "nfImageBottom"});
 
         if (digest.blockExists("nfItem")) {
-            const std::string sql = itemsQuery();
+            const std::string& sql = items;
             if (sql.empty())
                 throw platform::com::ComError(platform::com::err::Application,
                                               "The newsflash has no valid item order or mode.");
