@@ -68,6 +68,20 @@ std::string groupsQuery(double pageId) {
 }
 // A level's entries (addItems) and a folder's pages as isPage and hasAccess walk into them.
 const char* const kEntryColumns = "pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo";
+// The names of a column list ("a, b"), as the kept reads name their columns.
+std::vector<std::string> namesOf(std::string_view columns) {
+    std::vector<std::string> names;
+    for (const auto& c : vb::Split(columns, ",")) names.push_back(vb::Trim(c));
+    return names;
+}
+struct ColumnNames {
+    std::vector<std::string> live = namesOf(kLiveColumns), access = namesOf(kAccessColumns),
+                             entry = namesOf(kEntryColumns), pageId{"pageId"}, groupId{"groupId"};
+};
+const ColumnNames& names() {
+    static const ColumnNames made;
+    return made;
+}
 std::string childrenQuery(std::string_view columns, std::string_view table, const std::string& parent) {
     return "select " + std::string(columns) + " from " + std::string(table) + " where parent = '" + sqlQuote(parent) +
            "' order by orderId";
@@ -160,6 +174,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         header_.clear();
         content_.clear();
         mode_ = vb::UCase(vb::Trim(mode));
+        sentAhead_.clear();
         // The page lookups answer the same on the design and the live side (PageIdentity.h).
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return false;
@@ -194,6 +209,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
             std::vector<std::string> reads = entryReads(root_);
             reads.push_back(moduleTemplateQuery(templateId));
             readAhead(conn_, reads);
+            sentAhead_ = root_;
         }
 
         auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
@@ -290,26 +306,33 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // Where reads go ahead they are all sent at once, written so that none waits for another's
     // answer; elsewhere the later ones name the pages the entries' answer gives.
     const bool ahead = readsAhead(conn_);
-    if (ahead) readAhead(conn_, entryReads(parent));
+    if (ahead && parent != sentAhead_) readAhead(conn_, entryReads(parent));
     const bool access = mode_.empty() && extranet_ == 0;
-    // An entry that is a page, named by its path as isPage and hasAccess look it up, is judged
-    // from its own row: the answer those reads would take from this batch. Any other entry (a
-    // folder, a path written otherwise, one whose path or id another entry shares, an extranet's)
-    // is asked through them, from the reads kept below.
+    // An entry named by its path as isPage and hasAccess look it up is judged from its own row,
+    // and a folder from its first page's as they walk into it: the answers those reads would take
+    // from these batches. Any other entry (a path written otherwise, one whose path or id another
+    // entry shares, a folder whose first page is a folder, an extranet's group that asks for the
+    // visitor's login) is asked through them, from the reads kept below.
     struct Candidate {
         std::string path;
         std::string pageId;  // the key its live row is found by
-        bool onLine = false;
+        bool onLine = false;  // a folder's: its first page's, once found
         double number = 0;  // the page id's value and its text as the groups are found by, once opened
         std::string key;
+        bool folder = false;
+        bool judged = true;  // false for a folder until its first page is found
+        std::string childPath, childKey;  // a folder's first page (its key: none unless a number)
     };
     std::vector<Candidate> candidates;
     std::unordered_set<std::string> sharedPaths, sharedIds;
     // What addItems will ask for each entry, read for all of them at once.
     std::vector<std::string> paths, ids, folders;
+    const std::string today = vorpix::today();
     {
-        const std::string today = vorpix::today();
         std::vector<std::string> trimmedPaths;
+        // Room for a menu level's usual few entries at once.
+        for (auto* v : {&paths, &ids, &trimmedPaths}) v->reserve(16);
+        candidates.reserve(16);
         Recordset rs;
         rs.Open(children, conn_);
         // Each column found once: the fields give the current row's values.
@@ -325,9 +348,10 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             std::string trimmed = vb::Trim(raw);
             const std::string id = vb::TextOf(pageId->Value());
             const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(type->Value())), "F");
-            if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
-                candidates.push_back({path, id, onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), today),
-                                      0, std::string()});
+            if (path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
+                candidates.push_back({path, id,
+                                      !folder && onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), today),
+                                      0, std::string(), folder, !folder});
             if (folder) folders.push_back(trimmed);
             trimmedPaths.push_back(std::move(trimmed));
             paths.push_back(std::move(path));
@@ -354,7 +378,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         judgedIds.insert(c.pageId);
     };
     for (const auto& c : candidates)
-        if (!c.onLine || !access) settle(c, c.onLine);
+        if (!c.folder && (!c.onLine || !access)) settle(c, c.onLine);
     auto unjudged = [](const std::vector<std::string>& keys, const TextViews& judged) {
         std::vector<std::string> left;
         for (const auto& k : keys)
@@ -362,38 +386,78 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         return left;
     };
     auto keepLiveRows = [&] {
-        platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"},
+        platform::ado::keepReadsOf(*conn, children, "nodeId", names().live,
                                    unjudged(paths, judgedPaths), liveEntryQuery);
     };
-    if (!access) keepLiveRows();
     // A folder entry is judged by its first page: its pages (and the next level's entries, should
     // the menu open the folder) read for every folder of the level at once.
     std::vector<std::string> firstPages;
+    const std::string inFolders = folders.empty() ? std::string()
+                                  : ahead         ? folderPagesQuery(parent)
+                                                  : "select " + std::string(kEntryColumns) +
+                                                ", parent from VORPIX_PAGES_LIVE where parent in " +
+                                                sqlTextList(folders) + " order by orderId";
+    auto keepFolders = [&](std::string_view columns, const std::vector<std::string>& named,
+                           const std::vector<std::string>& of) {
+        if (folders.empty()) return;
+        platform::ado::keepReadsOf(*conn, inFolders, "parent", named, of, [&](const std::string& folder) {
+            return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
+        });
+    };
     if (!folders.empty()) {
-        const std::string inFolders = ahead ? folderPagesQuery(parent)
-                                            : "select " + std::string(kEntryColumns) +
-                                                  ", parent from VORPIX_PAGES_LIVE where parent in " +
-                                                  sqlTextList(folders) + " order by orderId";
-        {
-            Recordset rs;
-            rs.Open(inFolders, conn_);
-            std::set<std::string> seen;
-            for (; !rs.Eof(); rs.MoveNext())
-                if (seen.insert(vb::TextOf(rs.Fields("parent").Value())).second)
-                    firstPages.push_back(vb::TextOf(rs.Fields("pageId").Value()));
-        }
-        auto keepFolders = [&](std::string_view columns) {
-            std::vector<std::string> named;
-            for (const auto& c : vb::Split(columns, ",")) named.push_back(vb::Trim(c));
-            platform::ado::keepReadsOf(*conn, inFolders, "parent", named, folders, [&](const std::string& folder) {
-                return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
-            });
-        };
-        keepFolders(kLiveColumns);
-        keepFolders(kEntryColumns);
-        if (access) keepFolders(kAccessColumns);
+        // Each folder entry's first page (the batch is in the pages' order): what isPage and
+        // hasAccess read of it, found by the folder's path byte for byte as their kept reads are.
+        std::unordered_map<std::string_view, Candidate*> waiting;
+        for (auto& c : candidates)
+            if (c.folder) waiting.emplace(c.path, &c);
+        Recordset rs;
+        rs.Open(inFolders, conn_);
+        std::set<std::string> seen;
+        if (!rs.Eof())
+            for (const platform::ado::Field up = rs.Fields("parent"), pageId = rs.Fields("pageId"),
+                                            nodeId = rs.Fields("nodeId"), type = rs.Fields("type"),
+                                            online = rs.Fields("online"), onlineFrom = rs.Fields("onlineFrom"),
+                                            onlineTo = rs.Fields("onlineTo");
+                 !rs.Eof(); rs.MoveNext()) {
+                if (seen.insert(vb::TextOf(up.Value())).second) firstPages.push_back(vb::TextOf(pageId.Value()));
+                if (waiting.empty() || !up.Value().isString()) continue;
+                auto w = waiting.find(up.Value().asString());
+                if (w == waiting.end()) continue;
+                Candidate& c = *w->second;
+                waiting.erase(w);
+                try {
+                    const std::string kind = vb::Trim(vb::TextOf(type.Value()));
+                    const bool plain = std::all_of(kind.begin(), kind.end(),
+                                                   [](char k) { return static_cast<unsigned char>(k) < 0x80; });
+                    if (!plain || platform::com::iequals(kind, "F")) continue;  // the walks go on: asked as before
+                    c.onLine = onLineToday(onlineFrom.Value(), onlineTo.Value(), &online.Value(), today);
+                    c.childPath = vb::Trim(vb::TextOf(nodeId.Value()));
+                    if (const Variant& id = pageId.Value(); vb::IsNumeric(id)) c.childKey = tree::idText(vb::CDbl(id));
+                    c.judged = true;
+                } catch (...) {
+                    c.onLine = false;  // a value that fails is left to isPage, which reports it as its own
+                }
+            }
     }
-    if (!access) return shown;
+    for (const auto& c : candidates)
+        if (c.folder && c.judged && (!c.onLine || !access)) settle(c, c.onLine);
+    // The next level's entries only of the folders the menu may open (as addItems goes on).
+    const long maxLen = tree::length(root_) + 3L * maxLevels_, parentLen = tree::length(parent);
+    std::vector<std::string> opening;
+    for (const auto& f : folders)
+        if (const long len = tree::length(f); len < maxLen && len > parentLen) opening.push_back(f);
+    keepFolders(kEntryColumns, names().entry, opening);
+    // What isPage and hasAccess read of the folders left to them.
+    auto keepFolderPages = [&] {
+        const std::vector<std::string> left = unjudged(folders, judgedPaths);
+        keepFolders(kLiveColumns, names().live, left);
+        if (access) keepFolders(kAccessColumns, names().access, left);
+    };
+    if (!access) {
+        keepLiveRows();
+        keepFolderPages();
+        return shown;
+    }
     // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet
     // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
     // pages').
@@ -416,7 +480,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                 designIds.emplace(std::move(path), vb::TextOf(pageId.Value()));
             }
         for (auto& c : candidates) {
-            if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
+            if (!c.onLine || sharedIds.count(c.pageId) != 0 || (c.folder && c.childKey.empty())) continue;
             auto found = designIds.find(c.path);
             if (found == designIds.end() || !vb::IsNumeric(Variant(found->second))) continue;
             const Variant id(c.pageId);
@@ -437,30 +501,35 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         for (const auto& path : paths)
             if (later.count(path) == 0) now.push_back(path);
         now.push_back(parent);
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, now,
+        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, now,
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
     }
     auto keepAccessRows = [&] {
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unjudged(deferred, judgedPaths),
+        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, unjudged(deferred, judgedPaths),
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
         keepLiveRows();
-        platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, unjudged(ids, judgedIds),
+        platform::ado::keepReadsOf(*conn, children, "pageId", names().access, unjudged(ids, judgedIds),
                                    [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
+        keepFolderPages();
     };
     if (!vb::CBool(application_->Value("vorpix_extranet"))) {
         for (const Candidate* c : opened) settle(*c, true);
         keepAccessRows();
         return shown;
     }
-    ids.insert(ids.end(), firstPages.begin(), firstPages.end());
-    ids.push_back(parentId);
+    // The groups of the entries, of the folders' first pages and of the level's own page (the
+    // access rows stay those of the entries: no other is read by id).
     std::vector<double> grouped;
     std::vector<std::string> keys;
-    for (const auto& id : ids) {
-        if (!vb::IsNumeric(Variant(id))) continue;  // a damaged row's id: its own read as before
-        grouped.push_back(vb::CDbl(Variant(id)));
+    auto groupsOf = [&](const std::string& id) {
+        const Variant value(id);
+        if (!vb::IsNumeric(value)) return;  // a damaged row's id: its own read as before
+        grouped.push_back(vb::CDbl(value));
         keys.push_back(tree::idText(grouped.back()));
-    }
+    };
+    for (const auto& id : ids) groupsOf(id);
+    for (const auto& id : firstPages) groupsOf(id);
+    groupsOf(parentId);
     if (grouped.empty()) {
         keepAccessRows();
         return shown;
@@ -469,7 +538,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                                      : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
                                            sqlIdList(grouped) + " order by groupId";
     auto keepGroups = [&](const std::vector<std::string>& of) {
-        platform::ado::keepReadsOf(*conn, groups, "pageId", {"groupId"}, of,
+        platform::ado::keepReadsOf(*conn, groups, "pageId", names().groupId, of,
                                    [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
     };
     // The groups of every page but the entries that may be judged here, whose first group
@@ -496,34 +565,48 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                               !vb::TextOf(session_->Value("vrx_password")).empty();
         std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
         std::vector<std::string> left;
+        // The group hasAccess judges a row by: its page's first group (0: its parent's, walked
+        // once for the level); unknown where the batch holds none of the page.
+        auto groupAt = [&](const std::string& key, const std::string& path) -> std::optional<std::optional<Group>> {
+            auto found = firstGroup.find(key);
+            if (found == firstGroup.end()) return std::nullopt;
+            std::optional<Group> group{Group{vb::CInt(found->second), 0}};
+            if (group->groupId == 0) {
+                const std::string up = tree::parentPath(path);
+                auto walked = inherited.find(up);
+                if (walked == inherited.end())
+                    walked = inherited.emplace(up, tree::length(up) > 4 ? groupOf(up, identity::getPageId(conn_, up))
+                                                                        : group).first;
+                group = walked->second;
+            }
+            return group;
+        };
+        // Passed, refused, or unknown where that asks for the visitor's membership.
+        auto verdictOf = [&](const std::optional<Group>& group) -> std::optional<bool> {
+            if (!group) return false;
+            if (group->groupId <= 1 || !loggedIn) return group->groupId <= 1;
+            return std::nullopt;
+        };
         for (const Candidate* c : opened) {
-            const std::string& key = c->key;
             std::optional<bool> verdict;
             try {
-                if (auto found = firstGroup.find(key); found != firstGroup.end()) {
-                    std::optional<Group> group{Group{vb::CInt(found->second), 0}};
-                    if (group->groupId == 0) {
-                        // Inherited: the walk hasAccess makes from the parent, once for the level.
-                        const std::string up = tree::parentPath(c->path);
-                        auto walked = inherited.find(up);
-                        if (walked == inherited.end())
-                            walked = inherited.emplace(up, tree::length(up) > 4
-                                                               ? groupOf(up, identity::getPageId(conn_, up))
-                                                               : group).first;
-                        group = walked->second;
-                    }
-                    if (!group)
-                        verdict = false;
-                    else if (group->groupId <= 1 || !loggedIn)
-                        verdict = group->groupId <= 1;
+                const auto group = groupAt(c->key, c->path);
+                if (group) verdict = verdictOf(*group);
+                if (verdict && *verdict && c->folder) {
+                    // A folder passed goes on to its first page, as hasAccess walks into it; the
+                    // folder's own group is what that page inherits from it.
+                    inherited.emplace(c->path, *group);
+                    verdict.reset();
+                    if (const auto first = groupAt(c->childKey, c->childPath)) verdict = verdictOf(*first);
                 }
             } catch (...) {
                 // A value or read that fails is left to hasAccess, which reports it as its own.
+                verdict.reset();
             }
             if (verdict)
                 settle(*c, *verdict);
             else
-                left.push_back(key);
+                left.push_back(c->key);
         }
         if (!left.empty()) keepGroups(left);
     }

@@ -92,6 +92,7 @@ private:
     std::string mode_;
     std::string current_;
     std::string root_;
+    std::string sentAhead_;  // the level whose entries' reads load sent ahead with the template's
     int minLevels_ = 0, maxLevels_ = 0, display_ = 0, extranet_ = 0;
     std::vector<Entry> entries_;
 };

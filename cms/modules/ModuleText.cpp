@@ -51,6 +51,10 @@ std::string replaceText(std::string_view text, std::string_view find, std::strin
     return out;
 }
 
+// Whether replaceText of every find holding `sign` leaves the text as it stands: an ASCII text
+// without that sign (any other may be rewritten by its decoding).
+bool keptAsIs(std::string_view text, char sign) { return ascii(text) && text.find(sign) == std::string_view::npos; }
+
 }  // namespace
 
 ImageSize imageSize(const Variant& conn, std::string_view site, std::string_view file, std::int16_t limitWidth,
@@ -93,12 +97,14 @@ std::string descriptionHtml(std::string_view description, bool htmlAllowed, cons
         static const std::pair<const char*, const char*> protect[] = {
             {"<br>", "|br|"}, {"<b>", "|b|"}, {"</b>", "|/b|"}, {"<u>", "|u|"},
             {"</u>", "|/u|"}, {"<i>", "|i|"}, {"</i>", "|/i|"}};
-        for (const auto& [tag, mark] : protect) text = replaceText(text, tag, mark);
+        if (!keptAsIs(text, '<'))
+            for (const auto& [tag, mark] : protect) text = replaceText(text, tag, mark);
         text = encode(text);
         static const std::pair<const char*, const char*> restore[] = {
             {"|b|", "<b>"}, {"|/b|", "</b>"}, {"|u|", "<u>"}, {"|/u|", "</u>"},
             {"|i|", "<i>"}, {"|/i|", "</i>"}, {"|br|", "<br>"}};
-        for (const auto& [mark, tag] : restore) text = replaceText(text, mark, tag);
+        if (!keptAsIs(text, '|'))
+            for (const auto& [mark, tag] : restore) text = replaceText(text, mark, tag);
         text = vb::Replace(text, "  ", "&nbsp; ");
     }
     text = vb::Replace(text, "\r\n", "<br>");

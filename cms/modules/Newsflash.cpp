@@ -2,6 +2,7 @@
 #include "cms/modules/Newsflash.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "cms/core/BatchReads.h"
@@ -71,8 +72,9 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             imageWidth_ = vb::CInt(rs.Fields("imageWidth").Value());
             imageHeight_ = vb::CInt(rs.Fields("imageHeight").Value());
         }
-        // The template's row and the items at once.
-        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), itemsQuery()});
+        // The template's row and the items at once (the items' read written once, with one day).
+        const std::string items = itemsQuery();
+        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), items});
         auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
         if (!text) return false;
         template_ = *text;
@@ -80,12 +82,12 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
         tpl.setStrVal(*text);
         if (tpl.blockExists("vorpix_head")) header_ = tpl.extractBlock("vorpix_head");
         if (tpl.blockExists("vorpix_content")) content_ = tpl.extractBlock("vorpix_content");
-        fillItems();
+        fillItems(items);
         return true;
     });
 }
 
-void Newsflash::fillItems() {
+void Newsflash::fillItems(const std::string& items) {
     guarded("Error in function fillItems (newsflash) !", [&] {
         HTMLTemplate digest(context_);
         HTMLTemplate item(context_);
@@ -100,7 +102,7 @@ void Newsflash::fillItems() {
                                {"nfDefault", "nfNoImage", "nfImageLeft", "nfImageRight", "nfImageTop", "nfImageBottom"});
 
         if (digest.blockExists("nfItem")) {
-            const std::string sql = itemsQuery();
+            const std::string& sql = items;
             if (sql.empty())
                 throw platform::com::ComError(platform::com::err::Application,
                                               "The newsflash has no valid item order or mode.");
@@ -109,18 +111,32 @@ void Newsflash::fillItems() {
             };
             std::vector<Row> rows;
             {
+                // The rows shown, and whether there is any: the rest is not looked at.
+                const std::size_t wanted = std::max<std::int16_t>(numberOfItems_, 1);
                 Recordset rs;
                 rs.Open(sql, conn_);
-                auto t = [&](const char* c) { return vb::TextOf(rs.Fields(c).Value()); };
-                for (; !rs.Eof(); rs.MoveNext())
-                    rows.push_back({t("msgB_itemImage"), t("msgB_itemTitle"), t("msgB_itemDesc"), t("msgB_itemDate"),
-                                    t("msgB_itemLink"), t("msgB_itemLinkText")});
+                if (!rs.Eof()) {
+                    const platform::ado::Field image = rs.Fields("msgB_itemImage"), title = rs.Fields("msgB_itemTitle"),
+                                               desc = rs.Fields("msgB_itemDesc"), date = rs.Fields("msgB_itemDate"),
+                                               link = rs.Fields("msgB_itemLink"),
+                                               linkText = rs.Fields("msgB_itemLinkText");
+                    auto t = [](const platform::ado::Field& f) { return vb::TextOf(f.Value()); };
+                    for (; !rs.Eof() && rows.size() < wanted; rs.MoveNext())
+                        rows.push_back({t(image), t(title), t(desc), t(date), t(link), t(linkText)});
+                }
             }
             if (rows.empty()) {
                 digest.replaceBlock("nfItem", "");
             } else {
                 if (digest.blockExists("nfEmpty")) digest.replaceBlock("nfEmpty", "");
                 std::string list;
+                std::optional<std::string> months[12];  // each month's label asked once
+                auto monthOf = [&](std::int16_t month) -> std::string {
+                    if (month < 1 || month > 12) return getLabel(lang_, month);
+                    auto& label = months[month - 1];
+                    if (!label) label = getLabel(lang_, month);
+                    return *label;
+                };
                 const std::size_t count = std::min<std::size_t>(rows.size(), std::max<std::int16_t>(numberOfItems_, 0));
                 for (std::size_t k = 0; k < count; ++k) {
                     const Row& r = rows[k];
@@ -144,7 +160,7 @@ void Newsflash::fillItems() {
                     item.replaceTag("nfMM", vb::Mid(r.date, 5, 2));
                     item.replaceTag("nfYY", vb::Mid(r.date, 3, 2));
                     item.replaceTag("nfYYYY", vb::Left(r.date, 4));
-                    item.replaceTag("nfMMM", htmlEncode(getLabel(lang_, vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
+                    item.replaceTag("nfMMM", htmlEncode(monthOf(vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
                     // The link keeps its letter case: documents live on a case-sensitive file system.
                     const std::string link = modules::linkNotation(r.link);
                     if (!link.empty()) {

@@ -63,8 +63,9 @@ public:
     void setNfContent(std::string text) { content_ = std::move(text); }
 
 private:
-    void fillItems();
-    // fillItems' read of the items of the definition loaded; "" when its order or mode is not valid.
+    // Fills the digest from `items`, the read of the definition's items (itemsQuery).
+    void fillItems(const std::string& items);
+    // The read of the items of the definition loaded; "" when its order or mode is not valid.
     std::string itemsQuery() const;
     void getImageDim(std::string_view file);
     std::string getLabel(std::string_view lang, std::int16_t month);

@@ -1,11 +1,16 @@
 // RegistryWalk.cpp - walking up the page tree to the template, style sheet or base template.
 #include "cms/sites/RegistryWalk.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "cms/core/BatchReads.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
+#include "platform/com/Variant.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -17,47 +22,117 @@ using platform::ado::Recordset;
 namespace {
 
 std::string walkQuery(const char* pageColumn, const std::string& pages, const std::string& path) {
-    return std::string("select ") + pageColumn + " from " + pages + " where nodeId = '" + sqlQuote(path) + "'";
+    std::string sql;
+    sql.reserve(32 + std::char_traits<char>::length(pageColumn) + pages.size() + path.size());
+    sql.append("select ").append(pageColumn).append(" from ").append(pages).append(" where nodeId = '");
+    appendSqlQuoted(sql, path);
+    return sql += '\'';
 }
 
-// On the public road the walks of all three kinds over the page and its ancestors are read at once
-// (the first walk reads them; each walk keeps the answers of its own kind).
+// The page's path and its ancestors' up to the website root, the page's first. A path of ASCII
+// letters only has levels of three bytes.
 std::vector<std::string> pathUp(std::string path) {
     std::vector<std::string> paths;
+    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        paths.reserve(path.size() / 3);
+        for (std::size_t n = path.size(); n >= 5; n -= 3) paths.emplace_back(path, 0, n);
+        return paths;
+    }
     for (; tree::length(path) >= 5; path = tree::parentPath(path)) paths.push_back(path);
     return paths;
 }
 
-void keepWalkReads(const platform::com::Variant& conn, const RegistryColumns& kind, const std::string& pages,
-                   const std::string& path) {
-    auto keeping = keepingConnection(conn);
-    if (!keeping) return;
-    platform::ado::keepReadsOf(*keeping, registryWalksQuery(pages, path), "nodeId", {kind.pageColumn}, pathUp(path),
-                               [&](const std::string& p) { return walkQuery(kind.pageColumn, pages, p); });
+// sqlTextList of the paths (distinct: each is shorter than the one before).
+void appendPathList(std::string& sql, const std::vector<std::string>& paths) {
+    for (const auto& p : paths) {
+        sql.append(&p == &paths.front() ? "('" : ", '");
+        appendSqlQuoted(sql, p);
+        sql.push_back('\'');
+    }
+    if (!paths.empty()) sql.push_back(')');
+}
+
+std::size_t listLength(const std::vector<std::string>& paths) {
+    std::size_t n = 2;
+    for (const auto& p : paths) n += p.size() + 4;
+    return n;
+}
+
+// On the public road the rows of the page and its ancestors are read at once, for the walks of all
+// three kinds (the page server sends the read ahead).
+std::string walksQuery(const std::string& pages, const std::vector<std::string>& paths) {
+    std::string sql;
+    sql.reserve(80 + pages.size() + listLength(paths));
+    sql.append("select nodeId, template, stylesheet, baseTemplate from ").append(pages).append(" where nodeId in ");
+    appendPathList(sql, paths);
+    return sql;
+}
+
+std::string filesQuery(const RegistryColumns& columns, const std::string& pages, const std::vector<std::string>& paths) {
+    std::string sql;
+    sql.reserve(120 + pages.size() + listLength(paths));
+    sql.append("select ").append(columns.idColumn).append(", ").append(columns.fileColumn).append(" from ");
+    sql.append(columns.table).append(" where ").append(columns.idColumn).append(" in (select ");
+    sql.append(columns.pageColumn).append(" from ").append(pages).append(" where nodeId in ");
+    appendPathList(sql, paths);
+    return sql += ')';
+}
+
+// The walk's id: the first level from the page up whose column is not 0; 0 when none is, or the
+// walk ends there (no row, -1).
+template <typename LevelValue>
+std::int16_t walk(std::size_t levels, LevelValue&& value) {
+    for (std::size_t level = 0; level < levels; ++level) {
+        const std::optional<std::int16_t> id = value(level);
+        if (!id || *id == -1) return 0;
+        if (*id != 0) return *id;
+    }
+    return 0;
 }
 
 }  // namespace
 
 std::string registryWalksQuery(const std::string& pages, std::string path) {
-    return "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " +
-           sqlTextList(pathUp(std::move(path)));
+    return walksQuery(pages, pathUp(std::move(path)));
 }
 
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer) {
-    std::string path = identity::nodeIdOf(conn, pageIdent);
+    const std::string path = identity::nodeIdOf(conn, pageIdent);
     if (tree::length(path) < 5) return "";
     const std::string pages = identity::pagesTable(vb::UCase(mode));
-    keepWalkReads(conn, columns, pages, path);
-    std::int16_t id = 0;
-    while (tree::length(path) >= 5) {
+    const std::vector<std::string> paths = pathUp(path);
+    // A level's own read: its row's column, none without a row.
+    auto ownRead = [&](std::size_t level) -> std::optional<std::int16_t> {
         Recordset rs;
-        rs.Open(walkQuery(columns.pageColumn, pages, path), conn);
-        if (rs.Eof()) return "";
-        id = vb::CInt(rs.Fields(columns.pageColumn).Value());
-        if (id == -1) return "";
-        if (id != 0) break;
-        path = tree::parentPath(path);
+        rs.Open(walkQuery(columns.pageColumn, pages, paths[level]), conn);
+        if (rs.Eof()) return std::nullopt;
+        return vb::CInt(rs.Fields(columns.pageColumn).Value());
+    };
+    std::int16_t id = 0;
+    if (keepingConnection(conn)) {
+        // The levels' rows from one read of them all (kept for the request), each found by its path
+        // byte for byte; a level without a row there is read on its own (the engine may compare
+        // texts otherwise).
+        std::vector<std::optional<platform::com::Variant>> found(paths.size());
+        {
+            Recordset rs;
+            rs.Open(walksQuery(pages, paths), conn);
+            if (!rs.Eof())
+                for (const platform::ado::Field node = rs.Fields("nodeId"), value = rs.Fields(columns.pageColumn);
+                     !rs.Eof(); rs.MoveNext()) {
+                    const platform::com::Variant& at = node.Value();
+                    if (!at.isString()) continue;
+                    for (std::size_t level = 0; level < paths.size(); ++level)
+                        if (!found[level] && paths[level] == at.asString()) found[level] = value.Value();
+                }
+        }
+        id = walk(paths.size(), [&](std::size_t level) -> std::optional<std::int16_t> {
+            if (found[level]) return vb::CInt(*found[level]);
+            return ownRead(level);
+        });
+    } else {
+        id = walk(paths.size(), ownRead);
     }
     if (id == 0) return "";
     const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
@@ -68,26 +143,28 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
 }
 
 std::string registryFilesQuery(const RegistryColumns& columns, const std::string& pages, std::string path) {
-    return std::string("select ") + columns.idColumn + ", " + columns.fileColumn + " from " + columns.table + " where " +
-           columns.idColumn + " in (select " + columns.pageColumn + " from " + pages + " where nodeId in " +
-           sqlTextList(pathUp(std::move(path))) + ")";
+    return filesQuery(columns, pages, pathUp(std::move(path)));
 }
 
 void keepRegistryFileReads(const platform::com::Variant& conn, const RegistryColumns& columns, const std::string& pages,
                            const std::string& path) {
     auto keeping = keepingConnection(conn);
     if (!keeping) return;
+    const std::vector<std::string> paths = pathUp(path);
     std::vector<std::string> ids;
-    Recordset rs;
-    rs.Open(registryWalksQuery(pages, path), conn);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const auto& id = rs.Fields(columns.pageColumn).Value();
-        if (!id.isNull() && vb::IsNumeric(id))
-            if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
+    {
+        Recordset rs;
+        rs.Open(walksQuery(pages, paths), conn);
+        if (!rs.Eof())
+            for (const platform::ado::Field value = rs.Fields(columns.pageColumn); !rs.Eof(); rs.MoveNext()) {
+                const auto& id = value.Value();
+                if (!id.isNull() && vb::IsNumeric(id))
+                    if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
+            }
     }
     // Ids are whole numbers the engine compares exactly: one without a registry row has none.
     platform::ado::keepReadsOf(
-        *keeping, registryFilesQuery(columns, pages, path), columns.idColumn, {columns.fileColumn}, ids,
+        *keeping, filesQuery(columns, pages, paths), columns.idColumn, {columns.fileColumn}, ids,
         [&](const std::string& id) {
             return registryItemQuery(columns, RegistryAnswer::File, static_cast<std::int16_t>(std::stoi(id)));
         },

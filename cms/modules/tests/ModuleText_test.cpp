@@ -32,6 +32,7 @@ TEST(ModuleText, DescriptionKeepsItsFewTagsAndEncodesTheRest) {
     const TextCase cases[] = {
         {"<B>bold</B> and <i>it</I>\r\nnext  two", false, "<b>bold</b> and <i>it</i><br>next&nbsp; two&nbsp;"},
         {"a <script> b", false, "a &lt;script&gt; b&nbsp;"},
+        {"plain & simple  text", false, "plain &amp; simple&nbsp; text&nbsp;"},
         {"<U>u</u><Br>", false, "<u>u</u><br>&nbsp;"},
         {"x |B| y |/I|", false, "x <b> y </i>&nbsp;"},
         {"<br>>", false, "<br>&gt;&nbsp;"},

@@ -172,6 +172,11 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
          "update VORPIX_PAGES_LIVE set dynMenu = 1 where pageId = 3", "3", false, true},
         {"a folder whose first page is online", "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6",
          "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6", "2", false, true, true},
+        {"a folder whose first page is a folder without pages",
+         "update VORPIX_PAGES_LIVE set onlineTo = null, Type = 'F' where pageId = 6",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101', Type = 'P' where pageId = 6", "2", false, true, false},
+        {"a folder without pages", "update VORPIX_PAGES_LIVE set Parent = '01.en.01' where pageId = 6",
+         "update VORPIX_PAGES_LIVE set Parent = '01.en.02' where pageId = 6", "2", false, true, false},
         {"visitors' rules: a page for members, nobody logged in", "update VORPIX_DYNMENU_LIVE set extranet = 0", "", "2",
          false, false},
         {"visitors' rules: a member logged in", "", "", "2", true, true},
@@ -187,6 +192,21 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
          "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6; "
          "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 6",
          "2", false, false, false},
+        {"visitors' rules: a folder for members, nobody logged in",
+         "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 5",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 5",
+         "2", false, false, false},
+        {"visitors' rules: a folder for members, a member logged in",
+         "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 5",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 5",
+         "2", true, true, true},
+        {"visitors' rules: a folder whose first page is a folder",
+         "update VORPIX_PAGES_LIVE set onlineTo = null, Type = 'F' where pageId = 6",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101', Type = 'P' where pageId = 6", "2", false, false, false},
         {"visitors' rules: an entry without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 2", "", "7",
          false, false},
     };
