@@ -62,7 +62,8 @@ public:
     void replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted);
 
 private:
-    // A head's place and the lowered ASCII bytes after it (see find).
+    // A head's place and the first sixteen bytes after it, ASCII letters lowered; `ascii` says how
+    // many of them are ASCII (the count stops at the first other byte or the text's end).
     struct Head {
         std::size_t at;
         std::uint64_t word[2];
@@ -70,6 +71,8 @@ private:
     };
     void build(std::string_view text);
     static Head headAt(std::string_view text, std::size_t at);
+    // Appends the heads that start in [from, to).
+    static void collect(std::string_view text, std::size_t from, std::size_t to, std::vector<Head>& out);
 
     std::vector<Head> heads_;
     bool built_ = false;
