@@ -20,7 +20,13 @@ Marker::Marker(std::string_view name, std::string_view suffix) {
         long_.resize(size_);
         out = long_.data();
     }
-    for (std::string_view part : {open, name, suffix, close}) out = std::copy(part.begin(), part.end(), out);
+    std::memcpy(out, open.data(), open.size());
+    out += open.size();
+    if (!name.empty()) std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    if (!suffix.empty()) std::memcpy(out, suffix.data(), suffix.size());
+    out += suffix.size();
+    std::memcpy(out, close.data(), close.size());
 }
 
 Marker tagMarker(std::string_view name) { return Marker(name, ""); }
