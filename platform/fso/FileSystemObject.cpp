@@ -252,9 +252,13 @@ private:
 FileSystemObject::FileSystemObject(const fs::path& root) {
     if (root.empty()) return;
     auto made = std::make_shared<Root>();
-    std::error_code ec;
-    fs::path absolute = fs::absolute(root, ec);
-    made->written = (ec ? root : absolute).lexically_normal();
+    if (plainAbsolute(root.native())) {
+        made->written = root;  // already whole and normal, as a folder setting usually is
+    } else {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(root, ec);
+        made->written = (ec ? root : absolute).lexically_normal();
+    }
     made->fd = ::open(made->written.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     root_ = std::move(made);
 }
