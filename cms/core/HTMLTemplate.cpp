@@ -102,7 +102,7 @@ const std::optional<markup::Span>& HTMLTemplate::findBlock(std::string_view tag)
 std::size_t HTMLTemplate::findTag(std::string_view tag) {
     if (sought_ != Sought::Tag || soughtName_ != tag) {
         sought_ = Sought::Nothing;
-        foundTag_ = index_.find(strVal_, markup::tagMarker(tag));
+        foundTag_ = index_.find(strVal_, markup::tagMarker(tag), 0, &foundTagLength_);
         soughtName_.assign(tag);
         sought_ = Sought::Tag;
     }
@@ -210,7 +210,8 @@ void HTMLTemplate::replaceTag(std::string_view tag, std::string_view text, std::
         else if (lower)
             cased = vb::LCase(text);
         const std::string_view replacement = upper || lower ? std::string_view(cased) : text;
-        editing([&] { markup::replaceTag(strVal_, tag, replacement, count, first, &index_); });
+        const std::size_t firstLength = foundTagLength_;  // of the occurrence findTag found
+        editing([&] { markup::replaceTag(strVal_, tag, replacement, count, first, &index_, firstLength); });
     });
 }
 

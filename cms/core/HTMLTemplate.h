@@ -110,7 +110,7 @@ private:
     Sought sought_ = Sought::Nothing;
     std::string soughtName_;
     std::optional<markup::Span> foundBlock_;
-    std::size_t foundTag_ = std::string::npos;
+    std::size_t foundTag_ = std::string::npos, foundTagLength_ = 0;
     std::string browser_ = "IE";
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

@@ -156,7 +156,8 @@ inline std::uint64_t wordAt(std::string_view text, std::size_t at, std::size_t& 
         have = 8;
     } else {
         have = at < text.size() ? text.size() - at : 0;
-        if (have > 0) std::memcpy(&w, text.data() + at, have);
+        for (std::size_t k = 0; k < have; ++k)  // a few bytes: no call
+            w |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
     }
     return w;
 }
@@ -353,11 +354,11 @@ int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index)
 }
 
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count, std::size_t from,
-                MarkerIndex* index) {
+                MarkerIndex* index, std::size_t firstLength) {
     if (count == 0) return;
     const Marker marker = tagMarker(name);
-    std::size_t length = 0;
-    std::size_t at = search(text, marker, from, &length, index);
+    std::size_t length = firstLength;
+    std::size_t at = firstLength > 0 ? from : search(text, marker, from, &length, index);
     if (at == std::string::npos) return;
     // A single occurrence is replaced where it stands; more are put together into a new text.
     std::size_t nextLength = 0;

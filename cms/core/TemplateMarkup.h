@@ -106,9 +106,10 @@ bool blockExists(std::string_view text, std::string_view name);
 int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index = nullptr);
 
 // Replaces every occurrence of the tag (count < 0) or only the first `count` ones. `from` is where
-// the first occurrence may be: a caller that already knows the text holds none before it.
+// the first occurrence may be: a caller that already knows the text holds none before it; one that
+// found it there gives its length as `firstLength`.
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1,
-                std::size_t from = 0, MarkerIndex* index = nullptr);
+                std::size_t from = 0, MarkerIndex* index = nullptr, std::size_t firstLength = 0);
 
 // Replaces the first block, markers included; false (text unchanged) when there is none.
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);
