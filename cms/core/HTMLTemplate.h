@@ -43,6 +43,7 @@ public:
 
     const std::string& strVal() const { return strVal_; }
     void setStrVal(std::string text) {
+        if (text == strVal_) return;  // the same text: what is known of it still holds
         strVal_ = std::move(text);
         changed();
     }
