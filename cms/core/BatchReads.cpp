@@ -1,6 +1,7 @@
 // BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -41,13 +42,17 @@ std::string sqlInList(const Keys& keys, Text&& text) {
 
 std::string sqlTextList(const std::vector<std::string>& keys) {
     // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
-    // quoted straight into the list.
+    // quoted straight into the list: a handful of keys by looking back over those before it, more
+    // through a set.
+    constexpr std::size_t kFew = 8;
+    const bool many = keys.size() > kFew;
     std::string out;
     std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
+    if (many) seen.reserve(keys.size());
     out.reserve(16 * keys.size());
-    for (const auto& k : keys) {
-        if (!seen.insert(k).second) continue;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const std::string& k = *it;
+        if (many ? !seen.insert(k).second : std::find(keys.begin(), it, k) != it) continue;
         out.append(out.empty() ? "('" : ", '");
         appendSqlQuoted(out, k);
         out.push_back('\'');

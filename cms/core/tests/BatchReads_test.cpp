@@ -18,6 +18,14 @@ TEST(BatchReads, KeyListsNameEachKeyOnceInTheOrderGiven) {
         {{""}, "('')"},
     };
     for (const auto& c : texts) EXPECT_EQ(sqlTextList(c.keys), c.out);
+    // A list longer than a handful, its repeats anywhere in it.
+    std::vector<std::string> many;
+    std::string want;
+    for (int i = 0; i < 30; ++i) {
+        many.push_back("k'" + std::to_string(i % 12));
+        if (i < 12) want += (want.empty() ? "('k''" : ", 'k''") + std::to_string(i) + "'";
+    }
+    EXPECT_EQ(sqlTextList(many), want + ")");
     struct Ids {
         std::vector<double> ids;
         const char* out;
