@@ -8,15 +8,28 @@ namespace vorpix::tree {
 
 namespace vb = platform::vb;
 
+namespace {
+
+// A path of ASCII bytes (digits and dots, as paths are) has a character a byte: counted and cut
+// without decoding.
+bool asciiOnly(std::string_view path) {
+    for (char c : path)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string parentPath(std::string_view path) {
+    if (asciiOnly(path)) return path.size() > 3 ? std::string(path.substr(0, path.size() - 3)) : std::string();
     long n = vb::Len(path);
     return n > 3 ? vb::Left(path, n - 3) : std::string();
 }
 
-long length(std::string_view path) { return vb::Len(path); }
+long length(std::string_view path) { return asciiOnly(path) ? static_cast<long>(path.size()) : vb::Len(path); }
 
 long level(std::string_view path) {
-    long n = vb::Len(path) - 5;
+    long n = length(path) - 5;
     return n >= 0 ? n / 3 : (n - 2) / 3;
 }
 

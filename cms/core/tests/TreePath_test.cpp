@@ -32,6 +32,9 @@ TEST(TreePath, PartsOfAPath) {
         {"99.en.01", "99.en", 1, "99", "en", false, true},
         {"", "", -2, "", "", false, false},
         {"01", "", -1, "01", "", false, false},
+        // characters outside ASCII count as one each
+        {"01.\xC3\xA9n.02", "01.\xC3\xA9n", 1, "01", "\xC3\xA9n", false, false},
+        {"01.en.\xC3\xA9\xC3\xA9", "01.en", 1, "01", "en", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parentPath(c.path), c.parent) << c.path;
