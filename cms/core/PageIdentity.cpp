@@ -52,8 +52,14 @@ std::string pageIdQuery(std::string_view path) {
     return "select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'";
 }
 
+// The error texts of the two lookups every link and menu entry asks for, made once rather than at
+// every call of their guards.
+namespace {
+const std::string kGetNodeIdError = "Error in function getNodeId !", kGetPageIdError = "Error in function getPageId !";
+}  // namespace
+
 std::string getNodeId(const Variant& conn, double pageId) {
-    return guarded("Error in function getNodeId !", [&]() -> std::string {
+    return guarded(kGetNodeIdError, [&]() -> std::string {
         if (pageId <= 0) return "";
         return platform::asp::readOnce("nodeId " + tree::idText(pageId), [&] {
             Recordset rs;
@@ -64,7 +70,7 @@ std::string getNodeId(const Variant& conn, double pageId) {
 }
 
 double getPageId(const Variant& conn, std::string_view nodeId) {
-    return guarded("Error in function getPageId !", [&]() -> double {
+    return guarded(kGetPageIdError, [&]() -> double {
         std::string path = vb::Trim(nodeId);
         if (path.empty()) return -1;
         return vb::CDbl(Variant(platform::asp::readOnce("pageId " + path, [&] {
