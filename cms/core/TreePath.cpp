@@ -1,6 +1,8 @@
 // TreePath.cpp - tree path arithmetic.
 #include "cms/core/TreePath.h"
 
+#include <cmath>
+
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -49,7 +51,11 @@ std::string lastLevel(std::string_view path) { return vb::Right(path, 2); }
 
 std::string normalizeIdent(std::string_view ident) { return vb::LCase(vb::Trim(ident)); }
 
-bool isNumericIdent(std::string_view ident) { return vb::IsNumeric(vb::Variant(std::string(ident))); }
+bool isNumericIdent(std::string_view ident) {
+    // As IsNumeric reads a text, without making a Variant of it.
+    const auto number = vb::parseNumber(ident);
+    return number && std::isfinite(*number);
+}
 
 std::string idText(double id) { return vb::doubleText(id); }
 
