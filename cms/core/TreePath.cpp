@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -49,7 +50,17 @@ bool inSystemBranch(std::string_view path) { return path.find(".99") != std::str
 
 std::string lastLevel(std::string_view path) { return vb::Right(path, 2); }
 
-std::string normalizeIdent(std::string_view ident) { return vb::LCase(vb::Trim(ident)); }
+std::string normalizeIdent(std::string_view ident) {
+    // Trim's spaces off, then LCase: an ASCII identifier (a path or a number, as they are) is
+    // lowered byte by byte.
+    const std::size_t b = ident.find_first_not_of(' ');
+    if (b == std::string_view::npos) return std::string();
+    const std::string_view trimmed = ident.substr(b, ident.find_last_not_of(' ') - b + 1);
+    if (!asciiOnly(trimmed)) return vb::LCase(trimmed);
+    std::string out(trimmed);
+    for (char& c : out) c = platform::com::asciiLower(c);
+    return out;
+}
 
 bool isNumericIdent(std::string_view ident) {
     // As IsNumeric reads a text, without making a Variant of it.

@@ -48,6 +48,9 @@ TEST(TreePath, PartsOfAPath) {
 
 TEST(TreePath, IdentifiersAndPageNames) {
     EXPECT_EQ(normalizeIdent("  01.EN.02 "), "01.en.02");
+    EXPECT_EQ(normalizeIdent(" \xC3\x89T\xC3\x89 "), "\xC3\xA9t\xC3\xA9");  // letters outside ASCII lowered too
+    EXPECT_EQ(normalizeIdent("\t01.EN "), "\t01.en");                        // only spaces trimmed
+    EXPECT_EQ(normalizeIdent("   "), "");
     struct Case {
         const char* ident;
         bool numeric;
