@@ -26,14 +26,28 @@ void readAhead(const platform::com::Variant& conn, const std::vector<std::string
 }
 
 namespace {
+// A batch's keys are usually a handful: told apart by looking back over those before, more through a set.
+constexpr std::size_t kFewKeys = 8;
+
 template <typename Keys, typename Text>
 std::string sqlInList(const Keys& keys, Text&& text) {
     std::string out;
-    std::unordered_set<std::string> seen;
-    seen.reserve(keys.size());
-    for (const auto& k : keys) {
-        const auto [it, fresh] = seen.insert(text(k));
-        if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
+    if (keys.size() <= kFewKeys) {
+        std::string few[kFewKeys];
+        std::size_t kept = 0;
+        for (const auto& k : keys) {
+            std::string t = text(k);
+            if (std::find(few, few + kept, t) != few + kept) continue;
+            out.append(out.empty() ? "(" : ", ").append(t);
+            few[kept++] = std::move(t);
+        }
+    } else {
+        std::unordered_set<std::string> seen;
+        seen.reserve(keys.size());
+        for (const auto& k : keys) {
+            const auto [it, fresh] = seen.insert(text(k));
+            if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
+        }
     }
     if (!out.empty()) out += ')';
     return out;
@@ -42,10 +56,8 @@ std::string sqlInList(const Keys& keys, Text&& text) {
 
 std::string sqlTextList(const std::vector<std::string>& keys) {
     // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
-    // quoted straight into the list: a handful of keys by looking back over those before it, more
-    // through a set.
-    constexpr std::size_t kFew = 8;
-    const bool many = keys.size() > kFew;
+    // quoted straight into the list.
+    const bool many = keys.size() > kFewKeys;
     std::string out;
     std::unordered_set<std::string_view> seen;
     if (many) seen.reserve(keys.size());
@@ -69,7 +81,10 @@ std::string sqlIdList(const std::vector<double>& ids) {
 }
 
 std::string anyOf(const std::string& select, const std::vector<std::string>& conditions) {
+    std::size_t size = 0;
+    for (const auto& c : conditions) size += 7 + select.size() + c.size();
     std::string out;
+    out.reserve(size);  // built once, without growing
     for (const auto& c : conditions) out.append(out.empty() ? "" : " union ").append(select).append(c);
     return out;
 }

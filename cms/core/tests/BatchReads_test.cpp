@@ -36,4 +36,14 @@ TEST(BatchReads, KeyListsNameEachKeyOnceInTheOrderGiven) {
         {{7, NAN}, "(7)"},
     };
     for (const auto& c : ids) EXPECT_EQ(sqlIdList(c.ids), c.out);
+    std::vector<double> manyIds;
+    std::string wantIds;
+    for (int i = 0; i < 30; ++i) {
+        manyIds.push_back(i % 12 + 0.5);
+        if (i < 12) wantIds += (wantIds.empty() ? "(" : ", ") + std::to_string(i) + ".5";
+    }
+    EXPECT_EQ(sqlIdList(manyIds), wantIds + ")");
+    EXPECT_EQ(anyOf("select a from t where ", {"x = 1", "y = 2"}),
+              "select a from t where x = 1 union select a from t where y = 2");
+    EXPECT_EQ(anyOf("select a from t where ", {}), "");
 }
