@@ -44,12 +44,24 @@ std::string pagesTable(std::string_view preparedMode) {
     return preparedMode == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
 }
 
+// Asked for every link and menu entry: each statement is put together in one string of its size.
 std::string nodeIdQuery(double pageId) {
-    return "select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId);
+    static constexpr std::string_view head = "select nodeId from VORPIX_PAGES_DESIGN where pageId = ";
+    const std::string id = tree::idText(pageId);
+    std::string query;
+    query.reserve(head.size() + id.size());
+    query.append(head).append(id);
+    return query;
 }
 
 std::string pageIdQuery(std::string_view path) {
-    return "select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'";
+    static constexpr std::string_view head = "select pageId from VORPIX_PAGES_DESIGN where nodeId = '";
+    std::string query;
+    query.reserve(head.size() + path.size() + 4);
+    query.append(head);
+    appendSqlQuoted(query, path);
+    query.push_back('\'');
+    return query;
 }
 
 // The error texts of the two lookups every link and menu entry asks for, made once rather than at
