@@ -2,6 +2,8 @@
 #include "cms/core/TreePath.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
@@ -16,8 +18,13 @@ namespace {
 // A path of ASCII bytes (digits and dots, as paths are) has a character a byte: counted and cut
 // without decoding.
 bool asciiOnly(std::string_view path) {
-    for (char c : path)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    std::size_t k = 0;
+    for (std::uint64_t w; k + 8 <= path.size(); k += 8) {  // eight bytes at a time
+        std::memcpy(&w, path.data() + k, 8);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; k < path.size(); ++k)
+        if (static_cast<unsigned char>(path[k]) >= 0x80) return false;
     return true;
 }
 

@@ -35,6 +35,7 @@ TEST(TreePath, PartsOfAPath) {
         // characters outside ASCII count as one each
         {"01.\xC3\xA9n.02", "01.\xC3\xA9n", 1, "01", "\xC3\xA9n", false, false},
         {"01.en.\xC3\xA9\xC3\xA9", "01.en", 1, "01", "en", false, false},
+        {"01.en.02.\xC3\xA9", "01.en.0", 1, "01", "en", false, false},  // after eight ASCII bytes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parentPath(c.path), c.parent) << c.path;
