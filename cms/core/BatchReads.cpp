@@ -1,6 +1,7 @@
 // BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -25,14 +26,28 @@ void readAhead(const platform::com::Variant& conn, const std::vector<std::string
 }
 
 namespace {
+// A batch's keys are usually a handful: told apart by looking back over those before, more through a set.
+constexpr std::size_t kFewKeys = 8;
+
 template <typename Keys, typename Text>
 std::string sqlInList(const Keys& keys, Text&& text) {
     std::string out;
-    std::unordered_set<std::string> seen;
-    seen.reserve(keys.size());
-    for (const auto& k : keys) {
-        const auto [it, fresh] = seen.insert(text(k));
-        if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
+    if (keys.size() <= kFewKeys) {
+        std::string few[kFewKeys];
+        std::size_t kept = 0;
+        for (const auto& k : keys) {
+            std::string t = text(k);
+            if (std::find(few, few + kept, t) != few + kept) continue;
+            out.append(out.empty() ? "(" : ", ").append(t);
+            few[kept++] = std::move(t);
+        }
+    } else {
+        std::unordered_set<std::string> seen;
+        seen.reserve(keys.size());
+        for (const auto& k : keys) {
+            const auto [it, fresh] = seen.insert(text(k));
+            if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
+        }
     }
     if (!out.empty()) out += ')';
     return out;
@@ -42,12 +57,14 @@ std::string sqlInList(const Keys& keys, Text&& text) {
 std::string sqlTextList(const std::vector<std::string>& keys) {
     // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
     // quoted straight into the list.
+    const bool many = keys.size() > kFewKeys;
     std::string out;
     std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
+    if (many) seen.reserve(keys.size());
     out.reserve(16 * keys.size());
-    for (const auto& k : keys) {
-        if (!seen.insert(k).second) continue;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const std::string& k = *it;
+        if (many ? !seen.insert(k).second : std::find(keys.begin(), it, k) != it) continue;
         out.append(out.empty() ? "('" : ", '");
         appendSqlQuoted(out, k);
         out.push_back('\'');
@@ -64,7 +81,10 @@ std::string sqlIdList(const std::vector<double>& ids) {
 }
 
 std::string anyOf(const std::string& select, const std::vector<std::string>& conditions) {
+    std::size_t size = 0;
+    for (const auto& c : conditions) size += 7 + select.size() + c.size();
     std::string out;
+    out.reserve(size);  // built once, without growing
     for (const auto& c : conditions) out.append(out.empty() ? "" : " union ").append(select).append(c);
     return out;
 }

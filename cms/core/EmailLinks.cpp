@@ -29,6 +29,9 @@ bool isAddressChar(char32_t c) {
 }  // namespace
 
 std::string emailToLinks(std::string_view text) {
+    // An address needs an at sign after the first character; without one the text comes back as it
+    // is (decoding and encoding give back every byte, malformed ones too).
+    if (text.size() < 2 || text.find('@', 1) == std::string_view::npos) return std::string(text);
     const std::vector<char32_t> chars = platform::vb::utf8::decode(text);
     const std::u32string all(chars.begin(), chars.end());
     std::u32string_view rest(all);

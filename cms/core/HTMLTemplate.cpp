@@ -22,6 +22,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
@@ -33,23 +34,46 @@ namespace vb = platform::vb;
 using platform::com::guarded;
 using platform::com::Variant;
 
+namespace {
+
+// The members' error texts, made once: the guard of a member is handed its text at every call.
+const std::string kGetBrowserError = "Error in function getBrowser (HTMLTemplate) !";
+const std::string kBlockExistsError = "Error in function blockExists (HTMLTemplate) !";
+const std::string kTagExistsError = "Error in function tagExists (HTMLTemplate) !";
+const std::string kITagExistsError = "Error in function iTagExists !";
+const std::string kReplaceAllBlocksError = "Error in function ReplaceAllBlocks (HTMLTemplate) !";
+const std::string kReplaceTagError = "Error in function replaceTag (HTMLTemplate) !";
+const std::string kRemoveTagsError = "Error in function removeTags (HTMLTemplate) !";
+const std::string kLoadError = "Error in function Load (HTMLTemplate) !";
+const std::string kLoadAppTplError = "Error in function loadAppTpl !";
+
+}  // namespace
+
 HTMLTemplate::HTMLTemplate() : HTMLTemplate(platform::asp::GetObjectContext()) {}
 
 HTMLTemplate::HTMLTemplate(std::shared_ptr<platform::asp::ObjectContext> context) : context_(std::move(context)) {
     if (!context_) platform::com::raise(platform::com::err::CannotCreateObject);
     session_ = context_->session();
     application_ = context_->application();
-    browser_ = vb::UCase(guarded("Error in function getBrowser (HTMLTemplate) !", [&] { return getBrowser(); }));
+    browser_ = guarded(kGetBrowserError, [&] { return getBrowser(); });  // "IE" or "NS", as the original upper-cased it
 }
 
 std::string HTMLTemplate::getBrowser() const {
     const auto& request = context_->request();
     if (!request) return "IE";
+    // The family is the request's: a request that keeps its reads works it out once for all the
+    // engines it makes.
+    static const std::string key = "browser family";
+    platform::asp::ReadMemo* memo = context_->readMemo();
+    if (memo)
+        if (const std::string* known = memo->find(key)) return *known;
     // Looked for as in the lower-cased agent, without making the lower-cased copy.
     const std::string agent = request->ServerVariables("HTTP_USER_AGENT");
-    if (markup::findNoCase(agent, "msie") != std::string::npos) return "IE";
-    if (markup::findNoCase(agent, "mozilla") != std::string::npos) return "NS";
-    return "IE";
+    std::string family = markup::findNoCase(agent, "msie") != std::string::npos      ? "IE"
+                         : markup::findNoCase(agent, "mozilla") != std::string::npos ? "NS"
+                                                                                     : "IE";
+    if (memo) memo->keep(key, family);
+    return family;
 }
 
 void HTMLTemplate::writeErrorPage(const std::string& what) {
@@ -78,7 +102,7 @@ const std::optional<markup::Span>& HTMLTemplate::findBlock(std::string_view tag)
 std::size_t HTMLTemplate::findTag(std::string_view tag) {
     if (sought_ != Sought::Tag || soughtName_ != tag) {
         sought_ = Sought::Nothing;
-        foundTag_ = index_.find(strVal_, markup::tagMarker(tag));
+        foundTag_ = index_.find(strVal_, markup::tagMarker(tag), 0, &foundTagLength_);
         soughtName_.assign(tag);
         sought_ = Sought::Tag;
     }
@@ -86,15 +110,15 @@ std::size_t HTMLTemplate::findTag(std::string_view tag) {
 }
 
 bool HTMLTemplate::blockExists(std::string_view tag) {
-    return guarded("Error in function blockExists (HTMLTemplate) !", [&] { return findBlock(tag).has_value(); });
+    return guarded(kBlockExistsError, [&] { return findBlock(tag).has_value(); });
 }
 
 bool HTMLTemplate::tagExists(std::string_view tag) {
-    return guarded("Error in function tagExists (HTMLTemplate) !", [&] { return findTag(tag) != std::string::npos; });
+    return guarded(kTagExistsError, [&] { return findTag(tag) != std::string::npos; });
 }
 
 std::int16_t HTMLTemplate::iTagExists(std::string_view tag) {
-    return guarded("Error in function iTagExists !",
+    return guarded(kITagExistsError,
                    [&] { return static_cast<std::int16_t>(markup::iTagExists(strVal_, tag, &index_)); });
 }
 
@@ -168,30 +192,31 @@ void HTMLTemplate::replaceCustomBlock(std::string_view beginTag, std::string_vie
 }
 
 void HTMLTemplate::replaceAllBlocks(std::string_view tag, std::string_view text) {
-    guarded("Error in function ReplaceAllBlocks (HTMLTemplate) !", [&] {
+    guarded(kReplaceAllBlocksError, [&] {
         editing([&] { markup::replaceAllBlocks(strVal_, tag, text, &index_); });
     });
 }
 
 void HTMLTemplate::replaceTag(std::string_view tag, std::string_view text, std::string_view letterCase,
                               std::int16_t count) {
-    guarded("Error in function replaceTag (HTMLTemplate) !", [&] {
+    guarded(kReplaceTagError, [&] {
         if (count == 0) return;
         const std::size_t first = findTag(tag);
         if (first == std::string::npos) return;
-        const std::string kase = vb::UCase(letterCase);
+        const bool upper = platform::com::iequals(letterCase, "U"), lower = platform::com::iequals(letterCase, "L");
         std::string cased;
-        if (kase == "U")
+        if (upper)
             cased = vb::UCase(text);
-        else if (kase == "L")
+        else if (lower)
             cased = vb::LCase(text);
-        const std::string_view replacement = kase == "U" || kase == "L" ? std::string_view(cased) : text;
-        editing([&] { markup::replaceTag(strVal_, tag, replacement, count, first, &index_); });
+        const std::string_view replacement = upper || lower ? std::string_view(cased) : text;
+        const std::size_t firstLength = foundTagLength_;  // of the occurrence findTag found
+        editing([&] { markup::replaceTag(strVal_, tag, replacement, count, first, &index_, firstLength); });
     });
 }
 
 void HTMLTemplate::removeTags() {
-    guarded("Error in function removeTags (HTMLTemplate) !", [&] {
+    guarded(kRemoveTagsError, [&] {
         changed();
         markup::removeTags(strVal_);
     });
@@ -200,7 +225,7 @@ void HTMLTemplate::removeTags() {
 std::string HTMLTemplate::jsEncode(std::string_view str) const { return jsQuote(str); }
 
 bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
-    return guarded("Error in function Load (HTMLTemplate) !", [&] {
+    return guarded(kLoadError, [&] {
         changed();
         strVal_.clear();
         // 0 is the single-byte text of the ANSI code page; -1 and -2 are the file object's own.
@@ -244,7 +269,7 @@ void HTMLTemplate::resolve(std::string_view pageIdent, double& pageId, std::stri
 }
 
 double HTMLTemplate::loadAppTpl(std::string_view pageIdent, std::string_view tplTitle, std::string_view mode) {
-    return guarded("Error in function loadAppTpl !", [&]() -> double {
+    return guarded(kLoadAppTplError, [&]() -> double {
         changed();
         strVal_.clear();
         const std::string title = vb::Trim(tplTitle);

@@ -43,6 +43,7 @@ public:
 
     const std::string& strVal() const { return strVal_; }
     void setStrVal(std::string text) {
+        if (text == strVal_) return;  // the same text: what is known of it still holds
         strVal_ = std::move(text);
         changed();
     }
@@ -110,7 +111,7 @@ private:
     Sought sought_ = Sought::Nothing;
     std::string soughtName_;
     std::optional<markup::Span> foundBlock_;
-    std::size_t foundTag_ = std::string::npos;
+    std::size_t foundTag_ = std::string::npos, foundTagLength_ = 0;
     std::string browser_ = "IE";
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

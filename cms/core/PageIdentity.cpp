@@ -44,16 +44,34 @@ std::string pagesTable(std::string_view preparedMode) {
     return preparedMode == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
 }
 
+// Asked for every link and menu entry: each statement is put together in one string of its size.
 std::string nodeIdQuery(double pageId) {
-    return "select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId);
+    static constexpr std::string_view head = "select nodeId from VORPIX_PAGES_DESIGN where pageId = ";
+    const std::string id = tree::idText(pageId);
+    std::string query;
+    query.reserve(head.size() + id.size());
+    query.append(head).append(id);
+    return query;
 }
 
 std::string pageIdQuery(std::string_view path) {
-    return "select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'";
+    static constexpr std::string_view head = "select pageId from VORPIX_PAGES_DESIGN where nodeId = '";
+    std::string query;
+    query.reserve(head.size() + path.size() + 4);
+    query.append(head);
+    appendSqlQuoted(query, path);
+    query.push_back('\'');
+    return query;
 }
 
+// The error texts of the two lookups every link and menu entry asks for, made once rather than at
+// every call of their guards.
+namespace {
+const std::string kGetNodeIdError = "Error in function getNodeId !", kGetPageIdError = "Error in function getPageId !";
+}  // namespace
+
 std::string getNodeId(const Variant& conn, double pageId) {
-    return guarded("Error in function getNodeId !", [&]() -> std::string {
+    return guarded(kGetNodeIdError, [&]() -> std::string {
         if (pageId <= 0) return "";
         return platform::asp::readOnce("nodeId " + tree::idText(pageId), [&] {
             Recordset rs;
@@ -64,7 +82,7 @@ std::string getNodeId(const Variant& conn, double pageId) {
 }
 
 double getPageId(const Variant& conn, std::string_view nodeId) {
-    return guarded("Error in function getPageId !", [&]() -> double {
+    return guarded(kGetPageIdError, [&]() -> double {
         std::string path = vb::Trim(nodeId);
         if (path.empty()) return -1;
         return vb::CDbl(Variant(platform::asp::readOnce("pageId " + path, [&] {

@@ -21,10 +21,10 @@ std::string keepPairSeparators(const std::string& encoded) {
 }  // namespace
 
 void appendSqlQuoted(std::string& out, std::string_view text) {
-    for (char c : text) {
-        out.push_back(c);
-        if (c == '\'') out.push_back('\'');
-    }
+    // The runs up to each apostrophe in one piece, every apostrophe doubled.
+    for (std::size_t quote; (quote = text.find('\'')) != std::string_view::npos; text.remove_prefix(quote + 1))
+        out.append(text.data(), quote + 1).push_back('\'');
+    out.append(text);
 }
 
 std::string sqlQuote(std::string_view text) {

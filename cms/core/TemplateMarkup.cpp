@@ -20,7 +20,13 @@ Marker::Marker(std::string_view name, std::string_view suffix) {
         long_.resize(size_);
         out = long_.data();
     }
-    for (std::string_view part : {open, name, suffix, close}) out = std::copy(part.begin(), part.end(), out);
+    std::memcpy(out, open.data(), open.size());
+    out += open.size();
+    if (!name.empty()) std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    if (!suffix.empty()) std::memcpy(out, suffix.data(), suffix.size());
+    out += suffix.size();
+    std::memcpy(out, close.data(), close.size());
 }
 
 Marker tagMarker(std::string_view name) { return Marker(name, ""); }
@@ -119,75 +125,149 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
 namespace {
 
 constexpr std::string_view kHead = "<!--!";
+// The bytes after a head that the index keeps (Head::word): a change this near after a head reads
+// them again.
+constexpr std::size_t kLookBack = kHead.size() + 16;
 
-// Up to 16 bytes from `at`, ASCII letters lowered, packed for a comparison in two words; `ascii`
-// says how many of them are ASCII (the count stops at the first other byte or the text's end).
-struct Prefix {
-    std::uint64_t word[2] = {0, 0};
-    std::uint8_t ascii = 0;
-};
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
 
-// Eight bytes at once: ASCII capitals lowered (bytes outside ASCII come out changed or not; the
-// comparison never looks at them), and how many bytes lead before the first one outside ASCII.
-std::uint64_t lowered(std::uint64_t w, unsigned& ascii) {
-    constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
-    const std::uint64_t seven = w & ~high;
-    const std::uint64_t upper = ((seven + ones * (0x80 - 'A')) ^ (seven + ones * (0x80 - 'Z' - 1))) & ~w & high;
-    const std::uint64_t outside = w & high;
-    ascii = outside ? static_cast<unsigned>(__builtin_ctzll(outside)) / 8 : 8;
+inline std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+
+// Eight bytes at once with their ASCII capitals lowered (bytes outside ASCII come out changed or
+// not; no comparison looks at them).
+inline std::uint64_t lowered(std::uint64_t w) {
+    const std::uint64_t seven = w & ~kHigh;
+    const std::uint64_t upper = ((seven + kOnes * (0x80 - 'A')) ^ (seven + kOnes * (0x80 - 'Z' - 1))) & ~w & kHigh;
     return w | (upper >> 2);
 }
 
-Prefix prefixAt(std::string_view text, std::size_t at) {
-    Prefix p;
-    unsigned char bytes[16] = {};
-    const std::size_t have = at < text.size() ? std::min<std::size_t>(16, text.size() - at) : 0;
-    if (have > 0) std::memcpy(bytes, text.data() + at, have);
-    static_assert(std::endian::native == std::endian::little, "byte k is bits 8k of its word");
-    std::uint64_t w[2];
-    std::memcpy(w, bytes, 16);
-    unsigned ascii = 0, more = 0;
-    p.word[0] = lowered(w[0], ascii);
-    if (ascii == 8) {
-        p.word[1] = lowered(w[1], more);
-        ascii += more;
-    }
-    p.ascii = static_cast<std::uint8_t>(std::min<std::size_t>(ascii, have));
-    return p;
+// How many of the eight bytes lead before the first one outside ASCII.
+inline std::size_t asciiLead(std::uint64_t w) {
+    const std::uint64_t outside = w & kHigh;
+    return outside ? static_cast<std::size_t>(__builtin_ctzll(outside)) / 8 : 8;
 }
 
-std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+// Eight bytes from `at`, fewer at the text's end (the rest zero); `have` receives how many.
+inline std::uint64_t wordAt(std::string_view text, std::size_t at, std::size_t& have) {
+    static_assert(std::endian::native == std::endian::little, "byte k is bits 8k of its word");
+    std::uint64_t w = 0;
+    if (at + 8 <= text.size()) {
+        std::memcpy(&w, text.data() + at, 8);
+        have = 8;
+    } else {
+        have = at < text.size() ? text.size() - at : 0;
+        for (std::size_t k = 0; k < have; ++k)  // a few bytes: no call
+            w |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
+    }
+    return w;
+}
+
+// The first bytes of what a search wants after the head, lowered eight to a word, as far as they
+// are ASCII and no further than kWords words.
+constexpr std::size_t kWords = 4;
+struct Lead {
+    std::uint64_t word[kWords] = {};
+    std::size_t ascii = 0;
+};
+
+Lead leadOf(std::string_view needle) {
+    Lead lead;
+    for (std::size_t k = 0; k < kWords; ++k) {
+        std::size_t have = 0;
+        const std::uint64_t w = wordAt(needle, 8 * k, have);
+        const std::size_t ascii = std::min(asciiLead(w), have);
+        lead.word[k] = lowered(w);
+        lead.ascii += ascii;
+        if (ascii < 8) break;
+    }
+    return lead;
+}
+
+// What the bytes at `at` say of a match of what `lead` describes, compared from word `firstWord`
+// on: 0 none (where both are ASCII their lowered bytes differ: ASCII folds only to ASCII), 1 a
+// match (`whole`: the lead is all of the needle, and every byte agreed), -1 the character by
+// character comparison must say (a byte outside ASCII, or the text's end, came first).
+inline int leadAt(std::string_view text, std::size_t at, const Lead& lead, std::size_t firstWord, bool whole) {
+    for (std::size_t k = firstWord; 8 * k < lead.ascii; ++k) {
+        std::size_t have = 0;
+        const std::uint64_t w = wordAt(text, at + 8 * k, have);
+        const std::size_t want = std::min<std::size_t>(8, lead.ascii - 8 * k);
+        const std::size_t n = std::min({asciiLead(w), have, want});
+        if (((lowered(w) ^ lead.word[k]) & lowBytes(n)) != 0) return 0;
+        if (n < want) return -1;
+    }
+    return whole ? 1 : -1;
+}
 
 }  // namespace
 
-void MarkerIndex::build(std::string_view text) {
-    heads_.clear();
-    for (std::size_t i = text.find(kHead); i != std::string_view::npos; i = text.find(kHead, i + 1))
-        heads_.push_back(headAt(text, i));
-    built_ = true;
+MarkerIndex::Head MarkerIndex::headAt(std::string_view text, std::size_t at) {
+    Head h{at, {0, 0}, 0};
+    const std::size_t start = at + kHead.size();
+    const std::size_t have = start < text.size() ? std::min<std::size_t>(16, text.size() - start) : 0;
+    if (have == 16) {
+        std::memcpy(h.word, text.data() + start, 16);
+    } else {
+        unsigned char bytes[16] = {};
+        if (have > 0) std::memcpy(bytes, text.data() + start, have);
+        std::memcpy(h.word, bytes, 16);
+    }
+    std::size_t ascii = asciiLead(h.word[0]);
+    if (ascii == 8) ascii += asciiLead(h.word[1]);
+    h.ascii = static_cast<std::uint8_t>(std::min(ascii, have));
+    h.word[0] = lowered(h.word[0]);
+    h.word[1] = lowered(h.word[1]);
+    return h;
 }
 
-MarkerIndex::Head MarkerIndex::headAt(std::string_view text, std::size_t at) {
-    Prefix p = prefixAt(text, at + kHead.size());
-    return Head{at, {p.word[0], p.word[1]}, p.ascii};
+void MarkerIndex::collect(std::string_view text, std::size_t from, std::size_t to, std::vector<Head>& out) {
+    // By the head's "!" (rare in markup, where "<" starts every element), then the bytes around it.
+    const char* const data = text.data();
+    const std::size_t bound = std::min(text.size(), to + 1);  // the "!" of a head starting before `to`
+    for (std::size_t i = from; i + 1 < bound;) {
+        const void* found = std::memchr(data + i + 1, '!', bound - i - 1);
+        if (!found) return;
+        const std::size_t q = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        if (data[q - 1] == '<' && q + 4 <= text.size() && std::memcmp(data + q, "!--!", 4) == 0) {
+            out.push_back(headAt(text, q - 1));
+            i = q + 4;  // the next head's "<" stands after this one's last "!" at the earliest
+        } else {
+            i = q;
+        }
+    }
+}
+
+void MarkerIndex::build(std::string_view text) {
+    heads_.clear();
+    heads_.reserve(32);  // a template's usual markers, without growing
+    collect(text, 0, text.size(), heads_);
+    built_ = true;
 }
 
 std::size_t MarkerIndex::find(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length) {
     if (needle.substr(0, kHead.size()) != kHead || from > text.size()) return findNoCase(text, needle, from, length);
     if (!built_) build(text);
-    // Every match starts with the head's own bytes (findNoCase says why), so only heads can start one.
-    // Where the needle and the text after a head are both ASCII, their lowered bytes must agree:
-    // a quick refusal of most heads before the character by character comparison.
+    // Every match starts with the head's own bytes (findNoCase says why), so only heads can start one;
+    // the first bytes after a head (the first sixteen kept by the index), compared a word at a time,
+    // refuse most of them before the character by character comparison.
     const std::string_view rest = needle.substr(kHead.size());
-    const Prefix want = prefixAt(rest, 0);
+    const Lead lead = leadOf(rest);
+    const bool whole = lead.ascii == rest.size();
     std::size_t end = 0;
     auto it = std::lower_bound(heads_.begin(), heads_.end(), from,
                                [](const Head& h, std::size_t at) { return h.at < at; });
     for (; it != heads_.end(); ++it) {
-        const std::size_t n = std::min(want.ascii, it->ascii);
-        if (((it->word[0] ^ want.word[0]) & lowBytes(n)) != 0) continue;
-        if (n > 8 && ((it->word[1] ^ want.word[1]) & lowBytes(n - 8)) != 0) continue;
-        if (matchesAt(text, rest, it->at + kHead.size(), end)) {
+        const std::size_t n = std::min<std::size_t>(lead.ascii, it->ascii);
+        if (((it->word[0] ^ lead.word[0]) & lowBytes(n)) != 0) continue;
+        if (n > 8 && ((it->word[1] ^ lead.word[1]) & lowBytes(n - 8)) != 0) continue;
+        const std::size_t start = it->at + kHead.size();
+        const int verdict = n == lead.ascii ? (whole ? 1 : -1) : n == 16 ? leadAt(text, start, lead, 2, whole) : -1;
+        if (verdict == 0) continue;
+        if (verdict == 1) {
+            if (length) *length = needle.size();
+            return it->at;
+        }
+        if (matchesAt(text, rest, start, end)) {
             if (length) *length = end - it->at;
             return it->at;
         }
@@ -201,21 +281,16 @@ void MarkerIndex::replaced(std::string_view text, std::size_t at, std::size_t re
     // Heads that touched the replaced bytes go; those after them move; the inserted bytes and the
     // few before them (a head may now straddle the seam) are searched afresh, and the heads just
     // before the seam have the bytes after them read again.
-    auto before = [](const Head& h, std::size_t pos) { return h.at < pos; };
     const std::size_t seam = at >= kHead.size() - 1 ? at - (kHead.size() - 1) : 0;
-    const std::size_t reach = at >= kHead.size() + 16 ? at - kHead.size() - 16 : 0;
+    const std::size_t reach = at >= kLookBack ? at - kLookBack : 0;
+    auto before = [](const Head& h, std::size_t pos) { return h.at < pos; };
     auto first = std::lower_bound(heads_.begin(), heads_.end(), seam, before);
     auto last = std::lower_bound(first, heads_.end(), at + removed, before);
     for (auto it = last; it != heads_.end(); ++it) it->at = it->at - removed + inserted;
     for (auto it = std::lower_bound(heads_.begin(), first, reach, before); it != first; ++it)
         *it = headAt(text, it->at);
     std::vector<Head> found;
-    for (std::size_t i = seam; i < at + inserted; ++i) {
-        i = text.find('<', i);
-        if (i == std::string_view::npos || i >= at + inserted) break;
-        if (i + kHead.size() <= text.size() && text.compare(i, kHead.size(), kHead) == 0)
-            found.push_back(headAt(text, i));
-    }
+    collect(text, seam, at + inserted, found);
     auto place = heads_.erase(first, last);
     heads_.insert(place, found.begin(), found.end());
 }
@@ -279,11 +354,11 @@ int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index)
 }
 
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count, std::size_t from,
-                MarkerIndex* index) {
+                MarkerIndex* index, std::size_t firstLength) {
     if (count == 0) return;
     const Marker marker = tagMarker(name);
-    std::size_t length = 0;
-    std::size_t at = search(text, marker, from, &length, index);
+    std::size_t length = firstLength;
+    std::size_t at = firstLength > 0 ? from : search(text, marker, from, &length, index);
     if (at == std::string::npos) return;
     // A single occurrence is replaced where it stands; more are put together into a new text.
     std::size_t nextLength = 0;

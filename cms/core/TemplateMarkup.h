@@ -62,7 +62,8 @@ public:
     void replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted);
 
 private:
-    // A head's place and the lowered ASCII bytes after it (see find).
+    // A head's place and the first sixteen bytes after it, ASCII letters lowered; `ascii` says how
+    // many of them are ASCII (the count stops at the first other byte or the text's end).
     struct Head {
         std::size_t at;
         std::uint64_t word[2];
@@ -70,6 +71,8 @@ private:
     };
     void build(std::string_view text);
     static Head headAt(std::string_view text, std::size_t at);
+    // Appends the heads that start in [from, to).
+    static void collect(std::string_view text, std::size_t from, std::size_t to, std::vector<Head>& out);
 
     std::vector<Head> heads_;
     bool built_ = false;
@@ -103,9 +106,10 @@ bool blockExists(std::string_view text, std::string_view name);
 int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index = nullptr);
 
 // Replaces every occurrence of the tag (count < 0) or only the first `count` ones. `from` is where
-// the first occurrence may be: a caller that already knows the text holds none before it.
+// the first occurrence may be: a caller that already knows the text holds none before it; one that
+// found it there gives its length as `firstLength`.
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1,
-                std::size_t from = 0, MarkerIndex* index = nullptr);
+                std::size_t from = 0, MarkerIndex* index = nullptr, std::size_t firstLength = 0);
 
 // Replaces the first block, markers included; false (text unchanged) when there is none.
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);

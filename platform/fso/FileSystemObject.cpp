@@ -44,11 +44,13 @@ bool plainParts(std::string_view parts) {
     }
 }
 
+// An absolute path written plainly is already whole and normal (the usual case: a folder setting
+// joined with a name).
+bool plainAbsolute(std::string_view text) { return text.size() > 1 && text.front() == '/' && plainParts(text.substr(1)); }
+
 fs::path madeWhole(std::string_view path, const fs::path* base) {
     std::string text = withSlashes(path);
-    // An absolute path written plainly is already whole and normal (the usual case: a folder
-    // setting joined with a name).
-    if (text.size() > 1 && text.front() == '/' && plainParts(std::string_view(text).substr(1))) return fs::path(std::move(text));
+    if (plainAbsolute(text)) return fs::path(std::move(text));
     fs::path p(std::move(text));
     if (p.is_relative()) p = (base ? *base : fs::current_path()) / p;
     return p.lexically_normal();
@@ -250,9 +252,13 @@ private:
 FileSystemObject::FileSystemObject(const fs::path& root) {
     if (root.empty()) return;
     auto made = std::make_shared<Root>();
-    std::error_code ec;
-    fs::path absolute = fs::absolute(root, ec);
-    made->written = (ec ? root : absolute).lexically_normal();
+    if (plainAbsolute(root.native())) {
+        made->written = root;  // already whole and normal, as a folder setting usually is
+    } else {
+        std::error_code ec;
+        fs::path absolute = fs::absolute(root, ec);
+        made->written = (ec ? root : absolute).lexically_normal();
+    }
     made->fd = ::open(made->written.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     root_ = std::move(made);
 }
@@ -546,7 +552,10 @@ Folder FileSystemObject::GetFolder(std::string_view path) const {
 std::optional<TextStream> FileSystemObject::readAsWritten(std::string_view path, int codePage) const {
     // Unconfined, a file that opens as written needs no look before (its letter case is exact).
     if (root_ || path.empty()) return std::nullopt;
-    return TextStream::tryReading(lexicalPath(path), codePage);
+    // A plain absolute path (the usual case) is opened as its text, without taking it apart.
+    std::string text = withSlashes(path);
+    if (plainAbsolute(text)) return TextStream::tryReading(text.c_str(), codePage);
+    return TextStream::tryReading(lexicalPath(path).c_str(), codePage);
 }
 
 TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {

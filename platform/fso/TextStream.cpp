@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <random>
@@ -46,6 +47,15 @@ std::string encodeFile(const std::string& text, int codePage, bool withMark) {
     return vb::toCodePage(text, codePage);
 }
 
+// The line feeds of a text, found a stretch at a time rather than byte by byte.
+std::size_t lineFeeds(std::string_view text) {
+    std::size_t n = 0;
+    for (const char *at = text.data(), *end = at + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at)
+        ++n;
+    return n;
+}
+
 int errorOf(int err) {
     if (err == ENOENT || err == ENOTDIR) return internal::kPathNotFound;
     return internal::kPermissionDenied;
@@ -75,14 +85,14 @@ TextStream::~TextStream() {
 }
 
 TextStream TextStream::forReading(const fs::path& path, int codePage) {
-    if (auto s = tryReading(path, codePage)) return std::move(*s);
+    if (auto s = tryReading(path.c_str(), codePage)) return std::move(*s);
     const int err = errno;
     internal::failSystem(err, err == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
 }
 
-std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codePage) {
+std::optional<TextStream> TextStream::tryReading(const char* path, int codePage) {
     // Straight into one string of the file's size, with no stream buffer between.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string bytes;
     struct stat info {};
@@ -122,8 +132,7 @@ std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codeP
     if (failed) internal::fail(internal::kPermissionDenied);
     TextStream s;
     s.mode_ = IOMode::ForReading;
-    s.codePage_ = codePage;
-    s.path_ = path;
+    s.codePage_ = codePage;  // a reading stream needs no path: it holds the whole text
     s.text_ = decodeFile(std::move(bytes), codePage);
     s.open_ = true;
     return s;
@@ -190,7 +199,7 @@ std::string TextStream::ReadAll() {
         rest = text_.substr(pos_);
         pos_ = text_.size();
     }
-    line_ += static_cast<long>(std::count(rest.begin(), rest.end(), '\n'));
+    line_ += static_cast<long>(lineFeeds(rest));
     return rest;
 }
 

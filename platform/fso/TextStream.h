@@ -55,7 +55,7 @@ private:
     static TextStream forReading(const std::filesystem::path& path, int codePage);
     // nullopt, with errno telling why, when the path opens no file to read (missing, a part not a
     // folder, no access, a folder): the caller then looks the long way.
-    static std::optional<TextStream> tryReading(const std::filesystem::path& path, int codePage);
+    static std::optional<TextStream> tryReading(const char* path, int codePage);
     static TextStream forWriting(const std::filesystem::path& path, IOMode mode, int codePage);
     void requireReading() const;
     void requireWriting() const;

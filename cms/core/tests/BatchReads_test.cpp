@@ -18,6 +18,14 @@ TEST(BatchReads, KeyListsNameEachKeyOnceInTheOrderGiven) {
         {{""}, "('')"},
     };
     for (const auto& c : texts) EXPECT_EQ(sqlTextList(c.keys), c.out);
+    // A list longer than a handful, its repeats anywhere in it.
+    std::vector<std::string> many;
+    std::string want;
+    for (int i = 0; i < 30; ++i) {
+        many.push_back("k'" + std::to_string(i % 12));
+        if (i < 12) want += (want.empty() ? "('k''" : ", 'k''") + std::to_string(i) + "'";
+    }
+    EXPECT_EQ(sqlTextList(many), want + ")");
     struct Ids {
         std::vector<double> ids;
         const char* out;
@@ -28,4 +36,14 @@ TEST(BatchReads, KeyListsNameEachKeyOnceInTheOrderGiven) {
         {{7, NAN}, "(7)"},
     };
     for (const auto& c : ids) EXPECT_EQ(sqlIdList(c.ids), c.out);
+    std::vector<double> manyIds;
+    std::string wantIds;
+    for (int i = 0; i < 30; ++i) {
+        manyIds.push_back(i % 12 + 0.5);
+        if (i < 12) wantIds += (wantIds.empty() ? "(" : ", ") + std::to_string(i) + ".5";
+    }
+    EXPECT_EQ(sqlIdList(manyIds), wantIds + ")");
+    EXPECT_EQ(anyOf("select a from t where ", {"x = 1", "y = 2"}),
+              "select a from t where x = 1 union select a from t where y = 2");
+    EXPECT_EQ(anyOf("select a from t where ", {}), "");
 }

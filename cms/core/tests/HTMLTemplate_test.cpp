@@ -153,8 +153,14 @@ TEST(HTMLTemplate, AnswersAsThePlainMarkupOverRandomEdits) {
     const std::vector<std::string> pieces = {"<!--!", "!-->", "<!--", "<!-", "<!", "-!", "!", "-", "<", "a", "A", "b",
                                              "i", "\xC4\xB0",
                                              "_start", "_end", "_1", "_2", "x", "\xC3\xA9", "<!--!a!-->",
-                                             "<!--!b_start!-->", "<!--!b_end!-->", "<!--!a_1!-->"};
-    const std::vector<std::string> names = {"a", "A", "b", "i", "a_1", "b_i", "x"};
+                                             "<!--!b_start!-->", "<!--!b_end!-->", "<!--!a_1!-->",
+                                             // names of a word's length and about the longest the index
+                                             // hashes, and longer
+                                             "<!--!kkkkkkkk!-->", "<!--!" + std::string(64, 'm') + "!-->",
+                                             std::string(40, 'm'), "M", "\xE2\x84\xAA"};
+    const std::vector<std::string> names = {"a", "A", "b", "i", "a_1", "b_i", "x", "KKKKKKKK",
+                                            std::string(64, 'm'), std::string(65, 'M'), std::string(80, 'm'),
+                                            "\xE2\x84\xAA" "kkkkkkk"};
     std::mt19937 random(30);
     auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
     auto textOf = [&](int n) {
@@ -194,6 +200,38 @@ TEST(HTMLTemplate, AnswersAsThePlainMarkupOverRandomEdits) {
                 markup::replaceAllBlocks(plain, name, with);
             }
             ASSERT_EQ(h.strVal(), plain) << before << " / " << name << " / " << with;
+        }
+    }
+}
+
+TEST(HTMLTemplate, AnswersFollowAnEditInsideAMarkersName) {
+    // A replacement inside the text after a head (a marker's name, its close, the head itself)
+    // changes what that head starts, up to the longest name away from it.
+    namespace markup = vorpix::markup;
+    const std::string longName = "a" + std::string(54, 'b');  // with "<!--!x" after it, still hashed
+    struct Case {
+        std::string text, tag, with;
+    } cases[] = {
+        {"<!--!a<!--!x!-->!-->", "x", ""},                     // the name shortened to a marker's
+        {"<!--!ab<!--!x!-->", "x", "!-->"},                    // a close given to a head without one
+        {"<!--!a!-<!--!x!-->->", "x", ""},                      // a close put together at the seam
+        {"<!-<!--!x!-->-!y!-->", "x", ""},                      // a head put together at the seam
+        {"<!--!" + longName + "<!--!x!-->!-->", "x", ""},     // the longest name away
+        {"<!--!A<!--!x!-->b!-->", "x", "B"},                   // letters of another case
+        {"<!--!ab!-->", "ab", "<!--!a"},                        // a head left without a close
+    };
+    const std::string names[] = {"a", "ab", "y", "x", longName, "b"};
+    for (const auto& c : cases) {
+        HTMLTemplate h(contextFor(""));
+        h.setStrVal(c.text);
+        ASSERT_TRUE(h.tagExists(c.tag)) << c.text;  // the index made before the edit
+        h.replaceTag(c.tag, c.with);
+        std::string plain = c.text;
+        markup::replaceTag(plain, c.tag, c.with);
+        ASSERT_EQ(h.strVal(), plain);
+        for (const auto& name : names) {
+            EXPECT_EQ(h.tagExists(name), markup::tagExists(plain, name)) << plain << " / " << name;
+            EXPECT_EQ(h.iTagExists(name), markup::iTagExists(plain, name)) << plain << " / " << name;
         }
     }
 }

@@ -22,6 +22,11 @@ protected:
     std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 };
 
+TEST(PageIdentity, TheLookupStatements) {
+    EXPECT_EQ(identity::nodeIdQuery(42), "select nodeId from VORPIX_PAGES_DESIGN where pageId = 42");
+    EXPECT_EQ(identity::pageIdQuery("01.en'02"), "select pageId from VORPIX_PAGES_DESIGN where nodeId = '01.en''02'");
+}
+
 TEST_P(PageIdentityTest, ARequestThatKeepsItsReadsAsksEachOnce) {
     int statements = 0;
     platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {

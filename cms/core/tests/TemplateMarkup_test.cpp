@@ -139,6 +139,9 @@ TEST(TemplateMarkup, EmailToLinks) {
         {"two a@b.cd and c@d.ef", "two " + link("a@b.cd") + " and " + link("c@d.ef")},
         {"jos\xC3\xA9@caf\xC3\xA9.fr", link("jos\xC3\xA9@caf\xC3\xA9.fr")},
         {"no at sign", "no at sign"},
+        {"caf\xE9 \xFF\xC3 bytes kept", "caf\xE9 \xFF\xC3 bytes kept"},  // malformed, with no address
+        {"\xE9 x@example.com \xFF", "\xE9 " + link("x@example.com") + " \xFF"},
+        {"@", "@"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(emailToLinks(c.text), c.want) << c.text;

@@ -32,6 +32,10 @@ TEST(TreePath, PartsOfAPath) {
         {"99.en.01", "99.en", 1, "99", "en", false, true},
         {"", "", -2, "", "", false, false},
         {"01", "", -1, "01", "", false, false},
+        // characters outside ASCII count as one each
+        {"01.\xC3\xA9n.02", "01.\xC3\xA9n", 1, "01", "\xC3\xA9n", false, false},
+        {"01.en.\xC3\xA9\xC3\xA9", "01.en", 1, "01", "en", false, false},
+        {"01.en.02.\xC3\xA9", "01.en.0", 1, "01", "en", false, false},  // after eight ASCII bytes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parentPath(c.path), c.parent) << c.path;
@@ -45,6 +49,9 @@ TEST(TreePath, PartsOfAPath) {
 
 TEST(TreePath, IdentifiersAndPageNames) {
     EXPECT_EQ(normalizeIdent("  01.EN.02 "), "01.en.02");
+    EXPECT_EQ(normalizeIdent(" \xC3\x89T\xC3\x89 "), "\xC3\xA9t\xC3\xA9");  // letters outside ASCII lowered too
+    EXPECT_EQ(normalizeIdent("\t01.EN "), "\t01.en");                        // only spaces trimmed
+    EXPECT_EQ(normalizeIdent("   "), "");
     struct Case {
         const char* ident;
         bool numeric;
