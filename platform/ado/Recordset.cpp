@@ -2,7 +2,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,14 +18,6 @@ namespace platform::ado {
 
 namespace {
 constexpr std::string_view kRecordsetSource = "ado.Recordset";
-
-// Field names are short: a plain loop beats a call to memcmp.
-inline bool sameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
 
 std::string quoteName(std::string_view name) {
     std::string out = "\"";
@@ -104,45 +95,30 @@ struct Recordset::Impl {
         return row;
     }
 
-    // Code names its fields with the same literals row after row: the names asked recently,
-    // found by where they lie, answer without hashing. A hit still compares the spelling itself,
-    // so a buffer reused for another name can never find the wrong field.
-    struct Recent {
-        const char* at = nullptr;
-        std::string spelling;
-        std::size_t field = 0;
-    };
-    static constexpr std::size_t kRecent = 16;
-    // Made at the first name asked: held in place they made every recordset too big for the
-    // allocator's per-thread cache of freed blocks, so that each was made and freed the slow way.
-    mutable std::unique_ptr<std::array<Recent, kRecent>> recent;
-    mutable std::size_t nextRecent = 0;
-    mutable std::size_t lastRecent = 0;
+    // Fields found by a look through them all; a bit per field (the first 64). A field found so
+    // is the first of its name, so another spelling equal to it without regard to case finds
+    // that field too, and a look at it alone is enough.
+    mutable std::uint64_t found = 0;
+    mutable std::size_t lastField = 0;
 
     std::size_t fieldIndex(std::string_view name) const {
-        // Fields are asked in the same order on every row: start after the last one found. Only
-        // the places filled are looked at (most recordsets answer one row, each name asked once).
-        const std::size_t filled = std::min(nextRecent, kRecent);
-        for (std::size_t k = 1; k <= filled; ++k) {
-            std::size_t i = (lastRecent + k) % filled;
-            const Recent& r = (*recent)[i];
-            if (r.at == name.data() && sameBytes(r.spelling, name)) {
-                lastRecent = i;
-                return r.field;
+        // Fields are asked in the same order on every row: the one after the last found, then
+        // the last one again.
+        for (std::size_t p : {lastField + 1, lastField}) {
+            if (p >= visible.size() || p >= 64 || !(found >> p & 1)) continue;
+            if (com::iequals(columns()[visible[p]].name, name)) {
+                lastField = p;
+                return p;
             }
         }
-        // A name not asked recently: the fields in order, so the first of equal names wins. A
-        // recordset has a few dozen fields at most and each name is looked for once, so no index
-        // of names is made for every recordset opened.
+        // The fields in order, so the first of equal names wins. A recordset has a few dozen
+        // fields at most and each name is looked for once, so no index of names is made for
+        // every recordset opened.
         std::size_t field = 0;
         while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
         if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        if (!recent) recent = std::make_unique<std::array<Recent, kRecent>>();
-        lastRecent = nextRecent++ % kRecent;
-        Recent& r = (*recent)[lastRecent];
-        r.at = name.data();
-        r.spelling.assign(name);
-        r.field = field;
+        if (field < 64) found |= std::uint64_t{1} << field;
+        lastField = field;
         return field;
     }
 

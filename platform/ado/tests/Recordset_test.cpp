@@ -4,6 +4,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "Scratch.h"
 
 using namespace platform::ado;
@@ -159,8 +160,15 @@ TEST_P(RecordsetTest, ANameBufferReusedForAnotherNameFindsThatField) {
 
 TEST_P(RecordsetTest, OfFieldsWithOneNameTheFirstAnswers) {
     Recordset rs;
-    rs.Open("select name as label, id, id as LABEL from n where id = 2", connection());
-    EXPECT_EQ(rs["Label"].Value(), Variant("two"));
+    rs.Open("select name as label, id, id as LABEL from n order by id", connection());
+    // Row after row, asked in every order: after "id" the field next to it has the name asked.
+    std::vector<std::string> seen;
+    for (; !rs.Eof(); rs.MoveNext())
+        for (const char* name : {"id", "LABEL", "Label", "id", "label", "label"})
+            seen.push_back(platform::com::iequals(name, "id") ? std::to_string(rs[name].Value().asLong())
+                                                              : rs[name].Value().asString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "one", "one", "1", "one", "one", "2", "two", "two", "2", "two", "two",
+                                              "3", "three", "three", "3", "three", "three"}));
     EXPECT_EQ(rs.FieldCount(), 3u);
 }
 
