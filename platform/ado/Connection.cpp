@@ -269,10 +269,10 @@ std::optional<std::string_view> keyText(const com::Variant& value, std::array<ch
     }
 }
 
-std::string adjusted(std::string_view sql, Engine engine) {
-    auto query = detail::oneQuery(sql, engine);
+std::shared_ptr<const std::string> adjusted(detail::HashedText sql, Engine engine) {
+    auto query = detail::adjustedQuery(sql, engine);
     if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
-    return std::move(*query);
+    return query;
 }
 }  // namespace
 
@@ -281,8 +281,9 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
                  const std::function<std::string(const std::string& key)>& single, KeptRows rows, Absent absent) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
-    auto all = kept->result(batch,
-                            [&] { return connection.driver()->query(adjusted(batch, connection.engine())); });
+    const detail::HashedText batchText(batch);
+    auto all = kept->result(batchText,
+                            [&] { return connection.driver()->query(*adjusted(batchText, connection.engine())); });
     const auto& have = *all->columns;
     auto indexOf = [&](std::string_view name) {
         for (std::size_t c = 0; c < have.size(); ++c)
@@ -327,7 +328,7 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
         answer->rows = std::move(*starts);
         answer->taken = taken;
         std::string read = single(*k);
-        if (detail::KeptReads::keepable(read)) kept->keep(std::move(read), std::move(answer));
+        if (detail::KeptReads::keepable(read)) kept->keep(detail::TextKey(std::move(read)), std::move(answer));
     }
 }
 
@@ -338,27 +339,29 @@ bool Connection::ReadsAhead() const { return KeepsReads() && driver_->roundTrips
 void readAhead(Connection& connection, const std::vector<std::string>& reads) {
     if (!connection.ReadsAhead()) return;
     detail::KeptReads* kept = connection.keptReads();
-    std::vector<std::string> texts, sent;
+    std::vector<detail::HashedText> texts;
+    std::vector<std::string> sent;
     for (const auto& read : reads) {
-        if (!detail::KeptReads::keepable(read) || kept->has(read) ||
-            std::find(texts.begin(), texts.end(), read) != texts.end())
+        if (!detail::KeptReads::keepable(read)) continue;
+        const detail::HashedText text(read);
+        if (kept->has(text) || std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text.text; }))
             continue;
-        auto query = detail::oneQuery(read, connection.engine());
+        auto query = detail::adjustedQuery(text, connection.engine());
         if (!query) continue;  // not one query: its own read reports that
-        texts.push_back(read);
-        sent.push_back(std::move(*query));
+        texts.push_back(text);
+        sent.push_back(*query);
     }
     if (sent.empty()) return;
     auto answers = connection.driver()->queryTogether(sent);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (answers[i].error) {
-            kept->keepError(texts[i], answers[i].error);
+            kept->keepError(detail::TextKey(texts[i]), answers[i].error);
             continue;
         }
         try {
-            kept->keep(texts[i], detail::KeptReads::readWhole(*answers[i].rows));
+            kept->keep(detail::TextKey(texts[i]), detail::KeptReads::readWhole(*answers[i].rows));
         } catch (...) {
-            kept->keepError(texts[i], std::current_exception());
+            kept->keepError(detail::TextKey(texts[i]), std::current_exception());
         }
     }
 }

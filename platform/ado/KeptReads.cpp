@@ -36,12 +36,12 @@ bool KeptReads::keepable(std::string_view sql) {
     return std::isspace(static_cast<unsigned char>(sql[i + kSelect.size()])) != 0;
 }
 
-void KeptReads::keep(std::string sql, std::shared_ptr<const Result> result) {
+void KeptReads::keep(TextKey sql, std::shared_ptr<const Result> result) {
     if (!stopped_) kept_.try_emplace(std::move(sql), Kept{std::move(result), nullptr});
 }
 
-void KeptReads::keepError(const std::string& sql, std::exception_ptr error) {
-    if (!stopped_) kept_.emplace(sql, Kept{nullptr, std::move(error)});
+void KeptReads::keepError(TextKey sql, std::exception_ptr error) {
+    if (!stopped_) kept_.emplace(std::move(sql), Kept{nullptr, std::move(error)});
 }
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {

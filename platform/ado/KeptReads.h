@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 
 namespace platform::ado::detail {
 
@@ -48,13 +49,13 @@ public:
     // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
     // What `ask` raises passes through and nothing is kept; so does a kept error.
     template <typename Ask>
-    std::unique_ptr<Rows> rows(std::string_view sql, Ask&& ask) {
+    std::unique_ptr<Rows> rows(HashedText sql, Ask&& ask) {
         if (stopped_) return ask();
         return replay(result(sql, ask));
     }
     // The kept answer of `sql`, else what `ask` answers, read whole and kept (while not stopped).
     template <typename Ask>
-    std::shared_ptr<const Result> result(std::string_view sql, Ask&& ask) {
+    std::shared_ptr<const Result> result(HashedText sql, Ask&& ask) {
         auto it = kept_.find(sql);
         if (it != kept_.end()) {
             if (!it->second.error) return it->second.result;
@@ -63,14 +64,14 @@ public:
             std::rethrow_exception(error);
         }
         auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(std::string(sql), Kept{answer, nullptr});
+        if (!stopped_) kept_.emplace(TextKey(sql), Kept{answer, nullptr});
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
-    void keep(std::string sql, std::shared_ptr<const Result> result);
+    void keep(TextKey sql, std::shared_ptr<const Result> result);
     // Keeps the error a read met, to be raised when it is asked (as keep does).
-    void keepError(const std::string& sql, std::exception_ptr error);
-    bool has(std::string_view sql) const { return kept_.find(sql) != kept_.end(); }
+    void keepError(TextKey sql, std::exception_ptr error);
+    bool has(HashedText sql) const { return kept_.find(sql) != kept_.end(); }
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
     void stop() {
@@ -90,11 +91,7 @@ private:
         std::exception_ptr error;  // set instead of a result
     };
     // Looked up by the text a caller holds, without copying it first.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
+    std::unordered_map<TextKey, Kept, TextKeyHash, TextKeyEqual> kept_;
     bool stopped_ = false;
 };
 

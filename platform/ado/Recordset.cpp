@@ -238,19 +238,21 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
     if (!connection) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "no connection");
     auto rs = std::make_unique<Impl>();
     rs->driver = connection->driver();
-    auto adjusted = [&]() -> std::string {
+    // The text is hashed once, for the reads kept and the texts adjusted.
+    const detail::HashedText text(command == CommandType::Text ? source : std::string_view());
+    auto adjusted = [&]() -> std::shared_ptr<const std::string> {
         // A table name is pasted into SQL text, so it must be a plain name.
         if (command == CommandType::Table) {
             if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "not a table name");
-            return "SELECT * FROM " + std::string(source);
+            return std::make_shared<const std::string>("SELECT * FROM " + std::string(source));
         }
-        auto query = detail::oneQuery(source, rs->driver->engine());
+        auto query = detail::adjustedQuery(text, rs->driver->engine());
         if (!query) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "a recordset reads one query");
-        return std::move(*query);
+        return query;
     };
     detail::KeptReads* kept = connection->keptReads();
     if (lock == LockType::Pessimistic) {
-        std::string sql = adjusted();
+        std::string sql = *adjusted();
         rs->shape = detail::analyseSelect(sql);
         if (rs->shape.keyed) sql = detail::withRowKey(sql, rs->shape, rs->driver->rowKey());
         rs->mode = command == CommandType::Table ? Impl::Mode::Append : Impl::Mode::Update;
@@ -261,10 +263,10 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
         // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
         if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
-            rs->rows = kept->rows(source, [&] { return rs->driver->query(adjusted()); });
+            rs->rows = kept->rows(text, [&] { return rs->driver->query(*adjusted()); });
         } else {
             if (kept) kept->stop();
-            rs->rows = rs->driver->query(adjusted());
+            rs->rows = rs->driver->query(*adjusted());
         }
     }
     rs->setColumns(rs->rows->sharedColumns());

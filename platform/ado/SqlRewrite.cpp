@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/com/NoCase.h"
 
@@ -262,6 +263,21 @@ std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
     auto statements = rewrite(sql, engine);
     if (statements.size() != 1 || statements[0].kind != Statement::Kind::Sql) return std::nullopt;
     return std::move(statements[0].text);
+}
+
+std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) {
+    // A few hundred texts each: a thread's keeping stays small, and texts with values written
+    // into them (ids) cannot make it grow without end.
+    constexpr std::size_t kMaxKept = 256;
+    using Kept = std::unordered_map<TextKey, std::shared_ptr<const std::string>, TextKeyHash, TextKeyEqual>;
+    thread_local std::array<Kept, 2> byEngine;
+    Kept& kept = byEngine[engine == Engine::SQLite ? 0 : 1];
+    if (auto it = kept.find(sql); it != kept.end()) return it->second;
+    auto query = oneQuery(sql.text, engine);
+    auto adjusted = query ? std::make_shared<const std::string>(std::move(*query)) : nullptr;
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(TextKey(sql), adjusted);
+    return adjusted;
 }
 
 SelectShape analyseSelect(std::string_view statement) {

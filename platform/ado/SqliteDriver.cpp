@@ -17,6 +17,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 
 namespace platform::ado::detail {
 
@@ -115,7 +116,8 @@ public:
         std::shared_ptr<const std::vector<ColumnInfo>> columns = {};
         int prepared = -1;
     };
-    using Kept = std::unordered_map<std::string, Statement>;
+    // Keyed with the text's hash, so that a statement put back is not hashed again.
+    using Kept = std::unordered_map<TextKey, Statement, TextKeyHash, TextKeyEqual>;
 
     explicit StatementCache(sqlite3* db) : db_(db) {}
     ~StatementCache() { close(); }
@@ -141,14 +143,15 @@ public:
 
     static Lease take(const std::shared_ptr<StatementCache>& cache, const std::string& sql) {
         auto& kept = cache->kept_;
-        if (auto it = kept.find(sql); it != kept.end()) return Lease(cache, kept.extract(it));
+        const HashedText text(sql);
+        if (auto it = kept.find(text); it != kept.end()) return Lease(cache, kept.extract(it));
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
             raiseSqliteError(cache->db_);
         if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
-        one.emplace(sql, Statement{raw, 0});
+        one.emplace(TextKey(text), Statement{raw, 0});
         return Lease(cache, one.extract(one.begin()));
     }
 
