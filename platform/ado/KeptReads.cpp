@@ -1,7 +1,7 @@
 // KeptReads.cpp - reading a query's rows whole and walking them again.
 #include "platform/ado/KeptReads.h"
 
-#include <cctype>
+#include "platform/com/NoCase.h"
 
 namespace platform::ado::detail {
 
@@ -27,13 +27,15 @@ private:
 }  // namespace
 
 bool KeptReads::keepable(std::string_view sql) {
+    // The blanks and letters of SQL are ASCII: no call to the locale's tables for them.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     std::size_t i = 0;
-    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    while (i < sql.size() && blank(sql[i])) ++i;
     static constexpr std::string_view kSelect = "select";
     if (sql.size() - i <= kSelect.size()) return false;
     for (std::size_t k = 0; k < kSelect.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(sql[i + k])) != kSelect[k]) return false;
-    return std::isspace(static_cast<unsigned char>(sql[i + kSelect.size()])) != 0;
+        if (com::asciiLower(sql[i + k]) != kSelect[k]) return false;
+    return blank(sql[i + kSelect.size()]);
 }
 
 void KeptReads::keep(TextKey sql, std::shared_ptr<const Result> result) {

@@ -174,8 +174,13 @@ TEST(SqlRewrite, AConditionJoinsAnUpdateOrADeletionsOwn) {
         {"select a from t where b = 1", ""},
         {"with x as (select 1) update t set a = 1", ""},
     };
-    for (const auto& k : cases) {
-        auto out = withCondition(k.in, "c");
-        EXPECT_EQ(out.value_or(""), k.out) << k.in;
-    }
+    // Each asked again, and with another condition in between: the same answer, made for it.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& k : cases) {
+            auto out = withCondition(k.in, "c");
+            EXPECT_EQ(out.value_or(""), k.out) << k.in;
+            std::string other = k.out;
+            if (auto at = other.rfind(" c"); at != std::string::npos && *k.out) other.replace(at, 2, " e = 1");
+            EXPECT_EQ(withCondition(k.in, "e = 1").value_or(""), other) << k.in;
+        }
 }
