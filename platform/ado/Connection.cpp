@@ -292,23 +292,28 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     };
     const std::size_t key = indexOf(keyColumn);
     // Every key's answer shares the batch's values and one description of its columns.
-    auto taken = std::make_shared<std::vector<std::size_t>>();
-    auto named = std::make_shared<std::vector<detail::ColumnInfo>>();
-    for (const auto& c : columns) {
-        const std::size_t at = indexOf(c);
-        taken->push_back(all->columnAt(at));
-        named->push_back({c, have[at].kind});
-    }
-    if (columns.empty())
-        for (std::size_t at = 0; at < have.size(); ++at) {
+    auto taken = kept->makeIndexes();
+    // None named: the batch's own description, shared.
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> named = all->columns;
+    if (!columns.empty()) {
+        auto renamed = std::make_shared<std::vector<detail::ColumnInfo>>();
+        renamed->reserve(columns.size());
+        for (const auto& c : columns) {
+            const std::size_t at = indexOf(c);
             taken->push_back(all->columnAt(at));
-            named->push_back(have[at]);
+            renamed->push_back({c, have[at].kind});
         }
+        named = std::move(renamed);
+    } else {
+        for (std::size_t at = 0; at < have.size(); ++at) taken->push_back(all->columnAt(at));
+    }
     // The rows of each key asked, in the batch's order: only the asked keys are looked up, each
-    // row's key text made without a copy of its own.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> found;
+    // row's key text made without a copy of its own. Made in the snapshot's arena, where the
+    // answers take their rows over.
+    using Starts = std::pmr::vector<std::size_t>;
+    std::pmr::unordered_map<std::string_view, Starts> found(kept->memory());
     found.reserve(keys.size());
-    std::vector<std::pair<const std::string*, std::vector<std::size_t>*>> asked;  // a key given twice is kept once
+    std::vector<std::pair<const std::string*, Starts*>> asked;  // a key given twice is kept once
     asked.reserve(keys.size());
     for (const std::string& k : keys)
         if (auto [at, added] = found.try_emplace(k); added) asked.emplace_back(&k, &at->second);
@@ -322,13 +327,13 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     const auto base = all->base ? all->base : all;
     for (auto& [k, starts] : asked) {
         if (starts->empty() && absent == Absent::Asked) continue;
-        auto answer = std::make_shared<detail::KeptReads::Result>();
+        auto answer = kept->make();
         answer->columns = named;
         answer->base = base;
         answer->rows = std::move(*starts);
         answer->taken = taken;
         std::string read = single(*k);
-        if (detail::KeptReads::keepable(read)) kept->keep(detail::TextKey(std::move(read)), std::move(answer));
+        if (detail::KeptReads::keepable(read)) kept->keep(detail::HashedText(read), std::move(answer));
     }
 }
 
@@ -355,13 +360,13 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
     auto answers = connection.driver()->queryTogether(sent);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (answers[i].error) {
-            kept->keepError(detail::TextKey(texts[i]), answers[i].error);
+            kept->keepError(texts[i], answers[i].error);
             continue;
         }
         try {
-            kept->keep(detail::TextKey(texts[i]), detail::KeptReads::readWhole(*answers[i].rows));
+            kept->keep(texts[i], kept->readWhole(*answers[i].rows));
         } catch (...) {
-            kept->keepError(detail::TextKey(texts[i]), std::current_exception());
+            kept->keepError(texts[i], std::current_exception());
         }
     }
 }

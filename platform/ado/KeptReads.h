@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,21 +27,30 @@ namespace platform::ado::detail {
 
 class KeptReads {
 public:
+    // The memory of one snapshot's answers and of its table of them, given back as a whole when
+    // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
+    // instead of piece by piece.
+    struct Arena {
+        static constexpr std::size_t kFirstBlock = 32 * 1024;  // the reads of most pages fit
+        std::pmr::monotonic_buffer_resource memory{kFirstBlock};
+    };
+
     // An answer: rows read whole, or some rows and columns of another answer's rows (the answer
-    // of one key of a batch), which are then not copied.
+    // of one key of a batch), which are then not copied. Made in a snapshot's arena (make()).
     struct Result {
+        explicit Result(std::pmr::memory_resource* memory) : values(memory), rows(memory) {}
         std::shared_ptr<const std::vector<ColumnInfo>> columns;
-        std::vector<com::Variant> values;  // own rows, row after row (without a base)
-        std::shared_ptr<const Result> base;  // an answer with rows of its own
-        std::vector<std::size_t> rows;       // where each row's values begin in the base's values
-        std::shared_ptr<const std::vector<std::size_t>> taken;  // the base's column of each column
+        std::pmr::vector<com::Variant> values;  // own rows, row after row (without a base)
+        std::shared_ptr<const Result> base;     // an answer with rows of its own
+        std::pmr::vector<std::size_t> rows;     // where each row's values begin in the base's values
+        std::shared_ptr<const std::pmr::vector<std::size_t>> taken;  // the base's column of each column
 
         std::size_t width() const { return columns->size(); }
         std::size_t rowCount() const { return base ? rows.size() : (width() ? values.size() / width() : 0); }
         // Where the row's values begin in the values that hold them, and the column there.
         std::size_t rowStart(std::size_t row) const { return base ? rows[row] : row * width(); }
         std::size_t columnAt(std::size_t column) const { return base ? (*taken)[column] : column; }
-        const std::vector<com::Variant>& held() const { return base ? base->values : values; }
+        const std::pmr::vector<com::Variant>& held() const { return base ? base->values : values; }
         const com::Variant& value(std::size_t row, std::size_t column) const {
             return held()[rowStart(row) + columnAt(column)];
         }
@@ -64,13 +74,13 @@ public:
             std::rethrow_exception(error);
         }
         auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(TextKey(sql), Kept{answer, nullptr});
+        if (!stopped_) kept_.emplace(copied(sql), Kept{answer, nullptr});
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
-    void keep(TextKey sql, std::shared_ptr<const Result> result);
+    void keep(HashedText sql, std::shared_ptr<const Result> result);
     // Keeps the error a read met, to be raised when it is asked (as keep does).
-    void keepError(TextKey sql, std::exception_ptr error);
+    void keepError(HashedText sql, std::exception_ptr error);
     bool has(HashedText sql) const { return kept_.find(sql) != kept_.end(); }
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
@@ -81,17 +91,37 @@ public:
 
     // Whether a text is a plain read whose answer may be kept (it starts with "select").
     static bool keepable(std::string_view sql);
-    static std::shared_ptr<const Result> readWhole(Rows& rows);
+    // The rows read whole, as an answer in this snapshot's arena.
+    std::shared_ptr<const Result> readWhole(Rows& rows);
+    // An empty answer, and a list of column places for answers, in this snapshot's arena.
+    std::shared_ptr<Result> make();
+    std::shared_ptr<std::pmr::vector<std::size_t>> makeIndexes();
+    // The arena, for what is made to be taken over by answers (freed only with the arena).
+    std::pmr::memory_resource* memory() { return &arena_->memory; }
 
 private:
-    static std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+    std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+    // The text, copied into the arena.
+    HashedText copied(HashedText sql);
 
     struct Kept {
         std::shared_ptr<const Result> result;
         std::exception_ptr error;  // set instead of a result
     };
-    // Looked up by the text a caller holds, without copying it first.
-    std::unordered_map<TextKey, Kept, TextKeyHash, TextKeyEqual> kept_;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const HashedText& t) const noexcept { return t.hash; }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const HashedText& a, const HashedText& b) const noexcept {
+            return a.hash == b.hash && a.text == b.text;
+        }
+    };
+    // Before what is made in it, which it outlives.
+    std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
+    // Keyed by the texts copied into the arena; looked up by the text a caller holds.
+    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{&arena_->memory};
     bool stopped_ = false;
 };
 

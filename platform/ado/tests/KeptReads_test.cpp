@@ -85,6 +85,30 @@ TEST_P(KeptReadsTest, AReadAskedAgainAnswersAsTheFirstTime) {
     EXPECT_EQ(sent, 3);
 }
 
+TEST_P(KeptReadsTest, ARecordsetOnAKeptAnswerReadsOnAfterTheKeepingEnds) {
+    // Open on a read kept whole and on a key's answer taken from a batch, then the keeping ends
+    // (by a write, or with the snapshot) while they are still open: each walks its rows as read.
+    auto single = [](const std::string& grp) { return "select id, name from t where grp = " + grp + " order by id"; };
+    for (bool byWrite : {true, false}) {
+        auto snapshot = std::make_unique<ReadSnapshot>(*watched_);
+        const std::string all = "select id, name from t order by id";
+        EXPECT_EQ(rows(all), "1:one,2:two,3:three");
+        keepReadsOf(*watched_, "select grp, id, name from t order by id", "grp", {"id", "name"}, {"10"}, single);
+        Recordset whole, key;
+        whole.Open(all, watched_);
+        key.Open(single("10"), watched_);
+        if (byWrite)
+            watched_->Execute("update t set name = 'uno' where id = 1");
+        else
+            snapshot.reset();
+        std::string out;
+        for (Recordset* rs : {&whole, &key})
+            for (; !rs->Eof(); rs->MoveNext()) out += rs->Fields("name").Value().asString() + " ";
+        EXPECT_EQ(out, "one two three one three ") << byWrite;
+        if (byWrite) watched_->Execute("update t set name = 'one' where id = 1");
+    }
+}
+
 TEST_P(KeptReadsTest, AnythingButAReadEndsTheKeeping) {
     const std::string one = "select id, name from t where id = 1";
     struct Case {
