@@ -39,11 +39,16 @@ struct Recordset::Impl {
     // Every result column, hidden ones included: shared with the rows' statement or kept answer.
     std::shared_ptr<const std::vector<detail::ColumnInfo>> columnsHeld;
     const std::vector<detail::ColumnInfo>& columns() const { return *columnsHeld; }
-    std::vector<std::size_t> visible;         // field index -> column index
+    // Field index -> column index where some columns are hidden (the row key); none where every
+    // column is a field, as in most reads.
+    std::vector<std::size_t> visible;
+    std::size_t fields = 0;
+    std::size_t column(std::size_t field) const { return visible.empty() ? field : visible[field]; }
     std::optional<std::size_t> keyColumn;
     detail::SelectShape shape;
 
-    // Forward-only: the engine's cursor and the values of the current row read so far.
+    // Forward-only: the engine's cursor and the values of the current row read so far (made at
+    // the first value asked of rows that do not hold their values).
     std::unique_ptr<detail::Rows> rows;
     bool atEnd = false;
     std::uint64_t rowNumber = 0;  // 1 on the first row
@@ -71,16 +76,13 @@ struct Recordset::Impl {
     void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
         columnsHeld = std::move(cols);
         const auto& columns = *columnsHeld;
-        visible.reserve(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (com::iequals(columns[i].name, kRowKeyColumn)) {
-                keyColumn = i;  // the last one is the key this recordset added
-                continue;
-            }
-            visible.push_back(i);
-        }
-        cache.assign(columns.size(), com::Variant());
-        cachedAt.assign(columns.size(), 0);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (com::iequals(columns[i].name, kRowKeyColumn)) keyColumn = i;  // the last one is the key this recordset added
+        fields = columns.size();
+        if (!keyColumn) return;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (!com::iequals(columns[i].name, kRowKeyColumn)) visible.push_back(i);
+        fields = visible.size();
     }
 
     void advance() {
@@ -105,8 +107,8 @@ struct Recordset::Impl {
         // Fields are asked in the same order on every row: the one after the last found, then
         // the last one again.
         for (std::size_t p : {lastField + 1, lastField}) {
-            if (p >= visible.size() || p >= 64 || !(found >> p & 1)) continue;
-            if (com::iequals(columns()[visible[p]].name, name)) {
+            if (p >= fields || p >= 64 || !(found >> p & 1)) continue;
+            if (com::iequals(columns()[column(p)].name, name)) {
                 lastField = p;
                 return p;
             }
@@ -115,19 +117,23 @@ struct Recordset::Impl {
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
         std::size_t field = 0;
-        while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
-        if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
+        while (field < fields && !com::iequals(columns()[column(field)].name, name)) ++field;
+        if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
         if (field < 64) found |= std::uint64_t{1} << field;
         lastField = field;
         return field;
     }
 
     const com::Variant& value(std::size_t field) const {
-        std::size_t c = visible[field];
+        std::size_t c = column(field);
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
         if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
+        if (cache.empty()) {
+            cache.resize(columns().size());
+            cachedAt.assign(columns().size(), 0);
+        }
         if (cachedAt[c] != rowNumber) {
             // The value is made in its place: no temporary to move and destroy on every row.
             std::destroy_at(&cache[c]);
@@ -152,7 +158,7 @@ struct Recordset::Impl {
             changed.assign(columns().size(), false);
             editing = true;
         }
-        std::size_t c = visible[field];
+        std::size_t c = column(field);
         edit[c] = v.isEmpty() ? com::Variant(com::Null) : v;
         changed[c] = true;
     }
@@ -346,11 +352,11 @@ Field Recordset::Fields(std::string_view name) const {
 
 Field Recordset::Fields(std::size_t index) const {
     auto& rs = impl();
-    if (index >= rs.visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, std::to_string(index));
+    if (index >= rs.fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, std::to_string(index));
     return Field(&rs, index);
 }
 
-std::size_t Recordset::FieldCount() const { return impl().visible.size(); }
+std::size_t Recordset::FieldCount() const { return impl().fields; }
 
 void Recordset::AddNew() {
     auto& rs = impl();
@@ -365,7 +371,7 @@ void Recordset::Update() { impl().update(); }
 
 void Recordset::CancelUpdate() { impl().cancel(); }
 
-const std::string& Field::Name() const { return rs_->columns()[rs_->visible[index_]].name; }
+const std::string& Field::Name() const { return rs_->columns()[rs_->column(index_)].name; }
 const com::Variant& Field::Value() const { return rs_->value(index_); }
 void Field::SetValue(const com::Variant& value) { rs_->setValue(index_, value); }
 
