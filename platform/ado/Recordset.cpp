@@ -97,6 +97,19 @@ struct Recordset::Impl {
         return row;
     }
 
+    // Whether a column has the name without regard to case: the length and the first letter
+    // tell most columns apart at one look (letters differing in case differ in one bit), and
+    // code mostly spells a name as its query does, so bytes are compared as they are first.
+    static bool named(const std::string& column, std::string_view name) {
+        const std::size_t n = name.size();
+        if (column.size() != n) return false;
+        if (n == 0) return true;
+        if (((column[0] ^ name[0]) & ~0x20) != 0) return false;
+        std::size_t i = 0;
+        while (i < n && column[i] == name[i]) ++i;
+        return i == n || com::iequals(std::string_view(column).substr(i), name.substr(i));
+    }
+
     // Fields found by a look through them all; a bit per field (the first 64). A field found so
     // is the first of its name, so another spelling equal to it without regard to case finds
     // that field too, and a look at it alone is enough.
@@ -106,9 +119,10 @@ struct Recordset::Impl {
     std::size_t fieldIndex(std::string_view name) const {
         // Fields are asked in the same order on every row: the one after the last found, then
         // the last one again.
+        const detail::ColumnInfo* cols = columns().data();
         for (std::size_t p : {lastField + 1, lastField}) {
             if (p >= fields || p >= 64 || !(found >> p & 1)) continue;
-            if (com::iequals(columns()[column(p)].name, name)) {
+            if (named(cols[column(p)].name, name)) {
                 lastField = p;
                 return p;
             }
@@ -117,7 +131,10 @@ struct Recordset::Impl {
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
         std::size_t field = 0;
-        while (field < fields && !com::iequals(columns()[column(field)].name, name)) ++field;
+        if (visible.empty())
+            while (field < fields && !named(cols[field].name, name)) ++field;
+        else
+            while (field < fields && !named(cols[visible[field]].name, name)) ++field;
         if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
         if (field < 64) found |= std::uint64_t{1} << field;
         lastField = field;
