@@ -72,10 +72,8 @@ std::shared_ptr<std::pmr::vector<std::size_t>> KeptReads::makeIndexes() {
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
     auto result = make();
     result->columns = rows.sharedColumns();
-    const std::size_t width = result->width();
-    result->values.reserve(width * 4);  // most reads answer a row or a few: no growing for them
-    while (rows.next())
-        for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
+    result->values.reserve(result->width() * 4);  // most reads answer a row or a few: no growing for them
+    rows.appendRest(result->values);
     return result;
 }
 

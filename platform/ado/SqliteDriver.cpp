@@ -238,16 +238,30 @@ public:
         return false;
     }
 
+    // The texts, the commonest values, made in their place.
+    void appendRest(std::pmr::vector<com::Variant>& out) override {
+        const std::size_t width = columns_->size();
+        while (next())
+            for (std::size_t c = 0; c < width; ++c) {
+                if ((*columns_)[c].kind != ColumnKind::Text) {
+                    out.push_back(value(c));
+                    continue;
+                }
+                std::string_view t;
+                if (text(c, t))
+                    out.emplace_back(t);
+                else
+                    out.emplace_back(com::Null);
+            }
+    }
+
     com::Variant value(std::size_t column) const override {
         sqlite3_stmt* s = st_.get();
         int i = static_cast<int>(column);
         ColumnKind kind = (*columns_)[column].kind;
         if (kind == ColumnKind::Text) {
-            // A text column holds text or NULL (its affinity turns numbers into text): one call
-            // less for the commonest value.
-            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-            if (p) return com::Variant(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
-            if (sqlite3_errcode(db_) == SQLITE_NOMEM) throw std::bad_alloc();
+            std::string_view t;
+            if (text(column, t)) return com::Variant(t);
             return com::Variant(com::Null);
         }
         switch (sqlite3_column_type(s, i)) {
@@ -274,6 +288,20 @@ public:
     }
 
 private:
+    // The value of a text column: its text, or false for NULL. A text column holds text or NULL
+    // (its affinity turns numbers into text): one call less for the commonest value.
+    bool text(std::size_t column, std::string_view& t) const {
+        sqlite3_stmt* s = st_.get();
+        const int i = static_cast<int>(column);
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        if (p) {
+            t = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+            return true;
+        }
+        if (sqlite3_errcode(db_) == SQLITE_NOMEM) throw std::bad_alloc();
+        return false;
+    }
+
     sqlite3* db_;
     Params params_;
     StatementCache::Lease st_;  // goes (reset) before params_: the values are bound static
