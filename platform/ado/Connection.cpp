@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -373,7 +374,14 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {
-        auto conn = std::dynamic_pointer_cast<Connection>(activeConnection.asObject());
+        // Mostly a Connection itself: told by its type at one look, without a search of the
+        // object's classes.
+        const auto& object = activeConnection.asObject();
+        std::shared_ptr<Connection> conn;
+        if (object && typeid(*object) == typeid(Connection))
+            conn = std::static_pointer_cast<Connection>(object);
+        else
+            conn = std::dynamic_pointer_cast<Connection>(object);
         if (!conn) raiseAdoError(adoerr::kInvalidArgument, kSource, "the object is no connection");
         if (!conn->IsOpen()) raiseAdoError(adoerr::kObjectClosed, kSource);
         return conn;

@@ -2,8 +2,8 @@
 #include "platform/ado/KeptReads.h"
 
 #include <algorithm>
-
-#include "platform/com/NoCase.h"
+#include <cstdint>
+#include <cstring>
 
 namespace platform::ado::detail {
 
@@ -37,8 +37,12 @@ bool KeptReads::keepable(std::string_view sql) {
     while (i < sql.size() && blank(sql[i])) ++i;
     static constexpr std::string_view kSelect = "select";
     if (sql.size() - i <= kSelect.size()) return false;
-    for (std::size_t k = 0; k < kSelect.size(); ++k)
-        if (com::asciiLower(sql[i + k]) != kSelect[k]) return false;
+    // Letters differ from their capitals in one bit: the word is compared at one look, its
+    // letters with that bit set (no other byte of the text matches then).
+    std::uint64_t word = 0, select = 0;
+    std::memcpy(&word, sql.data() + i, kSelect.size());
+    std::memcpy(&select, kSelect.data(), kSelect.size());
+    if ((word | 0x202020202020ULL) != select) return false;
     return blank(sql[i + kSelect.size()]);
 }
 
