@@ -98,6 +98,8 @@ public:
     std::shared_ptr<std::pmr::vector<std::size_t>> makeIndexes();
     // The arena, for what is made to be taken over by answers (freed only with the arena).
     std::pmr::memory_resource* memory() { return &arena_->memory; }
+    // The arena itself, for whoever holds an answer beyond the snapshot.
+    const std::shared_ptr<Arena>& arena() const { return arena_; }
 
 private:
     std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);

@@ -48,8 +48,11 @@ struct Recordset::Impl {
     detail::SelectShape shape;
 
     // Forward-only: the engine's cursor and the values of the current row read so far (made at
-    // the first value asked of rows that do not hold their values).
+    // the first value asked of rows that do not hold their values); or a kept answer walked in
+    // place, with the arena it lies in (which outlives it).
     std::unique_ptr<detail::Rows> rows;
+    std::shared_ptr<detail::KeptReads::Arena> keptArena;
+    std::shared_ptr<const detail::KeptReads::Result> kept;
     bool atEnd = false;
     std::uint64_t rowNumber = 0;  // 1 on the first row
     mutable std::vector<com::Variant> cache;
@@ -86,7 +89,10 @@ struct Recordset::Impl {
     }
 
     void advance() {
-        atEnd = !rows->next();
+        if (kept)
+            atEnd = !(kept->width() > 0 && rowNumber < kept->rowCount());  // rowNumber: the row before
+        else
+            atEnd = !rows->next();
         ++rowNumber;
     }
 
@@ -146,6 +152,7 @@ struct Recordset::Impl {
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
+        if (kept) return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
         if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
         if (cache.empty()) {
             cache.resize(columns().size());
@@ -286,13 +293,20 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
         // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
         if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
-            rs->rows = kept->rows(text, [&] { return rs->driver->query(*adjusted()); });
+            auto ask = [&] { return rs->driver->query(*adjusted()); };
+            if (rs->mode == Impl::Mode::Forward && !kept->stopped()) {
+                // Walked where it is kept, without rows of its own.
+                rs->kept = kept->result(text, ask);
+                rs->keptArena = kept->arena();
+            } else {
+                rs->rows = kept->rows(text, ask);
+            }
         } else {
             if (kept) kept->stop();
             rs->rows = rs->driver->query(*adjusted());
         }
     }
-    rs->setColumns(rs->rows->sharedColumns());
+    rs->setColumns(rs->kept ? rs->kept->columns : rs->rows->sharedColumns());
     if (rs->mode == Impl::Mode::Forward) {
         rs->advance();
     } else {
