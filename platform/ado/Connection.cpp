@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -269,10 +270,10 @@ std::optional<std::string_view> keyText(const com::Variant& value, std::array<ch
     }
 }
 
-std::string adjusted(std::string_view sql, Engine engine) {
-    auto query = detail::oneQuery(sql, engine);
+std::shared_ptr<const std::string> adjusted(detail::HashedText sql, Engine engine) {
+    auto query = detail::adjustedQuery(sql, engine);
     if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
-    return std::move(*query);
+    return query;
 }
 }  // namespace
 
@@ -281,8 +282,9 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
                  const std::function<std::string(const std::string& key)>& single, KeptRows rows, Absent absent) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
-    auto all = kept->result(batch,
-                            [&] { return connection.driver()->query(adjusted(batch, connection.engine())); });
+    const detail::HashedText batchText(batch);
+    auto all = kept->result(batchText,
+                            [&] { return connection.driver()->query(*adjusted(batchText, connection.engine())); });
     const auto& have = *all->columns;
     auto indexOf = [&](std::string_view name) {
         for (std::size_t c = 0; c < have.size(); ++c)
@@ -291,23 +293,28 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     };
     const std::size_t key = indexOf(keyColumn);
     // Every key's answer shares the batch's values and one description of its columns.
-    auto taken = std::make_shared<std::vector<std::size_t>>();
-    auto named = std::make_shared<std::vector<detail::ColumnInfo>>();
-    for (const auto& c : columns) {
-        const std::size_t at = indexOf(c);
-        taken->push_back(all->columnAt(at));
-        named->push_back({c, have[at].kind});
-    }
-    if (columns.empty())
-        for (std::size_t at = 0; at < have.size(); ++at) {
+    auto taken = kept->makeIndexes();
+    // None named: the batch's own description, shared.
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> named = all->columns;
+    if (!columns.empty()) {
+        auto renamed = std::make_shared<std::vector<detail::ColumnInfo>>();
+        renamed->reserve(columns.size());
+        for (const auto& c : columns) {
+            const std::size_t at = indexOf(c);
             taken->push_back(all->columnAt(at));
-            named->push_back(have[at]);
+            renamed->push_back({c, have[at].kind});
         }
+        named = std::move(renamed);
+    } else {
+        for (std::size_t at = 0; at < have.size(); ++at) taken->push_back(all->columnAt(at));
+    }
     // The rows of each key asked, in the batch's order: only the asked keys are looked up, each
-    // row's key text made without a copy of its own.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> found;
+    // row's key text made without a copy of its own. Made in the snapshot's arena, where the
+    // answers take their rows over.
+    using Starts = std::pmr::vector<std::size_t>;
+    std::pmr::unordered_map<std::string_view, Starts> found(kept->memory());
     found.reserve(keys.size());
-    std::vector<std::pair<const std::string*, std::vector<std::size_t>*>> asked;  // a key given twice is kept once
+    std::vector<std::pair<const std::string*, Starts*>> asked;  // a key given twice is kept once
     asked.reserve(keys.size());
     for (const std::string& k : keys)
         if (auto [at, added] = found.try_emplace(k); added) asked.emplace_back(&k, &at->second);
@@ -321,13 +328,13 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     const auto base = all->base ? all->base : all;
     for (auto& [k, starts] : asked) {
         if (starts->empty() && absent == Absent::Asked) continue;
-        auto answer = std::make_shared<detail::KeptReads::Result>();
+        auto answer = kept->make();
         answer->columns = named;
         answer->base = base;
         answer->rows = std::move(*starts);
         answer->taken = taken;
         std::string read = single(*k);
-        if (detail::KeptReads::keepable(read)) kept->keep(std::move(read), std::move(answer));
+        if (detail::KeptReads::keepable(read)) kept->keep(detail::HashedText(read), std::move(answer));
     }
 }
 
@@ -338,15 +345,17 @@ bool Connection::ReadsAhead() const { return KeepsReads() && driver_->roundTrips
 void readAhead(Connection& connection, const std::vector<std::string>& reads) {
     if (!connection.ReadsAhead()) return;
     detail::KeptReads* kept = connection.keptReads();
-    std::vector<std::string> texts, sent;
+    std::vector<detail::HashedText> texts;
+    std::vector<std::string> sent;
     for (const auto& read : reads) {
-        if (!detail::KeptReads::keepable(read) || kept->has(read) ||
-            std::find(texts.begin(), texts.end(), read) != texts.end())
+        if (!detail::KeptReads::keepable(read)) continue;
+        const detail::HashedText text(read);
+        if (kept->has(text) || std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text.text; }))
             continue;
-        auto query = detail::oneQuery(read, connection.engine());
+        auto query = detail::adjustedQuery(text, connection.engine());
         if (!query) continue;  // not one query: its own read reports that
-        texts.push_back(read);
-        sent.push_back(std::move(*query));
+        texts.push_back(text);
+        sent.push_back(*query);
     }
     if (sent.empty()) return;
     auto answers = connection.driver()->queryTogether(sent);
@@ -356,7 +365,7 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
             continue;
         }
         try {
-            kept->keep(texts[i], detail::KeptReads::readWhole(*answers[i].rows));
+            kept->keep(texts[i], kept->readWhole(*answers[i].rows));
         } catch (...) {
             kept->keepError(texts[i], std::current_exception());
         }
@@ -365,7 +374,14 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {
-        auto conn = std::dynamic_pointer_cast<Connection>(activeConnection.asObject());
+        // Mostly a Connection itself: told by its type at one look, without a search of the
+        // object's classes.
+        const auto& object = activeConnection.asObject();
+        std::shared_ptr<Connection> conn;
+        if (object && typeid(*object) == typeid(Connection))
+            conn = std::static_pointer_cast<Connection>(object);
+        else
+            conn = std::dynamic_pointer_cast<Connection>(object);
         if (!conn) raiseAdoError(adoerr::kInvalidArgument, kSource, "the object is no connection");
         if (!conn->IsOpen()) raiseAdoError(adoerr::kObjectClosed, kSource);
         return conn;

@@ -14,6 +14,12 @@ com::Variant integerValue(std::int64_t v, ColumnKind kind) {
     }
 }
 
+void Rows::appendRest(std::pmr::vector<com::Variant>& out) {
+    const std::size_t width = columns().size();
+    while (next())
+        for (std::size_t c = 0; c < width; ++c) out.push_back(value(c));
+}
+
 std::vector<Answer> Driver::queryTogether(const std::vector<std::string>& sqls) {
     std::vector<Answer> answers(sqls.size());
     for (std::size_t i = 0; i < sqls.size(); ++i) {

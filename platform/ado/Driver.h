@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // The value of the current row where the rows hold it themselves (until they are destroyed),
     // so that it need not be copied; none where each value is made when asked.
     virtual const com::Variant* held(std::size_t) const { return nullptr; }
+    // Moves through the rows left (as next() does), appending each row's values to `out` as
+    // value() makes them; a driver may make each in its place there instead of making it and
+    // moving it in.
+    virtual void appendRest(std::pmr::vector<com::Variant>& out);
 };
 
 using Params = std::vector<com::Variant>;

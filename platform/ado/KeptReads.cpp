@@ -1,14 +1,17 @@
 // KeptReads.cpp - reading a query's rows whole and walking them again.
 #include "platform/ado/KeptReads.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::ado::detail {
 
 namespace {
 class ReplayedRows : public Rows {
 public:
-    explicit ReplayedRows(std::shared_ptr<const KeptReads::Result> result) : result_(std::move(result)) {}
+    ReplayedRows(std::shared_ptr<KeptReads::Arena> arena, std::shared_ptr<const KeptReads::Result> result)
+        : arena_(std::move(arena)), result_(std::move(result)) {}
     const std::vector<ColumnInfo>& columns() const override { return *result_->columns; }
     std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return result_->columns; }
     bool next() override {
@@ -20,6 +23,7 @@ public:
     const com::Variant* held(std::size_t column) const override { return &result_->value(row_, column); }
 
 private:
+    std::shared_ptr<KeptReads::Arena> arena_;  // before the answer made in it, which goes first
     std::shared_ptr<const KeptReads::Result> result_;
     std::size_t row_ = 0;
     bool started_ = false;
@@ -27,35 +31,58 @@ private:
 }  // namespace
 
 bool KeptReads::keepable(std::string_view sql) {
+    // The blanks and letters of SQL are ASCII: no call to the locale's tables for them.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     std::size_t i = 0;
-    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    while (i < sql.size() && blank(sql[i])) ++i;
     static constexpr std::string_view kSelect = "select";
     if (sql.size() - i <= kSelect.size()) return false;
-    for (std::size_t k = 0; k < kSelect.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(sql[i + k])) != kSelect[k]) return false;
-    return std::isspace(static_cast<unsigned char>(sql[i + kSelect.size()])) != 0;
+    // Letters differ from their capitals in one bit: the word is compared at one look, its
+    // letters with that bit set (no other byte of the text matches then).
+    std::uint64_t word = 0, select = 0;
+    std::memcpy(&word, sql.data() + i, kSelect.size());
+    std::memcpy(&select, kSelect.data(), kSelect.size());
+    if ((word | 0x202020202020ULL) != select) return false;
+    return blank(sql[i + kSelect.size()]);
 }
 
-void KeptReads::keep(std::string sql, std::shared_ptr<const Result> result) {
-    if (!stopped_) kept_.try_emplace(std::move(sql), Kept{std::move(result), nullptr});
+void KeptReads::keep(HashedText sql, std::shared_ptr<const Result> result) {
+    if (stopped_ || kept_.find(sql) != kept_.end()) return;
+    kept_.emplace(copied(sql), Kept{std::move(result), nullptr});
 }
 
-void KeptReads::keepError(const std::string& sql, std::exception_ptr error) {
-    if (!stopped_) kept_.emplace(sql, Kept{nullptr, std::move(error)});
+void KeptReads::keepError(HashedText sql, std::exception_ptr error) {
+    if (stopped_ || kept_.find(sql) != kept_.end()) return;
+    kept_.emplace(copied(sql), Kept{nullptr, std::move(error)});
+}
+
+HashedText KeptReads::copied(HashedText sql) {
+    auto* text = static_cast<char*>(arena_->memory.allocate(sql.text.size() ? sql.text.size() : 1, 1));
+    std::copy(sql.text.begin(), sql.text.end(), text);
+    HashedText key = sql;
+    key.text = std::string_view(text, sql.text.size());
+    return key;
+}
+
+std::shared_ptr<KeptReads::Result> KeptReads::make() {
+    return std::allocate_shared<Result>(std::pmr::polymorphic_allocator<Result>(&arena_->memory), &arena_->memory);
+}
+
+std::shared_ptr<std::pmr::vector<std::size_t>> KeptReads::makeIndexes() {
+    using Indexes = std::pmr::vector<std::size_t>;
+    return std::allocate_shared<Indexes>(std::pmr::polymorphic_allocator<Indexes>(&arena_->memory));
 }
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
-    auto result = std::make_shared<Result>();
+    auto result = make();
     result->columns = rows.sharedColumns();
-    const std::size_t width = result->width();
-    result->values.reserve(width * 4);  // most reads answer a row or a few: no growing for them
-    while (rows.next())
-        for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
+    result->values.reserve(result->width() * 4);  // most reads answer a row or a few: no growing for them
+    rows.appendRest(result->values);
     return result;
 }
 
 std::unique_ptr<Rows> KeptReads::replay(std::shared_ptr<const Result> result) {
-    return std::make_unique<ReplayedRows>(std::move(result));
+    return std::make_unique<ReplayedRows>(arena_, std::move(result));
 }
 
 }  // namespace platform::ado::detail

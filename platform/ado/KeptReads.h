@@ -14,32 +14,43 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 
 namespace platform::ado::detail {
 
 class KeptReads {
 public:
+    // The memory of one snapshot's answers and of its table of them, given back as a whole when
+    // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
+    // instead of piece by piece.
+    struct Arena {
+        static constexpr std::size_t kFirstBlock = 32 * 1024;  // the reads of most pages fit
+        std::pmr::monotonic_buffer_resource memory{kFirstBlock};
+    };
+
     // An answer: rows read whole, or some rows and columns of another answer's rows (the answer
-    // of one key of a batch), which are then not copied.
+    // of one key of a batch), which are then not copied. Made in a snapshot's arena (make()).
     struct Result {
+        explicit Result(std::pmr::memory_resource* memory) : values(memory), rows(memory) {}
         std::shared_ptr<const std::vector<ColumnInfo>> columns;
-        std::vector<com::Variant> values;  // own rows, row after row (without a base)
-        std::shared_ptr<const Result> base;  // an answer with rows of its own
-        std::vector<std::size_t> rows;       // where each row's values begin in the base's values
-        std::shared_ptr<const std::vector<std::size_t>> taken;  // the base's column of each column
+        std::pmr::vector<com::Variant> values;  // own rows, row after row (without a base)
+        std::shared_ptr<const Result> base;     // an answer with rows of its own
+        std::pmr::vector<std::size_t> rows;     // where each row's values begin in the base's values
+        std::shared_ptr<const std::pmr::vector<std::size_t>> taken;  // the base's column of each column
 
         std::size_t width() const { return columns->size(); }
         std::size_t rowCount() const { return base ? rows.size() : (width() ? values.size() / width() : 0); }
         // Where the row's values begin in the values that hold them, and the column there.
         std::size_t rowStart(std::size_t row) const { return base ? rows[row] : row * width(); }
         std::size_t columnAt(std::size_t column) const { return base ? (*taken)[column] : column; }
-        const std::vector<com::Variant>& held() const { return base ? base->values : values; }
+        const std::pmr::vector<com::Variant>& held() const { return base ? base->values : values; }
         const com::Variant& value(std::size_t row, std::size_t column) const {
             return held()[rowStart(row) + columnAt(column)];
         }
@@ -48,13 +59,13 @@ public:
     // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
     // What `ask` raises passes through and nothing is kept; so does a kept error.
     template <typename Ask>
-    std::unique_ptr<Rows> rows(std::string_view sql, Ask&& ask) {
+    std::unique_ptr<Rows> rows(HashedText sql, Ask&& ask) {
         if (stopped_) return ask();
         return replay(result(sql, ask));
     }
     // The kept answer of `sql`, else what `ask` answers, read whole and kept (while not stopped).
     template <typename Ask>
-    std::shared_ptr<const Result> result(std::string_view sql, Ask&& ask) {
+    std::shared_ptr<const Result> result(HashedText sql, Ask&& ask) {
         auto it = kept_.find(sql);
         if (it != kept_.end()) {
             if (!it->second.error) return it->second.result;
@@ -63,14 +74,14 @@ public:
             std::rethrow_exception(error);
         }
         auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(std::string(sql), Kept{answer, nullptr});
+        if (!stopped_) kept_.emplace(copied(sql), Kept{answer, nullptr});
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
-    void keep(std::string sql, std::shared_ptr<const Result> result);
+    void keep(HashedText sql, std::shared_ptr<const Result> result);
     // Keeps the error a read met, to be raised when it is asked (as keep does).
-    void keepError(const std::string& sql, std::exception_ptr error);
-    bool has(std::string_view sql) const { return kept_.find(sql) != kept_.end(); }
+    void keepError(HashedText sql, std::exception_ptr error);
+    bool has(HashedText sql) const { return kept_.find(sql) != kept_.end(); }
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
     void stop() {
@@ -80,21 +91,39 @@ public:
 
     // Whether a text is a plain read whose answer may be kept (it starts with "select").
     static bool keepable(std::string_view sql);
-    static std::shared_ptr<const Result> readWhole(Rows& rows);
+    // The rows read whole, as an answer in this snapshot's arena.
+    std::shared_ptr<const Result> readWhole(Rows& rows);
+    // An empty answer, and a list of column places for answers, in this snapshot's arena.
+    std::shared_ptr<Result> make();
+    std::shared_ptr<std::pmr::vector<std::size_t>> makeIndexes();
+    // The arena, for what is made to be taken over by answers (freed only with the arena).
+    std::pmr::memory_resource* memory() { return &arena_->memory; }
+    // The arena itself, for whoever holds an answer beyond the snapshot.
+    const std::shared_ptr<Arena>& arena() const { return arena_; }
 
 private:
-    static std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+    std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+    // The text, copied into the arena.
+    HashedText copied(HashedText sql);
 
     struct Kept {
         std::shared_ptr<const Result> result;
         std::exception_ptr error;  // set instead of a result
     };
-    // Looked up by the text a caller holds, without copying it first.
-    struct TextHash {
+    struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        std::size_t operator()(const HashedText& t) const noexcept { return t.hash; }
     };
-    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const HashedText& a, const HashedText& b) const noexcept {
+            return a.hash == b.hash && a.text == b.text;
+        }
+    };
+    // Before what is made in it, which it outlives.
+    std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
+    // Keyed by the texts copied into the arena; looked up by the text a caller holds.
+    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{&arena_->memory};
     bool stopped_ = false;
 };
 

@@ -2,7 +2,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,14 +18,6 @@ namespace platform::ado {
 
 namespace {
 constexpr std::string_view kRecordsetSource = "ado.Recordset";
-
-// Field names are short: a plain loop beats a call to memcmp.
-inline bool sameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
 
 std::string quoteName(std::string_view name) {
     std::string out = "\"";
@@ -48,12 +39,20 @@ struct Recordset::Impl {
     // Every result column, hidden ones included: shared with the rows' statement or kept answer.
     std::shared_ptr<const std::vector<detail::ColumnInfo>> columnsHeld;
     const std::vector<detail::ColumnInfo>& columns() const { return *columnsHeld; }
-    std::vector<std::size_t> visible;         // field index -> column index
+    // Field index -> column index where some columns are hidden (the row key); none where every
+    // column is a field, as in most reads.
+    std::vector<std::size_t> visible;
+    std::size_t fields = 0;
+    std::size_t column(std::size_t field) const { return visible.empty() ? field : visible[field]; }
     std::optional<std::size_t> keyColumn;
     detail::SelectShape shape;
 
-    // Forward-only: the engine's cursor and the values of the current row read so far.
+    // Forward-only: the engine's cursor and the values of the current row read so far (made at
+    // the first value asked of rows that do not hold their values); or a kept answer walked in
+    // place, with the arena it lies in (which outlives it).
     std::unique_ptr<detail::Rows> rows;
+    std::shared_ptr<detail::KeptReads::Arena> keptArena;
+    std::shared_ptr<const detail::KeptReads::Result> kept;
     bool atEnd = false;
     std::uint64_t rowNumber = 0;  // 1 on the first row
     mutable std::vector<com::Variant> cache;
@@ -80,20 +79,20 @@ struct Recordset::Impl {
     void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
         columnsHeld = std::move(cols);
         const auto& columns = *columnsHeld;
-        visible.reserve(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (com::iequals(columns[i].name, kRowKeyColumn)) {
-                keyColumn = i;  // the last one is the key this recordset added
-                continue;
-            }
-            visible.push_back(i);
-        }
-        cache.assign(columns.size(), com::Variant());
-        cachedAt.assign(columns.size(), 0);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (com::iequals(columns[i].name, kRowKeyColumn)) keyColumn = i;  // the last one is the key this recordset added
+        fields = columns.size();
+        if (!keyColumn) return;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (!com::iequals(columns[i].name, kRowKeyColumn)) visible.push_back(i);
+        fields = visible.size();
     }
 
     void advance() {
-        atEnd = !rows->next();
+        if (kept)
+            atEnd = !(kept->width() > 0 && rowNumber < kept->rowCount());  // rowNumber: the row before
+        else
+            atEnd = !rows->next();
         ++rowNumber;
     }
 
@@ -104,54 +103,61 @@ struct Recordset::Impl {
         return row;
     }
 
-    // Code names its fields with the same literals row after row: the names asked recently,
-    // found by where they lie, answer without hashing. A hit still compares the spelling itself,
-    // so a buffer reused for another name can never find the wrong field.
-    struct Recent {
-        const char* at = nullptr;
-        std::string spelling;
-        std::size_t field = 0;
-    };
-    static constexpr std::size_t kRecent = 16;
-    // Made at the first name asked: held in place they made every recordset too big for the
-    // allocator's per-thread cache of freed blocks, so that each was made and freed the slow way.
-    mutable std::unique_ptr<std::array<Recent, kRecent>> recent;
-    mutable std::size_t nextRecent = 0;
-    mutable std::size_t lastRecent = 0;
+    // Whether a column has the name without regard to case: the length and the first letter
+    // tell most columns apart at one look (letters differing in case differ in one bit), and
+    // code mostly spells a name as its query does, so bytes are compared as they are first.
+    static bool named(const std::string& column, std::string_view name) {
+        const std::size_t n = name.size();
+        if (column.size() != n) return false;
+        if (n == 0) return true;
+        if (((column[0] ^ name[0]) & ~0x20) != 0) return false;
+        std::size_t i = 0;
+        while (i < n && column[i] == name[i]) ++i;
+        return i == n || com::iequals(std::string_view(column).substr(i), name.substr(i));
+    }
+
+    // Fields found by a look through them all; a bit per field (the first 64). A field found so
+    // is the first of its name, so another spelling equal to it without regard to case finds
+    // that field too, and a look at it alone is enough.
+    mutable std::uint64_t found = 0;
+    mutable std::size_t lastField = 0;
 
     std::size_t fieldIndex(std::string_view name) const {
-        // Fields are asked in the same order on every row: start after the last one found. Only
-        // the places filled are looked at (most recordsets answer one row, each name asked once).
-        const std::size_t filled = std::min(nextRecent, kRecent);
-        for (std::size_t k = 1; k <= filled; ++k) {
-            std::size_t i = (lastRecent + k) % filled;
-            const Recent& r = (*recent)[i];
-            if (r.at == name.data() && sameBytes(r.spelling, name)) {
-                lastRecent = i;
-                return r.field;
+        // Fields are asked in the same order on every row: the one after the last found, then
+        // the last one again.
+        const detail::ColumnInfo* cols = columns().data();
+        for (std::size_t p : {lastField + 1, lastField}) {
+            if (p >= fields || p >= 64 || !(found >> p & 1)) continue;
+            if (named(cols[column(p)].name, name)) {
+                lastField = p;
+                return p;
             }
         }
-        // A name not asked recently: the fields in order, so the first of equal names wins. A
-        // recordset has a few dozen fields at most and each name is looked for once, so no index
-        // of names is made for every recordset opened.
+        // The fields in order, so the first of equal names wins. A recordset has a few dozen
+        // fields at most and each name is looked for once, so no index of names is made for
+        // every recordset opened.
         std::size_t field = 0;
-        while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
-        if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        if (!recent) recent = std::make_unique<std::array<Recent, kRecent>>();
-        lastRecent = nextRecent++ % kRecent;
-        Recent& r = (*recent)[lastRecent];
-        r.at = name.data();
-        r.spelling.assign(name);
-        r.field = field;
+        if (visible.empty())
+            while (field < fields && !named(cols[field].name, name)) ++field;
+        else
+            while (field < fields && !named(cols[visible[field]].name, name)) ++field;
+        if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
+        if (field < 64) found |= std::uint64_t{1} << field;
+        lastField = field;
         return field;
     }
 
     const com::Variant& value(std::size_t field) const {
-        std::size_t c = visible[field];
+        std::size_t c = column(field);
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
+        if (kept) return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
         if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
+        if (cache.empty()) {
+            cache.resize(columns().size());
+            cachedAt.assign(columns().size(), 0);
+        }
         if (cachedAt[c] != rowNumber) {
             // The value is made in its place: no temporary to move and destroy on every row.
             std::destroy_at(&cache[c]);
@@ -176,7 +182,7 @@ struct Recordset::Impl {
             changed.assign(columns().size(), false);
             editing = true;
         }
-        std::size_t c = visible[field];
+        std::size_t c = column(field);
         edit[c] = v.isEmpty() ? com::Variant(com::Null) : v;
         changed[c] = true;
     }
@@ -262,19 +268,21 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
     if (!connection) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "no connection");
     auto rs = std::make_unique<Impl>();
     rs->driver = connection->driver();
-    auto adjusted = [&]() -> std::string {
+    // The text is hashed once, for the reads kept and the texts adjusted.
+    const detail::HashedText text(command == CommandType::Text ? source : std::string_view());
+    auto adjusted = [&]() -> std::shared_ptr<const std::string> {
         // A table name is pasted into SQL text, so it must be a plain name.
         if (command == CommandType::Table) {
             if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "not a table name");
-            return "SELECT * FROM " + std::string(source);
+            return std::make_shared<const std::string>("SELECT * FROM " + std::string(source));
         }
-        auto query = detail::oneQuery(source, rs->driver->engine());
+        auto query = detail::adjustedQuery(text, rs->driver->engine());
         if (!query) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "a recordset reads one query");
-        return std::move(*query);
+        return query;
     };
     detail::KeptReads* kept = connection->keptReads();
     if (lock == LockType::Pessimistic) {
-        std::string sql = adjusted();
+        std::string sql = *adjusted();
         rs->shape = detail::analyseSelect(sql);
         if (rs->shape.keyed) sql = detail::withRowKey(sql, rs->shape, rs->driver->rowKey());
         rs->mode = command == CommandType::Table ? Impl::Mode::Append : Impl::Mode::Update;
@@ -285,13 +293,20 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
         // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
         if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
-            rs->rows = kept->rows(source, [&] { return rs->driver->query(adjusted()); });
+            auto ask = [&] { return rs->driver->query(*adjusted()); };
+            if (rs->mode == Impl::Mode::Forward && !kept->stopped()) {
+                // Walked where it is kept, without rows of its own.
+                rs->kept = kept->result(text, ask);
+                rs->keptArena = kept->arena();
+            } else {
+                rs->rows = kept->rows(text, ask);
+            }
         } else {
             if (kept) kept->stop();
-            rs->rows = rs->driver->query(adjusted());
+            rs->rows = rs->driver->query(*adjusted());
         }
     }
-    rs->setColumns(rs->rows->sharedColumns());
+    rs->setColumns(rs->kept ? rs->kept->columns : rs->rows->sharedColumns());
     if (rs->mode == Impl::Mode::Forward) {
         rs->advance();
     } else {
@@ -368,11 +383,11 @@ Field Recordset::Fields(std::string_view name) const {
 
 Field Recordset::Fields(std::size_t index) const {
     auto& rs = impl();
-    if (index >= rs.visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, std::to_string(index));
+    if (index >= rs.fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, std::to_string(index));
     return Field(&rs, index);
 }
 
-std::size_t Recordset::FieldCount() const { return impl().visible.size(); }
+std::size_t Recordset::FieldCount() const { return impl().fields; }
 
 void Recordset::AddNew() {
     auto& rs = impl();
@@ -387,7 +402,7 @@ void Recordset::Update() { impl().update(); }
 
 void Recordset::CancelUpdate() { impl().cancel(); }
 
-const std::string& Field::Name() const { return rs_->columns()[rs_->visible[index_]].name; }
+const std::string& Field::Name() const { return rs_->columns()[rs_->column(index_)].name; }
 const com::Variant& Field::Value() const { return rs_->value(index_); }
 void Field::SetValue(const com::Variant& value) { rs_->setValue(index_, value); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/com/NoCase.h"
 
@@ -264,6 +265,21 @@ std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
     return std::move(statements[0].text);
 }
 
+std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) {
+    // A few hundred texts each: a thread's keeping stays small, and texts with values written
+    // into them (ids) cannot make it grow without end.
+    constexpr std::size_t kMaxKept = 256;
+    using Kept = std::unordered_map<TextKey, std::shared_ptr<const std::string>, TextKeyHash, TextKeyEqual>;
+    thread_local std::array<Kept, 2> byEngine;
+    Kept& kept = byEngine[engine == Engine::SQLite ? 0 : 1];
+    if (auto it = kept.find(sql); it != kept.end()) return it->second;
+    auto query = oneQuery(sql.text, engine);
+    auto adjusted = query ? std::make_shared<const std::string>(std::move(*query)) : nullptr;
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.emplace(TextKey(sql), adjusted);
+    return adjusted;
+}
+
 SelectShape analyseSelect(std::string_view statement) {
     SelectShape shape;
     std::vector<Token> toks = tokenize(statement);
@@ -333,7 +349,8 @@ std::string withRowKey(std::string_view statement, const SelectShape& shape, std
     return out;
 }
 
-std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
+namespace {
+std::optional<std::string> conditioned(std::string_view statement, std::string_view condition) {
     std::vector<Token> toks = tokenize(statement);
     std::vector<std::size_t> sig;
     for (std::size_t i = 0; i < toks.size(); ++i)
@@ -369,6 +386,24 @@ std::optional<std::string> withCondition(std::string_view statement, std::string
     }
     out.append(statement.substr(stop));
     return out;
+}
+}  // namespace
+
+std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
+    // Kept for each thread by the statement, as adjustedQuery keeps its texts: the same writes
+    // (a page's hit count) are made again and again, each needing its tokens.
+    constexpr std::size_t kMaxKept = 64;
+    struct Made {
+        std::string condition;
+        std::optional<std::string> statement;
+    };
+    thread_local std::unordered_map<TextKey, Made, TextKeyHash, TextKeyEqual> kept;
+    const HashedText text(statement);
+    if (auto it = kept.find(text); it != kept.end() && it->second.condition == condition) return it->second.statement;
+    auto made = conditioned(statement, condition);
+    if (kept.size() >= kMaxKept) kept.clear();
+    kept.insert_or_assign(TextKey(text), Made{std::string(condition), made});
+    return made;
 }
 
 bool isPlainName(std::string_view name) {

@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ado/Engine.h"
+#include "platform/ado/HashedText.h"
 
 namespace platform::ado::detail {
 
@@ -58,6 +60,9 @@ std::vector<Statement> rewrite(std::string_view sql, Engine engine);
 
 // The text adjusted for the engine when it is exactly one query (no identity switch); else none.
 std::optional<std::string> oneQuery(std::string_view sql, Engine engine);
+// oneQuery's answer, null where it answers none; kept for each thread by the text, for the texts
+// the system reads with on every request are adjusted once, not at every read.
+std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine);
 
 // What an updatable read needs to know of its query: the one table it reads, and where to add the
 // row key. Queries over several tables, or with distinct, grouping or set operations, are not

@@ -17,6 +17,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 
 namespace platform::ado::detail {
 
@@ -115,7 +116,8 @@ public:
         std::shared_ptr<const std::vector<ColumnInfo>> columns = {};
         int prepared = -1;
     };
-    using Kept = std::unordered_map<std::string, Statement>;
+    // Keyed with the text's hash, so that a statement put back is not hashed again.
+    using Kept = std::unordered_map<TextKey, Statement, TextKeyHash, TextKeyEqual>;
 
     explicit StatementCache(sqlite3* db) : db_(db) {}
     ~StatementCache() { close(); }
@@ -141,14 +143,15 @@ public:
 
     static Lease take(const std::shared_ptr<StatementCache>& cache, const std::string& sql) {
         auto& kept = cache->kept_;
-        if (auto it = kept.find(sql); it != kept.end()) return Lease(cache, kept.extract(it));
+        const HashedText text(sql);
+        if (auto it = kept.find(text); it != kept.end()) return Lease(cache, kept.extract(it));
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
             raiseSqliteError(cache->db_);
         if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
-        one.emplace(sql, Statement{raw, 0});
+        one.emplace(TextKey(text), Statement{raw, 0});
         return Lease(cache, one.extract(one.begin()));
     }
 
@@ -235,16 +238,30 @@ public:
         return false;
     }
 
+    // The texts, the commonest values, made in their place.
+    void appendRest(std::pmr::vector<com::Variant>& out) override {
+        const std::size_t width = columns_->size();
+        while (next())
+            for (std::size_t c = 0; c < width; ++c) {
+                if ((*columns_)[c].kind != ColumnKind::Text) {
+                    out.push_back(value(c));
+                    continue;
+                }
+                std::string_view t;
+                if (text(c, t))
+                    out.emplace_back(t);
+                else
+                    out.emplace_back(com::Null);
+            }
+    }
+
     com::Variant value(std::size_t column) const override {
         sqlite3_stmt* s = st_.get();
         int i = static_cast<int>(column);
         ColumnKind kind = (*columns_)[column].kind;
         if (kind == ColumnKind::Text) {
-            // A text column holds text or NULL (its affinity turns numbers into text): one call
-            // less for the commonest value.
-            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-            if (p) return com::Variant(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
-            if (sqlite3_errcode(db_) == SQLITE_NOMEM) throw std::bad_alloc();
+            std::string_view t;
+            if (text(column, t)) return com::Variant(t);
             return com::Variant(com::Null);
         }
         switch (sqlite3_column_type(s, i)) {
@@ -271,6 +288,20 @@ public:
     }
 
 private:
+    // The value of a text column: its text, or false for NULL. A text column holds text or NULL
+    // (its affinity turns numbers into text): one call less for the commonest value.
+    bool text(std::size_t column, std::string_view& t) const {
+        sqlite3_stmt* s = st_.get();
+        const int i = static_cast<int>(column);
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        if (p) {
+            t = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+            return true;
+        }
+        if (sqlite3_errcode(db_) == SQLITE_NOMEM) throw std::bad_alloc();
+        return false;
+    }
+
     sqlite3* db_;
     Params params_;
     StatementCache::Lease st_;  // goes (reset) before params_: the values are bound static

@@ -45,9 +45,10 @@ public:
     Variant(std::int64_t i);
     Variant(double d) : value_(d) {}
     Variant(DateValue d) : value_(d) {}
-    Variant(const char* s) : value_(std::string(s)) {}
+    // Texts are made in place, not made and then moved in.
+    Variant(const char* s) : value_(std::in_place_type<std::string>, s) {}
     Variant(std::string s) : value_(std::move(s)) {}
-    Variant(std::string_view s) : value_(std::string(s)) {}
+    Variant(std::string_view s) : value_(std::in_place_type<std::string>, s) {}
     Variant(Bytes b) : value_(std::move(b)) {}
     Variant(VariantArray a) : value_(std::move(a)) {}
     Variant(ObjectRef o) : value_(std::move(o)) {}

@@ -85,20 +85,43 @@ std::string encode(const std::vector<char32_t>& chars) {
     return out;
 }
 
+namespace {
+// Whether the eight bytes at pos are all ASCII (eight characters of one byte).
+bool asciiWord(std::string_view text, std::size_t pos) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+}  // namespace
+
 std::size_t length(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++n) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (pos + 8 <= text.size() && asciiWord(text, pos)) {
+            pos += 8;
+            n += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[pos]) < 0x80)
             ++pos;
         else
             next(text, pos);
+        ++n;
     }
     return n;
 }
 
 std::size_t offsetOf(std::string_view text, std::size_t index) {
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < index && pos < text.size(); ++n) next(text, pos);
+    for (std::size_t n = 0; n < index && pos < text.size();) {
+        if (index - n >= 8 && pos + 8 <= text.size() && asciiWord(text, pos)) {
+            pos += 8;
+            n += 8;
+            continue;
+        }
+        next(text, pos);
+        ++n;
+    }
     return pos;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ado/KeptReads.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
@@ -83,6 +84,30 @@ TEST_P(KeptReadsTest, AReadAskedAgainAnswersAsTheFirstTime) {
     conn().Execute("update t set name = 'uno' where id = 1");
     EXPECT_EQ(rows(all), "1:uno,2:two,3:three");  // nothing is kept past the snapshot
     EXPECT_EQ(sent, 3);
+}
+
+TEST_P(KeptReadsTest, ARecordsetOnAKeptAnswerReadsOnAfterTheKeepingEnds) {
+    // Open on a read kept whole and on a key's answer taken from a batch, then the keeping ends
+    // (by a write, or with the snapshot) while they are still open: each walks its rows as read.
+    auto single = [](const std::string& grp) { return "select id, name from t where grp = " + grp + " order by id"; };
+    for (bool byWrite : {true, false}) {
+        auto snapshot = std::make_unique<ReadSnapshot>(*watched_);
+        const std::string all = "select id, name from t order by id";
+        EXPECT_EQ(rows(all), "1:one,2:two,3:three");
+        keepReadsOf(*watched_, "select grp, id, name from t order by id", "grp", {"id", "name"}, {"10"}, single);
+        Recordset whole, key;
+        whole.Open(all, watched_);
+        key.Open(single("10"), watched_);
+        if (byWrite)
+            watched_->Execute("update t set name = 'uno' where id = 1");
+        else
+            snapshot.reset();
+        std::string out;
+        for (Recordset* rs : {&whole, &key})
+            for (; !rs->Eof(); rs->MoveNext()) out += rs->Fields("name").Value().asString() + " ";
+        EXPECT_EQ(out, "one two three one three ") << byWrite;
+        if (byWrite) watched_->Execute("update t set name = 'one' where id = 1");
+    }
 }
 
 TEST_P(KeptReadsTest, AnythingButAReadEndsTheKeeping) {
@@ -237,3 +262,16 @@ TEST_P(KeptReadsTest, AReadAheadSeesTheTableAsItIsNow) {
 }
 
 SCRATCH_ON_BOTH_ENGINES(KeptReadsTest);
+
+TEST(KeptReadsText, APlainReadIsOneThatStartsWithTheWordSelect) {
+    struct Case {
+        const char* sql;
+        bool keepable;
+    } cases[] = {
+        {"select 1", true},     {"SELECT x from t", true},   {" \t\r\nSeLeCt\tx", true}, {"select\nx", true},
+        {"selectx from t", false}, {"select", false},       {"select ", true},        {"selec x", false},
+        {"update t set a = 1", false}, {"with x as (select 1) select 1", false}, {"", false},
+        {"sel\xC5\xA3ct x", false}, {"s\x05lect x", false}, {"-- c\nselect 1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(detail::KeptReads::keepable(c.sql), c.keepable) << c.sql;
+}

@@ -1,9 +1,12 @@
 // Recordset_test.cpp - the recordset modes, value kinds and field errors on both engines.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "Scratch.h"
 
 using namespace platform::ado;
@@ -60,30 +63,36 @@ TEST_P(RecordsetTest, ValuesComeBackInTheKindOfTheirColumn) {
     add.Update();
     add.Close();
 
-    Recordset rs;
-    rs.Open("select s, l, w, d, t, dt, b from k order by t desc", connection(), CursorType::Dynamic);
-    ASSERT_EQ(rs.RecordCount(), 2);
-    rs.MoveFirst();
-    if (rs["t"].IsNull()) rs.MoveNext();  // NULLs sort first on one engine, last on the other
-    EXPECT_EQ(rs["s"].Value(), Variant(std::int16_t(7)));
-    EXPECT_EQ(rs["l"].Value(), Variant(100000));
-    EXPECT_EQ(rs["w"].Value(), Variant(5'000'000'000.0));
-    EXPECT_EQ(rs["d"].Value(), Variant(1.5));
-    EXPECT_EQ(rs["t"].Value(), Variant("h\xC3\xA9llo \xF0\x9F\x98\x80"));
-    EXPECT_EQ(rs["dt"].Value(), Variant(DateValue{45000.5}));
-    EXPECT_EQ(rs["b"].Value(), Variant(Bytes{0, 1, 255, 0}));
+    // Read from the engine, and read whole and kept in a snapshot.
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "from the engine");
+        std::optional<ReadSnapshot> snapshot;
+        if (kept) snapshot.emplace(conn());
+        Recordset rs;
+        rs.Open("select s, l, w, d, t, dt, b from k order by t desc", connection(), CursorType::Dynamic);
+        ASSERT_EQ(rs.RecordCount(), 2);
+        rs.MoveFirst();
+        if (rs["t"].IsNull()) rs.MoveNext();  // NULLs sort first on one engine, last on the other
+        EXPECT_EQ(rs["s"].Value(), Variant(std::int16_t(7)));
+        EXPECT_EQ(rs["l"].Value(), Variant(100000));
+        EXPECT_EQ(rs["w"].Value(), Variant(5'000'000'000.0));
+        EXPECT_EQ(rs["d"].Value(), Variant(1.5));
+        EXPECT_EQ(rs["t"].Value(), Variant("h\xC3\xA9llo \xF0\x9F\x98\x80"));
+        EXPECT_EQ(rs["dt"].Value(), Variant(DateValue{45000.5}));
+        EXPECT_EQ(rs["b"].Value(), Variant(Bytes{0, 1, 255, 0}));
 
-    Recordset nulls;
-    nulls.Open("select s, t, dt, b from k where t is null", connection());
-    ASSERT_FALSE(nulls.Eof());
-    EXPECT_TRUE(nulls["s"].IsNull());
-    EXPECT_TRUE(nulls["t"].IsNull());
-    EXPECT_TRUE(nulls["dt"].IsNull());
-    EXPECT_EQ(nulls["b"].Value(), Variant(Bytes{}));
+        Recordset nulls;
+        nulls.Open("select s, t, dt, b from k where t is null", connection());
+        ASSERT_FALSE(nulls.Eof());
+        EXPECT_TRUE(nulls["s"].IsNull());
+        EXPECT_TRUE(nulls["t"].IsNull());
+        EXPECT_TRUE(nulls["dt"].IsNull());
+        EXPECT_EQ(nulls["b"].Value(), Variant(Bytes{}));
 
-    Recordset count;
-    count.Open("select count(*) as n from k", connection());
-    EXPECT_EQ(count["n"].Value(), Variant(2));
+        Recordset count;
+        count.Open("select count(*) as n from k", connection());
+        EXPECT_EQ(count["n"].Value(), Variant(2));
+    }
 }
 
 TEST_P(RecordsetTest, ForwardOnlyReadMovesOnOnly) {
@@ -159,8 +168,15 @@ TEST_P(RecordsetTest, ANameBufferReusedForAnotherNameFindsThatField) {
 
 TEST_P(RecordsetTest, OfFieldsWithOneNameTheFirstAnswers) {
     Recordset rs;
-    rs.Open("select name as label, id, id as LABEL from n where id = 2", connection());
-    EXPECT_EQ(rs["Label"].Value(), Variant("two"));
+    rs.Open("select name as label, id, id as LABEL from n order by id", connection());
+    // Row after row, asked in every order: after "id" the field next to it has the name asked.
+    std::vector<std::string> seen;
+    for (; !rs.Eof(); rs.MoveNext())
+        for (const char* name : {"id", "LABEL", "Label", "id", "label", "label"})
+            seen.push_back(platform::com::iequals(name, "id") ? std::to_string(rs[name].Value().asLong())
+                                                              : rs[name].Value().asString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "one", "one", "1", "one", "one", "2", "two", "two", "2", "two", "two",
+                                              "3", "three", "three", "3", "three", "three"}));
     EXPECT_EQ(rs.FieldCount(), 3u);
 }
 

@@ -4,6 +4,9 @@
 #include "platform/ado/SqlRewrite.h"
 
 using platform::ado::Engine;
+using platform::ado::detail::adjustedQuery;
+using platform::ado::detail::HashedText;
+using platform::ado::detail::oneQuery;
 using platform::ado::detail::analyseSelect;
 using platform::ado::detail::isPlainName;
 using platform::ado::detail::rewrite;
@@ -67,6 +70,20 @@ TEST(SqlRewrite, GetDateBecomesTheEnginesLocalTime) {
     EXPECT_EQ(one("update t set d = getdate ( )", Engine::PostgreSQL),
               "update t set d = CAST(statement_timestamp() AS timestamp(3))");
     EXPECT_EQ(one("select getdate from t"), "select getdate from t");
+}
+
+TEST(SqlRewrite, AQueryAdjustedOnceAnswersAsAdjustedAnew) {
+    // Each text asked twice on each engine, the same text on the other engine in between.
+    const char* texts[] = {"select * from t where a = N'x'", "select d from t where d < GetDate()",
+                           "  select a + 'x' from t ", "select 1; select 2", "set identity_insert t on", " ", "select 1"};
+    for (int round = 0; round < 2; ++round)
+        for (const char* text : texts)
+            for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+                auto expected = oneQuery(text, e);
+                auto kept = adjustedQuery(HashedText(text), e);
+                ASSERT_EQ(kept != nullptr, expected.has_value()) << text;
+                if (kept) EXPECT_EQ(*kept, *expected) << text;
+            }
 }
 
 TEST(SqlRewrite, SplitsStatementsAtTopLevelSemicolons) {
@@ -157,8 +174,13 @@ TEST(SqlRewrite, AConditionJoinsAnUpdateOrADeletionsOwn) {
         {"select a from t where b = 1", ""},
         {"with x as (select 1) update t set a = 1", ""},
     };
-    for (const auto& k : cases) {
-        auto out = withCondition(k.in, "c");
-        EXPECT_EQ(out.value_or(""), k.out) << k.in;
-    }
+    // Each asked again, and with another condition in between: the same answer, made for it.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& k : cases) {
+            auto out = withCondition(k.in, "c");
+            EXPECT_EQ(out.value_or(""), k.out) << k.in;
+            std::string other = k.out;
+            if (auto at = other.rfind(" c"); at != std::string::npos && *k.out) other.replace(at, 2, " e = 1");
+            EXPECT_EQ(withCondition(k.in, "e = 1").value_or(""), other) << k.in;
+        }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/com/ComError.h"
 #include "platform/com/tests/ErrorOf.h"
@@ -149,6 +150,22 @@ TEST(Utf8, AFaultIsFoundWhereverItStandsInALongText) {
         std::string good = ascii.substr(0, at) + "\u00E9\u20AC" + ascii.substr(at);
         EXPECT_TRUE(utf8::isValid(good)) << "character at " << at;
     }
+}
+
+TEST(Utf8, CountsAndPlacesCharactersWhereverTheyStandInALongText) {
+    // Long ASCII runs are counted in words: a character of each width (and a malformed byte) at
+    // each place of a word and in the tail, counted and placed as one character at a time does.
+    const std::string ascii(37, 'x');
+    for (std::size_t at = 0; at <= ascii.size(); ++at)
+        for (std::string_view one : {"\u00E9", "\u20AC", "\U0001F600", "\xFF", "\xC3"}) {
+            const std::string text = ascii.substr(0, at) + std::string(one) + ascii.substr(at);
+            std::vector<std::size_t> starts;
+            for (std::size_t pos = 0; pos < text.size(); utf8::next(text, pos)) starts.push_back(pos);
+            EXPECT_EQ(utf8::length(text), starts.size()) << "character at " << at;
+            for (std::size_t index = 0; index <= starts.size() + 1; ++index)
+                EXPECT_EQ(utf8::offsetOf(text, index), index < starts.size() ? starts[index] : text.size())
+                    << "character at " << at << ", index " << index;
+        }
 }
 
 TEST(Utf8, APositionInsideACharacterMovesBackToItsStart) {
