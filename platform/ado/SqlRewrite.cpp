@@ -349,8 +349,7 @@ std::string withRowKey(std::string_view statement, const SelectShape& shape, std
     return out;
 }
 
-namespace {
-std::optional<std::string> conditioned(std::string_view statement, std::string_view condition) {
+std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
     std::vector<Token> toks = tokenize(statement);
     std::vector<std::size_t> sig;
     for (std::size_t i = 0; i < toks.size(); ++i)
@@ -387,25 +386,6 @@ std::optional<std::string> conditioned(std::string_view statement, std::string_v
     out.append(statement.substr(stop));
     return out;
 }
-}  // namespace
-
-std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
-    // Kept for each thread by the statement, as adjustedQuery keeps its texts: the same writes
-    // (a page's hit count) are made again and again, each needing its tokens.
-    constexpr std::size_t kMaxKept = 64;
-    struct Made {
-        std::string condition;
-        std::optional<std::string> statement;
-    };
-    thread_local std::unordered_map<TextKey, Made, TextKeyHash, TextKeyEqual> kept;
-    const HashedText text(statement);
-    if (auto it = kept.find(text); it != kept.end() && it->second.condition == condition) return it->second.statement;
-    auto made = conditioned(statement, condition);
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.insert_or_assign(TextKey(text), Made{std::string(condition), made});
-    return made;
-}
-
 bool isPlainName(std::string_view name) {
     if (name.empty() || name.front() == '.' || name.back() == '.') return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
