@@ -3,10 +3,10 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
@@ -112,6 +112,37 @@ bool oddHref(std::string_view tag) {
         if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
     }
     return false;
+}
+
+// Keeps the first of each value, in their order: a page's links name the same pages again and
+// again. A NaN stays as often as it comes (it equals nothing).
+bool before(const std::string& a, const std::string& b) { return a < b; }
+bool before(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+template <class T>
+void firstOfEach(std::vector<T>& items) {
+    if (items.size() < 2) return;
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
+    std::vector<bool> repeated(items.size());
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!repeated[i]) {
+            if (out != i) items[out] = std::move(items[i]);
+            ++out;
+        }
+    items.resize(out);
+}
+
+// A page type names a folder, as UCase(Trim(type)) = "F" tells, without copying the text.
+bool folderType(const Variant& type) {
+    if (!type.isString()) return vb::UCase(vb::Trim(vb::TextOf(type))) == "F";
+    std::string_view t = type.asString();
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t == "F" || t == "f";
 }
 
 }  // namespace
@@ -298,26 +329,22 @@ void cServer::keepLinkReads(std::string_view html) {
     // Each page once, in the order first named: a page's links name the same pages again and again.
     std::vector<std::string> paths;
     std::vector<double> ids;
-    std::unordered_set<std::string> seenPaths;
-    std::unordered_set<double> seenIds;
     std::vector<std::string> names;  // each text a link names a page by, once
-    std::unordered_set<std::string> seenNames;
-    auto addPath = [&](std::string path) {
-        if (seenPaths.insert(path).second) paths.push_back(std::move(path));
-    };
-    auto take = [&](std::string_view text) {
+    auto take = [&](std::string id) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
-        if (text.empty() || text.size() > 64) return;
-        std::string id(text);
+        if (id.empty() || id.size() > 64) return;
         if (id.find("<!--!") != npos) return;
-        if (seenNames.insert(id).second) names.push_back(id);
-        if (tree::isNumericIdent(id)) {
-            const double number = vb::CDbl(Variant(id));
-            if (seenIds.insert(number).second) ids.push_back(number);
+        const Variant ident(id);
+        if (vb::IsNumeric(ident)) {
+            ids.push_back(vb::CDbl(ident));
         } else {
-            addPath(vb::Trim(id));
-            addPath(tree::normalizeIdent(id));
+            std::string trimmed = vb::Trim(id);
+            std::string normal = vb::LCase(trimmed);  // as tree::normalizeIdent makes it
+            const bool same = normal == trimmed;
+            paths.push_back(std::move(trimmed));
+            if (!same) paths.push_back(std::move(normal));
         }
+        names.push_back(std::move(id));
     };
     for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
         std::string_view rest = html.substr(at + 5, 65);
@@ -326,10 +353,13 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     for (std::size_t at = 0; (at = ifind(html, "pageId=", at)) != npos; at += 7) {
         std::string_view rest = html.substr(at + 7, 65);
-        take(rest.substr(0, rest.find_first_of("&\"' >")));
+        take(std::string(rest.substr(0, rest.find_first_of("&\"' >"))));
     }
-    namespace ado = platform::ado;
+    firstOfEach(names);
+    firstOfEach(ids);
     std::erase(paths, std::string());
+    firstOfEach(paths);
+    namespace ado = platform::ado;
     if (paths.empty() && ids.empty()) return;
     // Where reads go ahead, the live rows of the pages named and the first pages of those that are
     // folders go with the design rows, written so that they need not wait for their answer;
@@ -340,92 +370,134 @@ void cServer::keepLinkReads(std::string_view html) {
     // going ahead, of the paths those ids have, as the live rows are found by them). A condition
     // over a subquery is a read of its own (anyOf), so that every one uses an index.
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
-    const std::string idList = sqlIdList(ids);
-    const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
+    const std::string idList = ids.empty() ? std::string() : sqlIdList(ids);
+    const std::string pathsOfIds =
+        ids.empty() ? std::string() : "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
     std::string listed = paths.empty() ? std::string() : "nodeId in " + pathList;
-    if (!ids.empty()) listed += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList;
-    std::vector<std::string> designBy{listed};
+    if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
+    std::vector<std::string> designBy{std::move(listed)};
     if (ahead && !ids.empty()) designBy.push_back(pathsOfIds);
     const std::string design = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", designBy);
-    std::vector<std::string> named;
-    if (!paths.empty()) named.push_back("nodeId in " + pathList);
-    if (!ids.empty()) named.push_back(pathsOfIds);
-    std::string live = anyOf(pageserver::kLivePageColumns, named);
-    const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
-                                   "where Parent in (" + anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) +
-                                   ") order by orderId";
-    if (ahead) readAhead(conn_, {design, live, firstPages});
-    // getNodeId looks in the request's memo first, where the paths of the ids go below; its reads
-    // need keeping only for a request without one.
+    std::string live, firstPages;
+    if (ahead) {
+        std::vector<std::string> named;
+        if (!paths.empty()) named.push_back("nodeId in " + pathList);
+        if (!ids.empty()) named.push_back(pathsOfIds);
+        live = anyOf(pageserver::kLivePageColumns, named);
+        firstPages =
+            "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE where Parent in (" +
+            anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
+        readAhead(conn_, {design, live, firstPages});
+    }
+    // getNodeId and getPageId look in the request's memo first, where the answers the design rows
+    // give go below; their reads need keeping only for a request without one.
     const auto context = platform::asp::GetObjectContext();
-    if (!context || !context->readMemo()) {
+    const bool memo = context && context->readMemo();
+    if (!memo && !ids.empty()) {
         std::vector<std::string> idKeys;
+        idKeys.reserve(ids.size());
         for (double id : ids) idKeys.push_back(idText(id));
         ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                          [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
     }
-    // The paths of the ids as getNodeId answers them (a design row's, the first of its id), put
-    // where getNodeId looks first; an id without a row here is asked.
-    std::unordered_map<std::string, std::string> pathOfId;
-    if (!ids.empty())
+    // The design rows in the read's order: the path of an id as getNodeId answers it (its first
+    // row's), and the page id of a path as getPageId does (the row of that very text).
+    struct DesignRow {
+        double pageId;
+        std::string nodeId;
+    };
+    std::vector<DesignRow> rows;  // by id, a row of the same id kept in the read's order
+    // Each row's path and id text (none where the id is no number: getPageId's read tells).
+    std::vector<std::pair<std::string, std::optional<std::string>>> pageOfPath;
+    if (!ids.empty() || memo)
         if (auto rs = read(conn_, design); !rs.Eof()) {
             const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
             for (; !rs.Eof(); rs.MoveNext()) {
                 const Variant& id = idField.Value();
-                if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), vb::TextOf(pathField.Value()));
+                const bool numeric = vb::IsNumeric(id);
+                const double number = numeric ? vb::CDbl(id) : 0;
+                std::string path = vb::TextOf(pathField.Value());
+                if (memo) pageOfPath.emplace_back(path, numeric ? std::optional<std::string>(idText(number)) : std::nullopt);
+                if (numeric) rows.push_back({number, std::move(path)});
             }
         }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DesignRow& a, const DesignRow& b) { return a.pageId < b.pageId; });
+    auto pathOfId = [&](double id) -> std::string* {
+        if (!(id > 0)) return nullptr;
+        auto at = std::lower_bound(rows.begin(), rows.end(), id,
+                                   [](const DesignRow& row, double key) { return row.pageId < key; });
+        return at != rows.end() && at->pageId == id ? &at->nodeId : nullptr;
+    };
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
-    std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
+    std::vector<std::string> asked;               // paths of ids getNodeId was asked for
     for (double id : ids) {
-        const std::string text = idText(id);
-        auto found = id > 0 ? pathOfId.find(text) : pathOfId.end();
-        if (found == pathOfId.end()) {
+        std::string* found = pathOfId(id);
+        if (!found) {
             std::string path = getNodeId(id);
-            asked.insert(path);
-            addPath(std::move(path));
+            asked.push_back(path);
+            paths.push_back(std::move(path));
             continue;
         }
-        found->second = platform::asp::readOnce("nodeId " + text, [&] { return found->second; });
-        addPath(found->second);
+        *found = platform::asp::readOnce("nodeId " + idText(id), [&] { return *found; });
+        paths.push_back(*found);
     }
     std::erase(paths, std::string());
+    firstOfEach(paths);
     if (paths.empty()) return;
     // getPageId is asked only for the paths links name (a page named by id is looked up by its id).
     const std::vector<std::string> namedOnes(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
-    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
-                     [](const std::string& path) { return identity::pageIdQuery(path); });
+    if (memo) {
+        std::stable_sort(pageOfPath.begin(), pageOfPath.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::string> unread;  // a path no row holds as it is written: its read goes on
+        for (const auto& path : namedOnes) {
+            auto at = std::lower_bound(pageOfPath.begin(), pageOfPath.end(), path,
+                                       [](const auto& row, const std::string& key) { return row.first < key; });
+            if (at != pageOfPath.end() && at->first == path && at->second)
+                platform::asp::readOnce("pageId " + path, [&] { return *at->second; });
+            else
+                unread.push_back(path);
+        }
+        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unread,
+                         [](const std::string& path) { return identity::pageIdQuery(path); });
+    } else {
+        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
+                         [](const std::string& path) { return identity::pageIdQuery(path); });
+    }
     if (!check) return;
     if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
-    std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    std::vector<std::pair<std::string, std::optional<bool>>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
                                    from = rs["onlineFrom"], to = rs["onlineTo"];
         for (; !rs.Eof(); rs.MoveNext()) {
-            const bool folder = vb::UCase(vb::Trim(vb::TextOf(type.Value()))) == "F";
+            const bool folder = folderType(type.Value());
             std::string nodeId = vb::TextOf(path.Value());
             if (folder) folders.push_back(nodeId);
-            onLine.emplace(std::move(nodeId), folder ? std::nullopt
-                                                     : std::optional<bool>(onlineToday(online.Value(), from.Value(),
-                                                                                       to.Value(), day)));
+            onLine.emplace_back(std::move(nodeId), folder ? std::nullopt
+                                                          : std::optional<bool>(onlineToday(online.Value(), from.Value(),
+                                                                                            to.Value(), day)));
         }
     }
+    std::stable_sort(onLine.begin(), onLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
-        if (auto row = onLine.find(path); row != onLine.end()) return row->second;
+        auto row = std::lower_bound(onLine.begin(), onLine.end(), path,
+                                    [](const auto& r, const std::string& key) { return r.first < key; });
+        if (row != onLine.end() && row->first == path) return row->second;
         return std::nullopt;
     };
     for (const auto& name : names) {
         std::string path = tree::normalizeIdent(name);
         if (tree::isNumericIdent(path)) {
-            const double id = vb::CDbl(Variant(path));
-            auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
-            if (found == pathOfId.end()) continue;
-            path = found->second;
+            const std::string* found = pathOfId(vb::CDbl(Variant(path)));
+            if (!found) continue;
+            path = *found;
         }
         if (auto answer = answerOf(path))
             platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
@@ -434,13 +506,14 @@ void cServer::keepLinkReads(std::string_view html) {
     // by none of them: its live rows are kept only where isPage will read them.
     std::vector<std::string> kept = namedOnes;
     for (std::size_t i = namedPaths; i < paths.size(); ++i)
-        if (asked.count(paths[i]) != 0 || !answerOf(paths[i])) kept.push_back(paths[i]);
+        if (std::find(asked.begin(), asked.end(), paths[i]) != asked.end() || !answerOf(paths[i]))
+            kept.push_back(paths[i]);
     ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
                      pageserver::livePageQuery);
     // A folder link is judged by its first page.
     if (!ahead) return;
-    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
-                     pageserver::firstLivePageQuery, ado::KeptRows::First);
+    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
+                     folders, pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
@@ -448,7 +521,7 @@ std::string cServer::buildLinks(std::string_view html, std::string_view site, st
         keepLinkReads(html);
         LinkWalk walk;
         return pageserver::rewriteLinkTags(
-            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, walk); });
+            html, [&](std::string&& tag, std::string_view tagName) { return makeLink(site, std::move(tag), tagName, walk); });
     });
 }
 
