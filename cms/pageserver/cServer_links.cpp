@@ -114,19 +114,30 @@ bool oddHref(std::string_view tag) {
     return false;
 }
 
-// Keeps the first of each value, in their order: a page's links name the same pages again and
-// again. A NaN stays as often as it comes (it equals nothing).
+// A page's links name a handful of pages, again and again: up to this many values are told apart
+// by looking at each, more by sorting them.
+constexpr std::size_t kFewValues = 16;
 bool before(const std::string& a, const std::string& b) { return a < b; }
 bool before(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+
+// Keeps the first of each value, in their order. A NaN stays as often as it comes (it equals
+// nothing).
 template <class T>
 void firstOfEach(std::vector<T>& items) {
     if (items.size() < 2) return;
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
     std::vector<bool> repeated(items.size());
-    for (std::size_t i = 1; i < order.size(); ++i)
-        if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
+    if (items.size() <= kFewValues) {
+        for (std::size_t i = 1; i < items.size(); ++i)
+            repeated[i] = std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i), items[i]) !=
+                          items.begin() + static_cast<std::ptrdiff_t>(i);
+    } else {
+        std::vector<std::size_t> order(items.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
+    }
     std::size_t out = 0;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (!repeated[i]) {
@@ -135,6 +146,35 @@ void firstOfEach(std::vector<T>& items) {
         }
     items.resize(out);
 }
+
+// Values by key, where the first one added under a key is the one found (as a read's first row).
+template <class K, class V>
+class FirstByKey {
+public:
+    void add(K key, V value) {
+        entries_.emplace_back(std::move(key), std::move(value));
+        sorted_ = false;
+    }
+    V* find(const K& key) {
+        if (entries_.size() <= kFewValues) {
+            for (auto& e : entries_)
+                if (e.first == key) return &e.second;
+            return nullptr;
+        }
+        if (!sorted_) {
+            std::stable_sort(entries_.begin(), entries_.end(),
+                             [](const auto& a, const auto& b) { return before(a.first, b.first); });
+            sorted_ = true;
+        }
+        auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [](const auto& e, const K& k) { return before(e.first, k); });
+        return at != entries_.end() && at->first == key ? &at->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<K, V>> entries_;
+    bool sorted_ = false;
+};
 
 // A page type names a folder, as UCase(Trim(type)) = "F" tells, without copying the text.
 bool folderType(const Variant& type) {
@@ -151,6 +191,7 @@ struct cServer::LinkWalk {
     bool settingsRead = false;  // by the first link, as each link would read them
     bool check = false;         // links to missing or off-line pages and documents are removed
     bool frames = false;        // the site is shown in frames
+    std::string day;            // of isPage's answers
     pageserver::DocumentFiles docs;
 };
 
@@ -160,6 +201,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         if (!walk.settingsRead) {
             walk.check = appBool("vorpix_hyperlink_check");
             walk.frames = appBool("vorpix_frames");
+            walk.day = vorpix::today();
             walk.settingsRead = true;
         }
         const bool check = walk.check;
@@ -202,7 +244,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                 std::string rest = tag.substr(c + 1);
                 if (check) {
                     if (id.find("<!--!") != npos) return removeStatus(tag, quote);
-                    if (!isPage(id)) return dead(s, rest);
+                    if (!isPageOn(id, walk.day)) return dead(s, rest);
                 }
                 const bool numeric = tree::isNumericIdent(id);
                 if (!frames || target) {
@@ -249,7 +291,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                         std::size_t amp = address.find('&', v);
                         std::string value = address.substr(v, amp == npos ? npos : amp - v);
                         if (value.find("<!--!") == npos) {
-                            if (isPage(value)) {
+                            if (isPageOn(value, walk.day)) {
                                 if (!tree::isNumericIdent(value))
                                     ireplaceIn(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
                             } else {
@@ -400,15 +442,10 @@ void cServer::keepLinkReads(std::string_view html) {
         ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                          [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
     }
-    // The design rows in the read's order: the path of an id as getNodeId answers it (its first
-    // row's), and the page id of a path as getPageId does (the row of that very text).
-    struct DesignRow {
-        double pageId;
-        std::string nodeId;
-    };
-    std::vector<DesignRow> rows;  // by id, a row of the same id kept in the read's order
-    // Each row's path and id text (none where the id is no number: getPageId's read tells).
-    std::vector<std::pair<std::string, std::optional<std::string>>> pageOfPath;
+    // The design rows: the path of an id as getNodeId answers it (its first row's), and the page
+    // id of a path as getPageId does (the row of that very text; none where the id is no number).
+    FirstByKey<double, std::string> pathOfIdRows;
+    FirstByKey<std::string, std::optional<std::string>> pageOfPath;
     if (!ids.empty() || memo)
         if (auto rs = read(conn_, design); !rs.Eof()) {
             const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
@@ -417,18 +454,11 @@ void cServer::keepLinkReads(std::string_view html) {
                 const bool numeric = vb::IsNumeric(id);
                 const double number = numeric ? vb::CDbl(id) : 0;
                 std::string path = vb::TextOf(pathField.Value());
-                if (memo) pageOfPath.emplace_back(path, numeric ? std::optional<std::string>(idText(number)) : std::nullopt);
-                if (numeric) rows.push_back({number, std::move(path)});
+                if (memo) pageOfPath.add(path, numeric ? std::optional<std::string>(idText(number)) : std::nullopt);
+                if (numeric) pathOfIdRows.add(number, std::move(path));
             }
         }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const DesignRow& a, const DesignRow& b) { return a.pageId < b.pageId; });
-    auto pathOfId = [&](double id) -> std::string* {
-        if (!(id > 0)) return nullptr;
-        auto at = std::lower_bound(rows.begin(), rows.end(), id,
-                                   [](const DesignRow& row, double key) { return row.pageId < key; });
-        return at != rows.end() && at->pageId == id ? &at->nodeId : nullptr;
-    };
+    auto pathOfId = [&](double id) -> std::string* { return id > 0 ? pathOfIdRows.find(id) : nullptr; };
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
     std::vector<std::string> asked;               // paths of ids getNodeId was asked for
     for (double id : ids) {
@@ -448,14 +478,10 @@ void cServer::keepLinkReads(std::string_view html) {
     // getPageId is asked only for the paths links name (a page named by id is looked up by its id).
     const std::vector<std::string> namedOnes(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
     if (memo) {
-        std::stable_sort(pageOfPath.begin(), pageOfPath.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::string> unread;  // a path no row holds as it is written: its read goes on
         for (const auto& path : namedOnes) {
-            auto at = std::lower_bound(pageOfPath.begin(), pageOfPath.end(), path,
-                                       [](const auto& row, const std::string& key) { return row.first < key; });
-            if (at != pageOfPath.end() && at->first == path && at->second)
-                platform::asp::readOnce("pageId " + path, [&] { return *at->second; });
+            if (const auto* id = pageOfPath.find(path); id && *id)
+                platform::asp::readOnce("pageId " + path, [&] { return **id; });
             else
                 unread.push_back(path);
         }
@@ -470,7 +496,7 @@ void cServer::keepLinkReads(std::string_view html) {
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
-    std::vector<std::pair<std::string, std::optional<bool>>> onLine;  // by path; none for a folder
+    FirstByKey<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
@@ -479,17 +505,14 @@ void cServer::keepLinkReads(std::string_view html) {
             const bool folder = folderType(type.Value());
             std::string nodeId = vb::TextOf(path.Value());
             if (folder) folders.push_back(nodeId);
-            onLine.emplace_back(std::move(nodeId), folder ? std::nullopt
+            onLine.add(std::move(nodeId), folder ? std::nullopt
                                                           : std::optional<bool>(onlineToday(online.Value(), from.Value(),
                                                                                             to.Value(), day)));
         }
     }
-    std::stable_sort(onLine.begin(), onLine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
-        auto row = std::lower_bound(onLine.begin(), onLine.end(), path,
-                                    [](const auto& r, const std::string& key) { return r.first < key; });
-        if (row != onLine.end() && row->first == path) return row->second;
+        if (const auto* row = onLine.find(path)) return *row;
         return std::nullopt;
     };
     for (const auto& name : names) {
