@@ -57,6 +57,19 @@ const ScriptCall& scriptCall(bool scriptString, int quote) {
     return calls[scriptString ? 1 : 0][quote == 1 ? 0 : 1];
 }
 
+// The markers of a page address (vrx) or a frame-set address, as written in a tag.
+struct AddressMarkers {
+    std::string_view slashed;  // "/vrx.asp"
+    std::string_view doubleQuoted, doubleQuotedSlashed, singleQuoted, singleQuotedSlashed;
+};
+const AddressMarkers& addressMarkers(bool vrx) {
+    static constexpr AddressMarkers kMarkers[2] = {
+        {"/frameset.asp", "href=\"frameset.asp", "href=\"/frameset.asp", "href='frameset.asp", "href='/frameset.asp"},
+        {"/vrx.asp", "href=\"vrx.asp", "href=\"/vrx.asp", "href='vrx.asp", "href='/vrx.asp"},
+    };
+    return kMarkers[vrx ? 1 : 0];
+}
+
 std::string removeStatus(const std::string& tag, int quote) {
     return guarded("Error in function RemoveStatus !", [&] { return pageserver::withStatusHandler(tag, quote, true); });
 }
@@ -220,9 +233,10 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             // The tag stays as it is until a kind's branch below is taken.
             const HrefKinds kinds = hrefKinds(tag);
             const int quote = kinds.doubleQuoted ? 1 : 2;
-            auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
+            auto dead = [&](std::size_t s, std::string_view rest) -> std::string {
                 if (!isArea) return "";
-                std::string t = tag.substr(0, s + 6) + rest;
+                std::string t = tag.substr(0, s + 6);
+                t.append(rest);
                 ireplaceIn(t, "href=''", "");
                 ireplaceIn(t, "href=\"\"", "");
                 return removeStatus(t, quote);
@@ -240,51 +254,54 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                 if (s == npos) s = ifind(tag, "href='page(");
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
-                std::string id = unquoted(vb::LCase(tag.substr(s + 11, c - s - 11)));
-                std::string rest = tag.substr(c + 1);
+                std::string id = unquoted(vb::LCase(std::string_view(tag).substr(s + 11, c - s - 11)));
+                const std::string_view rest = std::string_view(tag).substr(c + 1);  // the tag stays as it is below
                 if (check) {
                     if (id.find("<!--!") != npos) return removeStatus(tag, quote);
                     if (!isPageOn(id, walk.day)) return dead(s, rest);
                 }
                 const bool numeric = tree::isNumericIdent(id);
                 if (!frames || target) {
-                    std::string n = numeric ? id : idText(getPageId(id));
-                    return removeStatus(
-                        tag.substr(0, s + 6) + (frames ? "/frameset.asp?pageId=" : "/vrx.asp?pageId=") + n + rest,
-                        quote);
+                    std::string made;
+                    made.reserve(tag.size() + 24);
+                    made.append(tag, 0, s + 6).append(frames ? "/frameset.asp?pageId=" : "/vrx.asp?pageId=");
+                    made.append(numeric ? id : idText(getPageId(id))).append(rest);
+                    return removeStatus(made, quote);
                 }
                 std::string pageId = numeric ? id : idText(getPageId(id));
                 std::string nodeId = numeric ? getNodeId(vb::CDbl(Variant(id))) : id;
                 const ScriptCall& call = scriptCall(scriptString, quote);
-                return removeStatus(tag.substr(0, s) + call.page + pageId + call.separator + nodeId + call.closing + rest,
-                                    quote);
+                std::string made = tag.substr(0, s);
+                made.append(call.page).append(pageId).append(call.separator).append(nodeId).append(call.closing);
+                return removeStatus(made.append(rest), quote);
             }
 
             // --- a public page address, or a frame-set address
             const bool vrx = kinds.vrx;
             const bool frameset = !vrx && kinds.frameset;
             if (vrx || frameset) {
-                const std::string script = vrx ? "vrx.asp" : "frameset.asp";
-                const std::string slashed = "/" + script;
-                ireplaceIn(tag, "href=\"" + script, "href=\"" + slashed);
-                ireplaceIn(tag, "href='" + script, "href='" + slashed);
+                const AddressMarkers& m = addressMarkers(vrx);
+                const std::string_view slashed = m.slashed;
+                ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
+                ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
                 if (frameset) tag = frameSetTarget(tag);
-                std::size_t s = ifind(tag, "href=\"" + slashed);
+                std::size_t s = ifind(tag, m.doubleQuotedSlashed);
                 std::size_t closing = npos;
                 if (s != npos) {
                     closing = tag.find('"', s + 6);
                 } else {
-                    s = ifind(tag, "href='" + slashed);
+                    s = ifind(tag, m.singleQuotedSlashed);
                     if (s != npos) closing = tag.find('\'', s + 6);
                 }
                 if (check && closing != npos) {
                     std::string address = tag.substr(s + 6, closing - s - 6);
                     if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
                         const std::string d = appText("vrx_default_pageId");
-                        if (icontains(tag, slashed + "?"))
-                            ireplaceIn(tag, slashed + "?", slashed + "?pageId=" + d + "&");
+                        const std::string asked = std::string(slashed) + "?";
+                        if (icontains(tag, asked))
+                            ireplaceIn(tag, asked, asked + "pageId=" + d + "&");
                         else
-                            ireplaceIn(tag, slashed, slashed + "?pageId=" + d);
+                            ireplaceIn(tag, slashed, asked + "pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
                         std::size_t v = ifind(address, "pageId=") + 7;
