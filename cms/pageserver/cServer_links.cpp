@@ -189,6 +189,26 @@ private:
     bool sorted_ = false;
 };
 
+// The design rows of a few paths and ids, where reads do not go ahead (SQLite), as equalities: a
+// list "in (...)" costs that engine a temporary index of its own, equalities on the two columns are
+// looked up one by one. "" where the lists are no such few (the same column's equalities would be
+// taken as a list again, many would make a deep expression) or an id is no finite number.
+std::string equalitiesOf(const std::vector<std::string>& paths, const std::vector<double>& ids) {
+    if (paths.empty() || ids.empty() || paths.size() + ids.size() > kFewValues) return {};
+    std::string out;
+    out.reserve(24 * (paths.size() + ids.size()));
+    for (const auto& path : paths) {
+        out.append(out.empty() ? "nodeId = '" : " or nodeId = '");
+        appendSqlQuoted(out, path);
+        out.push_back('\'');
+    }
+    for (double id : ids) {
+        if (!std::isfinite(id)) return {};
+        out.append(" or pageId = ").append(idText(id));
+    }
+    return out;
+}
+
 // A page type names a folder, as UCase(Trim(type)) = "F" tells, without copying the text.
 bool folderType(const Variant& type) {
     if (!type.isString()) return vb::UCase(vb::Trim(vb::TextOf(type))) == "F";
@@ -432,8 +452,11 @@ void cServer::keepLinkReads(std::string_view html) {
     const std::string idList = ids.empty() ? std::string() : sqlIdList(ids);
     const std::string pathsOfIds =
         ids.empty() ? std::string() : "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    std::string listed = paths.empty() ? std::string() : "nodeId in " + pathList;
-    if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
+    std::string listed = ahead ? std::string() : equalitiesOf(paths, ids);
+    if (listed.empty()) {
+        listed = paths.empty() ? std::string() : "nodeId in " + pathList;
+        if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
+    }
     std::vector<std::string> designBy{std::move(listed)};
     if (ahead && !ids.empty()) designBy.push_back(pathsOfIds);
     const std::string design = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", designBy);
