@@ -1,6 +1,7 @@
 // BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -42,12 +43,18 @@ std::string sqlInList(const Keys& keys, Text&& text) {
 std::string sqlTextList(const std::vector<std::string>& keys) {
     // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
     // quoted straight into the list.
+    // A handful of keys (the usual list) is told apart by looking at those before.
+    constexpr std::size_t kFew = 16;
     std::string out;
     std::unordered_set<std::string_view> seen;
-    seen.reserve(keys.size());
+    if (keys.size() > kFew) seen.reserve(keys.size());
     out.reserve(16 * keys.size());
-    for (const auto& k : keys) {
-        if (!seen.insert(k).second) continue;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string& k = keys[i];
+        if (keys.size() > kFew ? !seen.insert(k).second
+                               : std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), k) !=
+                                     keys.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
         out.append(out.empty() ? "('" : ", '");
         appendSqlQuoted(out, k);
         out.push_back('\'');
