@@ -425,15 +425,20 @@ void cServer::keepLinkReads(std::string_view html) {
         }
         names.push_back(std::move(id));
     };
-    for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
-        std::string_view rest = html.substr(at + 5, 65);
-        std::size_t c = rest.find(')');
-        if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+    // Both markers begin with "page": one walk finds them, the "page(" ones taken first.
+    std::vector<std::string_view> byId;  // what follows each "pageId="
+    for (std::size_t at = 0; (at = ifind(html, "page", at)) != npos; at += 4) {
+        const std::string_view after = html.substr(at + 4);
+        if (after.starts_with('(')) {
+            std::string_view rest = after.substr(1, 65);
+            std::size_t c = rest.find(')');
+            if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+        } else if (after.size() >= 3 && platform::com::iequals(after.substr(0, 3), "id=")) {
+            std::string_view rest = after.substr(3, 65);
+            byId.push_back(rest.substr(0, rest.find_first_of("&\"' >")));
+        }
     }
-    for (std::size_t at = 0; (at = ifind(html, "pageId=", at)) != npos; at += 7) {
-        std::string_view rest = html.substr(at + 7, 65);
-        take(std::string(rest.substr(0, rest.find_first_of("&\"' >"))));
-    }
+    for (std::string_view id : byId) take(std::string(id));
     firstOfEach(names);
     firstOfEach(ids);
     std::erase(paths, std::string());
