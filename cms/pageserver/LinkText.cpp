@@ -55,7 +55,7 @@ std::string unquoted(std::string value) {
     return value;
 }
 
-std::string rewriteLinkTags(std::string_view html, const LinkMaker& makeLink) {
+std::string rewriteLinkTags(std::string_view html, LinkMaker makeLink) {
     std::string_view head;
     std::string_view rest = html;
     std::size_t body = ifind(html, "<body");

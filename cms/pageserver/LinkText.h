@@ -6,10 +6,10 @@
 // a byte position of the text itself.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform::fso {
@@ -35,9 +35,28 @@ std::string unquoted(std::string value);
 // Rewrites the link tags of the text after its first "<body" (the head stays as it is): every
 // "<a " tag up to its ">" that a "</a>" follows, then every "<area " tag. `makeLink` answers the
 // new tag; an empty answer drops the tag (and for "a" its closing tag). A "-->" inside a tag does
-// not end it. The closing tags come back as "</a>".
-using LinkMaker = std::function<std::string(const std::string& tag, std::string_view tagName)>;
-std::string rewriteLinkTags(std::string_view html, const LinkMaker& makeLink);
+// not end it. The closing tags come back as "</a>". The maker is called with the tag's own copy,
+// which it may take over, through a reference to the caller's callable (no function object is
+// made for each call).
+class LinkMaker {
+public:
+    // The callable outlives the rewriting: it is an argument of the same call.
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, LinkMaker>)
+    LinkMaker(F&& maker)  // any callable of that shape
+        : maker_(const_cast<void*>(static_cast<const void*>(&maker))),
+          call_([](void* m, std::string&& tag, std::string_view tagName) -> std::string {
+              return (*static_cast<std::remove_reference_t<F>*>(m))(std::move(tag), tagName);
+          }) {}
+    std::string operator()(std::string&& tag, std::string_view tagName) const {
+        return call_(maker_, std::move(tag), tagName);
+    }
+
+private:
+    void* maker_;
+    std::string (*call_)(void*, std::string&&, std::string_view);
+};
+std::string rewriteLinkTags(std::string_view html, LinkMaker makeLink);
 
 // The tag with a handler that empties the status bar on every ">", unless it is empty or has an
 // onmouseover handler of its own. Quote style 1 writes double quotes, any other single quotes;

@@ -115,7 +115,11 @@ inline const std::string kLivePageSelect =
     "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
     "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
     "left outer join VORPIX_BASETEMPLATES e on a.baseTemplate = e.btpl_id ";
-inline std::string pageRowQuery(double pageId) { return kLivePageSelect + "where a.pageId = " + idText(pageId); }
+inline std::string pageRowQuery(double pageId) {
+    std::string sql;
+    sql.reserve(kLivePageSelect.size() + 32);
+    return sql.append(kLivePageSelect).append("where a.pageId = ").append(idText(pageId));
+}
 // The page group walk: the smallest group of a page.
 inline std::string firstGroupQuery(double pageId) {
     return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + idText(pageId) +

@@ -247,6 +247,8 @@ private:
     // links
     // What the links of one text share: the settings they are made by, read once for them all,
     // and the checks of the documents they name.
+    // isPage as of `day` (the link walk asks it for every link, on the day it began).
+    bool isPageOn(std::string_view pageIdent, const std::string& day);
     struct LinkWalk;
     std::string makeLink(std::string_view site, std::string tag, std::string_view tagName, LinkWalk& walk);
     // On the public road: the page reads makeLink asks for each link of `html`, taken at once.

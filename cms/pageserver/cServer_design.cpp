@@ -1,5 +1,7 @@
 // cServer_design.cpp - breadcrumb, META lines and metadata definitions, the design files that apply
 // to a live page, and one parameter of a query string.
+#include <algorithm>
+
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/MetaData.h"
@@ -32,25 +34,47 @@ std::string cServer::getBreadcrumb(std::string_view pageIdent) {
         static const std::string separator = "<span class=\"breadcrumb\">&nbsp;&gt; </span>";
         std::vector<std::string> trail;
         for (long i = 1; i <= levels; ++i) trail.push_back(vb::Left(path, 3 * i + 2));
-        // The levels' rows in one read; a level it does not answer is read on its own.
-        if (auto keeping = keepingConnection(conn_); keeping && levels > 1)
-            if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty())
-                platform::ado::keepReadsOf(*keeping, above, "nodeId", {}, trail, pageserver::breadcrumbQuery);
+        // A level's row, as its own read or the read of the levels above answers it.
+        struct LevelRow {
+            Variant pageId, nodeId, title, type, online, breadcrumb;
+        };
+        auto rowOf = [](const platform::ado::Recordset& rs) {
+            return LevelRow{rs["pageId"].Value(), rs["nodeId"].Value(), rs["title"].Value(),
+                            rs["type"].Value(),   rs["online"].Value(), rs["breadcrumb"].Value()};
+        };
+        auto numberIn = [](const Variant& v) { return v.isNull() ? 0.0 : vb::CDbl(v); };
+        // The levels' rows in one read, where reads are kept (the first row of each path, as the
+        // level's own read would answer it); a level it does not answer is read on its own.
+        std::vector<std::pair<std::string, LevelRow>> above;
+        if (keepingConnection(conn_) && levels > 1)
+            if (const std::string aboveQuery = pageserver::breadcrumbAboveQuery(path); !aboveQuery.empty())
+                for (auto rs = read(conn_, aboveQuery); !rs.Eof(); rs.MoveNext()) {
+                    std::string nodeId = vb::TextOf(rs["nodeId"].Value());
+                    if (std::none_of(above.begin(), above.end(), [&](const auto& a) { return a.first == nodeId; }))
+                        above.emplace_back(std::move(nodeId), rowOf(rs));
+                }
         std::string out, prefix;
         for (const std::string& level : trail) {
-            auto rs = read(conn_, pageserver::breadcrumbQuery(level));
-            if (rs.Eof()) continue;
-            std::string title = htmlEncode(textOf(rs, "title"));
-            if (vb::UCase(trimmedOf(rs, "type")) == "F") {
-                if (numberOf(rs, "breadcrumb", 0) == 1) prefix += title + "&nbsp;-&nbsp;";
+            auto known = std::find_if(above.begin(), above.end(), [&](const auto& a) { return a.first == level; });
+            LevelRow row;
+            if (known != above.end()) {
+                row = std::move(known->second);
+            } else {
+                auto rs = read(conn_, pageserver::breadcrumbQuery(level));
+                if (rs.Eof()) continue;
+                row = rowOf(rs);
+            }
+            std::string title = htmlEncode(vb::TextOf(row.title));
+            if (vb::UCase(vb::Trim(vb::TextOf(row.type))) == "F") {
+                if (numberIn(row.breadcrumb) == 1) prefix += title + "&nbsp;-&nbsp;";
                 continue;
             }
             std::string text = prefix + title;
             if (vb::StrComp(level, path, vb::CompareMode::Text) == 0) {
                 out += "<span class=\"breadcrumbActive\">" + text + "</span>" + separator;
-            } else if (numberOf(rs, "online", 0) == 1) {
-                std::string id = idText(vb::CDbl(rs["pageId"].Value()));
-                std::string href = frames ? "javascript:top.page('" + id + "','" + textOf(rs, "nodeId") + "')"
+            } else if (numberIn(row.online) == 1) {
+                std::string id = idText(vb::CDbl(row.pageId));
+                std::string href = frames ? "javascript:top.page('" + id + "','" + vb::TextOf(row.nodeId) + "')"
                                           : "/vrx.asp?pageId=" + id;
                 out += "<a class=\"breadcrumb\" href=\"" + href + "\">" + text + "</a>" + separator;
             } else {

@@ -3,10 +3,10 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
@@ -55,6 +55,19 @@ const ScriptCall& scriptCall(bool scriptString, int quote) {
          {"href='javascript:top.page(\\\"", "href='javascript:top.popup(\\\"", "\\\",\\\"", "\\\")"}},
     };
     return calls[scriptString ? 1 : 0][quote == 1 ? 0 : 1];
+}
+
+// The markers of a page address (vrx) or a frame-set address, as written in a tag.
+struct AddressMarkers {
+    std::string_view slashed;  // "/vrx.asp"
+    std::string_view doubleQuoted, doubleQuotedSlashed, singleQuoted, singleQuotedSlashed;
+};
+const AddressMarkers& addressMarkers(bool vrx) {
+    static constexpr AddressMarkers kMarkers[2] = {
+        {"/frameset.asp", "href=\"frameset.asp", "href=\"/frameset.asp", "href='frameset.asp", "href='/frameset.asp"},
+        {"/vrx.asp", "href=\"vrx.asp", "href=\"/vrx.asp", "href='vrx.asp", "href='/vrx.asp"},
+    };
+    return kMarkers[vrx ? 1 : 0];
 }
 
 std::string removeStatus(const std::string& tag, int quote) {
@@ -114,12 +127,104 @@ bool oddHref(std::string_view tag) {
     return false;
 }
 
+// A page's links name a handful of pages, again and again: up to this many values are told apart
+// by looking at each, more by sorting them.
+constexpr std::size_t kFewValues = 16;
+bool before(const std::string& a, const std::string& b) { return a < b; }
+bool before(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+
+// Keeps the first of each value, in their order. A NaN stays as often as it comes (it equals
+// nothing).
+template <class T>
+void firstOfEach(std::vector<T>& items) {
+    if (items.size() < 2) return;
+    std::vector<bool> repeated(items.size());
+    if (items.size() <= kFewValues) {
+        for (std::size_t i = 1; i < items.size(); ++i)
+            repeated[i] = std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i), items[i]) !=
+                          items.begin() + static_cast<std::ptrdiff_t>(i);
+    } else {
+        std::vector<std::size_t> order(items.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
+        for (std::size_t i = 1; i < order.size(); ++i)
+            if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!repeated[i]) {
+            if (out != i) items[out] = std::move(items[i]);
+            ++out;
+        }
+    items.resize(out);
+}
+
+// Values by key, where the first one added under a key is the one found (as a read's first row).
+template <class K, class V>
+class FirstByKey {
+public:
+    void add(K key, V value) {
+        entries_.emplace_back(std::move(key), std::move(value));
+        sorted_ = false;
+    }
+    V* find(const K& key) {
+        if (entries_.size() <= kFewValues) {
+            for (auto& e : entries_)
+                if (e.first == key) return &e.second;
+            return nullptr;
+        }
+        if (!sorted_) {
+            std::stable_sort(entries_.begin(), entries_.end(),
+                             [](const auto& a, const auto& b) { return before(a.first, b.first); });
+            sorted_ = true;
+        }
+        auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                   [](const auto& e, const K& k) { return before(e.first, k); });
+        return at != entries_.end() && at->first == key ? &at->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<K, V>> entries_;
+    bool sorted_ = false;
+};
+
+// The design rows of a few paths and ids, where reads do not go ahead (SQLite), as equalities: a
+// list "in (...)" costs that engine a temporary index of its own, equalities on the two columns are
+// looked up one by one. "" where the lists are no such few (the same column's equalities would be
+// taken as a list again, many would make a deep expression) or an id is no finite number.
+std::string equalitiesOf(const std::vector<std::string>& paths, const std::vector<double>& ids) {
+    if (paths.empty() || ids.empty() || paths.size() + ids.size() > kFewValues) return {};
+    std::string out;
+    out.reserve(24 * (paths.size() + ids.size()));
+    for (const auto& path : paths) {
+        out.append(out.empty() ? "nodeId = '" : " or nodeId = '");
+        appendSqlQuoted(out, path);
+        out.push_back('\'');
+    }
+    for (double id : ids) {
+        if (!std::isfinite(id)) return {};
+        out.append(" or pageId = ").append(idText(id));
+    }
+    return out;
+}
+
+// A page type names a folder, as UCase(Trim(type)) = "F" tells, without copying the text.
+bool folderType(const Variant& type) {
+    if (!type.isString()) return vb::UCase(vb::Trim(vb::TextOf(type))) == "F";
+    std::string_view t = type.asString();
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t == "F" || t == "f";
+}
+
 }  // namespace
 
 struct cServer::LinkWalk {
     bool settingsRead = false;  // by the first link, as each link would read them
     bool check = false;         // links to missing or off-line pages and documents are removed
     bool frames = false;        // the site is shown in frames
+    std::string day;            // of isPage's answers
     pageserver::DocumentFiles docs;
 };
 
@@ -129,6 +234,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         if (!walk.settingsRead) {
             walk.check = appBool("vorpix_hyperlink_check");
             walk.frames = appBool("vorpix_frames");
+            walk.day = vorpix::today();
             walk.settingsRead = true;
         }
         const bool check = walk.check;
@@ -147,9 +253,10 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             // The tag stays as it is until a kind's branch below is taken.
             const HrefKinds kinds = hrefKinds(tag);
             const int quote = kinds.doubleQuoted ? 1 : 2;
-            auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
+            auto dead = [&](std::size_t s, std::string_view rest) -> std::string {
                 if (!isArea) return "";
-                std::string t = tag.substr(0, s + 6) + rest;
+                std::string t = tag.substr(0, s + 6);
+                t.append(rest);
                 ireplaceIn(t, "href=''", "");
                 ireplaceIn(t, "href=\"\"", "");
                 return removeStatus(t, quote);
@@ -167,58 +274,61 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                 if (s == npos) s = ifind(tag, "href='page(");
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
-                std::string id = unquoted(vb::LCase(tag.substr(s + 11, c - s - 11)));
-                std::string rest = tag.substr(c + 1);
+                std::string id = unquoted(vb::LCase(std::string_view(tag).substr(s + 11, c - s - 11)));
+                const std::string_view rest = std::string_view(tag).substr(c + 1);  // the tag stays as it is below
                 if (check) {
                     if (id.find("<!--!") != npos) return removeStatus(tag, quote);
-                    if (!isPage(id)) return dead(s, rest);
+                    if (!isPageOn(id, walk.day)) return dead(s, rest);
                 }
                 const bool numeric = tree::isNumericIdent(id);
                 if (!frames || target) {
-                    std::string n = numeric ? id : idText(getPageId(id));
-                    return removeStatus(
-                        tag.substr(0, s + 6) + (frames ? "/frameset.asp?pageId=" : "/vrx.asp?pageId=") + n + rest,
-                        quote);
+                    std::string made;
+                    made.reserve(tag.size() + 24);
+                    made.append(tag, 0, s + 6).append(frames ? "/frameset.asp?pageId=" : "/vrx.asp?pageId=");
+                    made.append(numeric ? id : idText(getPageId(id))).append(rest);
+                    return removeStatus(made, quote);
                 }
                 std::string pageId = numeric ? id : idText(getPageId(id));
                 std::string nodeId = numeric ? getNodeId(vb::CDbl(Variant(id))) : id;
                 const ScriptCall& call = scriptCall(scriptString, quote);
-                return removeStatus(tag.substr(0, s) + call.page + pageId + call.separator + nodeId + call.closing + rest,
-                                    quote);
+                std::string made = tag.substr(0, s);
+                made.append(call.page).append(pageId).append(call.separator).append(nodeId).append(call.closing);
+                return removeStatus(made.append(rest), quote);
             }
 
             // --- a public page address, or a frame-set address
             const bool vrx = kinds.vrx;
             const bool frameset = !vrx && kinds.frameset;
             if (vrx || frameset) {
-                const std::string script = vrx ? "vrx.asp" : "frameset.asp";
-                const std::string slashed = "/" + script;
-                ireplaceIn(tag, "href=\"" + script, "href=\"" + slashed);
-                ireplaceIn(tag, "href='" + script, "href='" + slashed);
+                const AddressMarkers& m = addressMarkers(vrx);
+                const std::string_view slashed = m.slashed;
+                ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
+                ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
                 if (frameset) tag = frameSetTarget(tag);
-                std::size_t s = ifind(tag, "href=\"" + slashed);
+                std::size_t s = ifind(tag, m.doubleQuotedSlashed);
                 std::size_t closing = npos;
                 if (s != npos) {
                     closing = tag.find('"', s + 6);
                 } else {
-                    s = ifind(tag, "href='" + slashed);
+                    s = ifind(tag, m.singleQuotedSlashed);
                     if (s != npos) closing = tag.find('\'', s + 6);
                 }
                 if (check && closing != npos) {
                     std::string address = tag.substr(s + 6, closing - s - 6);
                     if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
                         const std::string d = appText("vrx_default_pageId");
-                        if (icontains(tag, slashed + "?"))
-                            ireplaceIn(tag, slashed + "?", slashed + "?pageId=" + d + "&");
+                        const std::string asked = std::string(slashed) + "?";
+                        if (icontains(tag, asked))
+                            ireplaceIn(tag, asked, asked + "pageId=" + d + "&");
                         else
-                            ireplaceIn(tag, slashed, slashed + "?pageId=" + d);
+                            ireplaceIn(tag, slashed, asked + "pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
                         std::size_t v = ifind(address, "pageId=") + 7;
                         std::size_t amp = address.find('&', v);
                         std::string value = address.substr(v, amp == npos ? npos : amp - v);
                         if (value.find("<!--!") == npos) {
-                            if (isPage(value)) {
+                            if (isPageOn(value, walk.day)) {
                                 if (!tree::isNumericIdent(value))
                                     ireplaceIn(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
                             } else {
@@ -298,38 +408,42 @@ void cServer::keepLinkReads(std::string_view html) {
     // Each page once, in the order first named: a page's links name the same pages again and again.
     std::vector<std::string> paths;
     std::vector<double> ids;
-    std::unordered_set<std::string> seenPaths;
-    std::unordered_set<double> seenIds;
     std::vector<std::string> names;  // each text a link names a page by, once
-    std::unordered_set<std::string> seenNames;
-    auto addPath = [&](std::string path) {
-        if (seenPaths.insert(path).second) paths.push_back(std::move(path));
-    };
-    auto take = [&](std::string_view text) {
+    auto take = [&](std::string id) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
-        if (text.empty() || text.size() > 64) return;
-        std::string id(text);
+        if (id.empty() || id.size() > 64) return;
         if (id.find("<!--!") != npos) return;
-        if (seenNames.insert(id).second) names.push_back(id);
-        if (tree::isNumericIdent(id)) {
-            const double number = vb::CDbl(Variant(id));
-            if (seenIds.insert(number).second) ids.push_back(number);
+        const Variant ident(id);
+        if (vb::IsNumeric(ident)) {
+            ids.push_back(vb::CDbl(ident));
         } else {
-            addPath(vb::Trim(id));
-            addPath(tree::normalizeIdent(id));
+            std::string trimmed = vb::Trim(id);
+            std::string normal = vb::LCase(trimmed);  // as tree::normalizeIdent makes it
+            const bool same = normal == trimmed;
+            paths.push_back(std::move(trimmed));
+            if (!same) paths.push_back(std::move(normal));
         }
+        names.push_back(std::move(id));
     };
-    for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
-        std::string_view rest = html.substr(at + 5, 65);
-        std::size_t c = rest.find(')');
-        if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+    // Both markers begin with "page": one walk finds them, the "page(" ones taken first.
+    std::vector<std::string_view> byId;  // what follows each "pageId="
+    for (std::size_t at = 0; (at = ifind(html, "page", at)) != npos; at += 4) {
+        const std::string_view after = html.substr(at + 4);
+        if (after.starts_with('(')) {
+            std::string_view rest = after.substr(1, 65);
+            std::size_t c = rest.find(')');
+            if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+        } else if (after.size() >= 3 && platform::com::iequals(after.substr(0, 3), "id=")) {
+            std::string_view rest = after.substr(3, 65);
+            byId.push_back(rest.substr(0, rest.find_first_of("&\"' >")));
+        }
     }
-    for (std::size_t at = 0; (at = ifind(html, "pageId=", at)) != npos; at += 7) {
-        std::string_view rest = html.substr(at + 7, 65);
-        take(rest.substr(0, rest.find_first_of("&\"' >")));
-    }
-    namespace ado = platform::ado;
+    for (std::string_view id : byId) take(std::string(id));
+    firstOfEach(names);
+    firstOfEach(ids);
     std::erase(paths, std::string());
+    firstOfEach(paths);
+    namespace ado = platform::ado;
     if (paths.empty() && ids.empty()) return;
     // Where reads go ahead, the live rows of the pages named and the first pages of those that are
     // folders go with the design rows, written so that they need not wait for their answer;
@@ -340,92 +454,118 @@ void cServer::keepLinkReads(std::string_view html) {
     // going ahead, of the paths those ids have, as the live rows are found by them). A condition
     // over a subquery is a read of its own (anyOf), so that every one uses an index.
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
-    const std::string idList = sqlIdList(ids);
-    const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    std::string listed = paths.empty() ? std::string() : "nodeId in " + pathList;
-    if (!ids.empty()) listed += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList;
-    std::vector<std::string> designBy{listed};
+    const std::string idList = ids.empty() ? std::string() : sqlIdList(ids);
+    const std::string pathsOfIds =
+        ids.empty() ? std::string() : "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
+    std::string listed = ahead ? std::string() : equalitiesOf(paths, ids);
+    if (listed.empty()) {
+        listed = paths.empty() ? std::string() : "nodeId in " + pathList;
+        if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
+    }
+    std::vector<std::string> designBy{std::move(listed)};
     if (ahead && !ids.empty()) designBy.push_back(pathsOfIds);
     const std::string design = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", designBy);
-    std::vector<std::string> named;
-    if (!paths.empty()) named.push_back("nodeId in " + pathList);
-    if (!ids.empty()) named.push_back(pathsOfIds);
-    std::string live = anyOf(pageserver::kLivePageColumns, named);
-    const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
-                                   "where Parent in (" + anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) +
-                                   ") order by orderId";
-    if (ahead) readAhead(conn_, {design, live, firstPages});
-    // getNodeId looks in the request's memo first, where the paths of the ids go below; its reads
-    // need keeping only for a request without one.
+    std::string live, firstPages;
+    if (ahead) {
+        std::vector<std::string> named;
+        if (!paths.empty()) named.push_back("nodeId in " + pathList);
+        if (!ids.empty()) named.push_back(pathsOfIds);
+        live = anyOf(pageserver::kLivePageColumns, named);
+        firstPages =
+            "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE where Parent in (" +
+            anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
+        readAhead(conn_, {design, live, firstPages});
+    }
+    // getNodeId and getPageId look in the request's memo first, where the answers the design rows
+    // give go below; their reads need keeping only for a request without one.
     const auto context = platform::asp::GetObjectContext();
-    if (!context || !context->readMemo()) {
+    const bool memo = context && context->readMemo();
+    if (!memo && !ids.empty()) {
         std::vector<std::string> idKeys;
+        idKeys.reserve(ids.size());
         for (double id : ids) idKeys.push_back(idText(id));
         ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                          [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
     }
-    // The paths of the ids as getNodeId answers them (a design row's, the first of its id), put
-    // where getNodeId looks first; an id without a row here is asked.
-    std::unordered_map<std::string, std::string> pathOfId;
-    if (!ids.empty())
+    // The design rows: the path of an id as getNodeId answers it (its first row's), and the page
+    // id of a path as getPageId does (the row of that very text; none where the id is no number).
+    FirstByKey<double, std::string> pathOfIdRows;
+    FirstByKey<std::string, std::optional<std::string>> pageOfPath;
+    if (!ids.empty() || memo)
         if (auto rs = read(conn_, design); !rs.Eof()) {
             const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
             for (; !rs.Eof(); rs.MoveNext()) {
                 const Variant& id = idField.Value();
-                if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), vb::TextOf(pathField.Value()));
+                const bool numeric = vb::IsNumeric(id);
+                const double number = numeric ? vb::CDbl(id) : 0;
+                std::string path = vb::TextOf(pathField.Value());
+                if (memo) pageOfPath.add(path, numeric ? std::optional<std::string>(idText(number)) : std::nullopt);
+                if (numeric) pathOfIdRows.add(number, std::move(path));
             }
         }
+    auto pathOfId = [&](double id) -> std::string* { return id > 0 ? pathOfIdRows.find(id) : nullptr; };
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
-    std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
+    std::vector<std::string> asked;               // paths of ids getNodeId was asked for
     for (double id : ids) {
-        const std::string text = idText(id);
-        auto found = id > 0 ? pathOfId.find(text) : pathOfId.end();
-        if (found == pathOfId.end()) {
+        std::string* found = pathOfId(id);
+        if (!found) {
             std::string path = getNodeId(id);
-            asked.insert(path);
-            addPath(std::move(path));
+            asked.push_back(path);
+            paths.push_back(std::move(path));
             continue;
         }
-        found->second = platform::asp::readOnce("nodeId " + text, [&] { return found->second; });
-        addPath(found->second);
+        *found = platform::asp::readOnce("nodeId " + idText(id), [&] { return *found; });
+        paths.push_back(*found);
     }
     std::erase(paths, std::string());
+    firstOfEach(paths);
     if (paths.empty()) return;
     // getPageId is asked only for the paths links name (a page named by id is looked up by its id).
     const std::vector<std::string> namedOnes(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
-    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
-                     [](const std::string& path) { return identity::pageIdQuery(path); });
+    if (memo) {
+        std::vector<std::string> unread;  // a path no row holds as it is written: its read goes on
+        for (const auto& path : namedOnes) {
+            if (const auto* id = pageOfPath.find(path); id && *id)
+                platform::asp::readOnce("pageId " + path, [&] { return **id; });
+            else
+                unread.push_back(path);
+        }
+        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unread,
+                         [](const std::string& path) { return identity::pageIdQuery(path); });
+    } else {
+        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
+                         [](const std::string& path) { return identity::pageIdQuery(path); });
+    }
     if (!check) return;
     if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
-    std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    FirstByKey<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
                                    from = rs["onlineFrom"], to = rs["onlineTo"];
         for (; !rs.Eof(); rs.MoveNext()) {
-            const bool folder = vb::UCase(vb::Trim(vb::TextOf(type.Value()))) == "F";
+            const bool folder = folderType(type.Value());
             std::string nodeId = vb::TextOf(path.Value());
             if (folder) folders.push_back(nodeId);
-            onLine.emplace(std::move(nodeId), folder ? std::nullopt
-                                                     : std::optional<bool>(onlineToday(online.Value(), from.Value(),
-                                                                                       to.Value(), day)));
+            onLine.add(std::move(nodeId), folder ? std::nullopt
+                                                          : std::optional<bool>(onlineToday(online.Value(), from.Value(),
+                                                                                            to.Value(), day)));
         }
     }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
-        if (auto row = onLine.find(path); row != onLine.end()) return row->second;
+        if (const auto* row = onLine.find(path)) return *row;
         return std::nullopt;
     };
     for (const auto& name : names) {
         std::string path = tree::normalizeIdent(name);
         if (tree::isNumericIdent(path)) {
-            const double id = vb::CDbl(Variant(path));
-            auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
-            if (found == pathOfId.end()) continue;
-            path = found->second;
+            const std::string* found = pathOfId(vb::CDbl(Variant(path)));
+            if (!found) continue;
+            path = *found;
         }
         if (auto answer = answerOf(path))
             platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
@@ -434,13 +574,14 @@ void cServer::keepLinkReads(std::string_view html) {
     // by none of them: its live rows are kept only where isPage will read them.
     std::vector<std::string> kept = namedOnes;
     for (std::size_t i = namedPaths; i < paths.size(); ++i)
-        if (asked.count(paths[i]) != 0 || !answerOf(paths[i])) kept.push_back(paths[i]);
+        if (std::find(asked.begin(), asked.end(), paths[i]) != asked.end() || !answerOf(paths[i]))
+            kept.push_back(paths[i]);
     ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
                      pageserver::livePageQuery);
     // A folder link is judged by its first page.
     if (!ahead) return;
-    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
-                     pageserver::firstLivePageQuery, ado::KeptRows::First);
+    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
+                     folders, pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
@@ -448,7 +589,7 @@ std::string cServer::buildLinks(std::string_view html, std::string_view site, st
         keepLinkReads(html);
         LinkWalk walk;
         return pageserver::rewriteLinkTags(
-            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, walk); });
+            html, [&](std::string&& tag, std::string_view tagName) { return makeLink(site, std::move(tag), tagName, walk); });
     });
 }
 

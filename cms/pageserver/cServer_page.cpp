@@ -215,11 +215,12 @@ std::string cServer::getPageType(std::string_view pageIdent) {
     });
 }
 
-bool cServer::isPage(std::string_view pageIdent) {
+bool cServer::isPage(std::string_view pageIdent) { return isPageOn(pageIdent, vorpix::today()); }
+
+bool cServer::isPageOn(std::string_view pageIdent, const std::string& day) {
     return guarded("Error in function isPage !", [&]() -> bool {
         // A page's links name the same pages again and again: the answer is read once per
         // request (and day) where the request keeps its reads.
-        const std::string day = vorpix::today();
         return platform::asp::readOnce(pageserver::isPageKey(day, pageIdent), [&]() -> std::string {
                    std::string path = identity::nodeIdOf(conn_, pageIdent);
                    if (tree::length(path) < 5) return "";

@@ -43,9 +43,9 @@ void cServer::sendReadsAhead(const std::string& ident) {
 
     // The page's path, row, first group, metadata, bodies and menu settings, and the character
     // sets of the content languages.
-    std::vector<std::string> reads{identity::nodeIdQuery(id),          pageserver::pageRowQuery(id),
-                                   pageserver::liveMetaQuery(id),      pageserver::bodiesQuery(id),
-                                   DynMenu::settingsQuery(id, ""),     pageserver::kCharsetsQuery};
+    const std::string pageRow = pageserver::pageRowQuery(id), menu = DynMenu::settingsQuery(id, "");
+    std::vector<std::string> reads{identity::nodeIdQuery(id),     pageRow, pageserver::liveMetaQuery(id),
+                                   pageserver::bodiesQuery(id),   menu,    pageserver::kCharsetsQuery};
     if (extranet) reads.push_back(pageserver::firstGroupQuery(id));
     readAhead(conn_, reads);
 
@@ -59,14 +59,14 @@ void cServer::sendReadsAhead(const std::string& ident) {
     if (!tree::namesPage(id, path)) return;
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
     const std::string pages = "VORPIX_PAGES_LIVE";
-    reads = {registryWalksQuery(pages, path), Newsflash::liveDefinitionsQuery(site, lang),
-             pageserver::interfaceLanguageQuery(lang)};
+    const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
+    reads = {registryWalksQuery(pages, path), definitions, pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
     std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
     std::vector<std::string> neighbourReads;        // the automatic navigation's reads
     std::vector<std::string> linkedIds;             // the neighbours the page links to itself
     {
-        auto row = pageserver::read(conn_, pageserver::pageRowQuery(id));
+        auto row = pageserver::read(conn_, pageRow);
         if (row.Eof()) return;
         for (auto [kind, file] : {std::pair{&kTemplateColumns, "tpl_filename"}, std::pair{&kStylesheetColumns, "ss_filename"},
                                   std::pair{&kBaseTemplateColumns, "btpl_filename"}})
@@ -102,7 +102,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
         "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " + ancestorIds + " order by groupId";
     const std::string types = "select pageId, Type from VORPIX_PAGES_LIVE where pageId in " + ancestorIds;
     const std::string menus = "select * from VORPIX_DYNMENU_LIVE where pageId in " + ancestorIds;
-    const bool ownMenu = !pageserver::read(conn_, DynMenu::settingsQuery(id, "")).Eof();
+    const bool ownMenu = !pageserver::read(conn_, menu).Eof();
     if (!ancestors.empty()) {
         reads.push_back(designIds);
         reads.push_back(types);
@@ -124,7 +124,6 @@ void cServer::sendReadsAhead(const std::string& ident) {
     auto keeping = keepingConnection(conn_);
     if (!keeping) return;
     std::vector<std::string> numbers;
-    const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
     for (auto rs = pageserver::read(conn_, definitions); !rs.Eof(); rs.MoveNext())
         numbers.push_back(pageserver::textOf(rs, "id"));
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {

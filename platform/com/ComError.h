@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform::com {
 
@@ -58,13 +59,14 @@ std::string standardText(std::int32_t number);
 // Call it from a catch block; ResponseEnd passes through untouched.
 [[noreturn]] void rethrowAs(const std::string& prefix);
 
-// Runs body; any failure becomes 40000 with "Error in function NAME !" style text `prefix`.
+// Runs body; any failure becomes 40000 with "Error in function NAME !" style text `prefix`
+// (made a string only then: most members run guarded, and nearly every run succeeds).
 template <typename F>
-auto guarded(const std::string& prefix, F&& body) -> decltype(body()) {
+auto guarded(std::string_view prefix, F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (...) {
-        rethrowAs(prefix);
+        rethrowAs(std::string(prefix));
     }
 }
 
