@@ -130,8 +130,8 @@ bool oddHref(std::string_view tag) {
 // A page's links name a handful of pages, again and again: up to this many values are told apart
 // by looking at each, more by sorting them.
 constexpr std::size_t kFewValues = 16;
-bool before(const std::string& a, const std::string& b) { return a < b; }
-bool before(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+bool sortsBefore(const std::string& a, const std::string& b) { return a < b; }
+bool sortsBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
 
 // Keeps the first of each value, in their order. A NaN stays as often as it comes (it equals
 // nothing).
@@ -147,7 +147,7 @@ void firstOfEach(std::vector<T>& items) {
         std::vector<std::size_t> order(items.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
+                         [&](std::size_t a, std::size_t b) { return sortsBefore(items[a], items[b]); });
         for (std::size_t i = 1; i < order.size(); ++i)
             if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
     }
@@ -176,11 +176,11 @@ public:
         }
         if (!sorted_) {
             std::stable_sort(entries_.begin(), entries_.end(),
-                             [](const auto& a, const auto& b) { return before(a.first, b.first); });
+                             [](const auto& a, const auto& b) { return sortsBefore(a.first, b.first); });
             sorted_ = true;
         }
         auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const auto& e, const K& k) { return before(e.first, k); });
+                                   [](const auto& e, const K& k) { return sortsBefore(e.first, k); });
         return at != entries_.end() && at->first == key ? &at->second : nullptr;
     }
 
