@@ -3,11 +3,10 @@
 // peak memory, read from the kernel's account of the program and all it started, stays far below
 // what reading the whole of that text would take.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,28 +24,37 @@ extern char** environ;
 namespace {
 
 struct Finished {
-    int status = -1;
+    int exitCode = -1;       // negative: killed by that signal, or never run
     long peakKilobytes = 0;  // the largest resident set of the program or anything it waited for
 };
 
-// Runs the program to its end, its standard error into `log`, and reads what it used.
+// Runs the program to its end, its standard error into `log`, and reads what it used. A child
+// started from this process is told this process's own peak as its start (the kernel's account
+// of a spawned child begins in its parent's memory), and the tests before may have grown it far:
+// so the program runs below a small interpreter of its own, which reads the peak of its child.
 Finished runMeasured(const std::vector<std::string>& argv, const fs::path& log) {
+    const fs::path peak = log.string() + ".peak";
+    const std::string middle =
+        "import resource, subprocess, sys\n"
+        "with open(sys.argv[2], 'wb') as err:\n"
+        "    code = subprocess.run(sys.argv[3:], stdout=subprocess.DEVNULL, stderr=err).returncode\n"
+        "with open(sys.argv[1], 'w') as out:\n"
+        "    out.write('%d %d' % (code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n";
+    std::vector<std::string> all{"/usr/bin/python3", "-c", middle, peak.string(), log.string()};
+    all.insert(all.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : all) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Finished done;
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return done;
-    rusage usage{};
-    while (::wait4(pid, &done.status, 0, &usage) < 0 && errno == EINTR) {
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return done;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    done.peakKilobytes = usage.ru_maxrss;
+    std::ifstream in(peak);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0 && in >> done.exitCode >> done.peakKilobytes))
+        done = Finished{};
+    fs::remove(peak);
     return done;
 }
 
@@ -66,7 +74,7 @@ TEST(CatalogBounds, ASpreadsheetThatUnpacksWithoutMeasureCostsTheCatalogLittle) 
         {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-index").string(), "--install", site.string()}, log);
     std::ifstream in(log);
     const std::string said((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << "\n" << said;
+    ASSERT_EQ(run.exitCode, 0) << said;
     // The part of its text the catalog takes is cataloged, not its name alone.
     EXPECT_EQ(said.find("figures.xlsx"), std::string::npos) << said;
     EXPECT_GT(run.peakKilobytes, 0);
