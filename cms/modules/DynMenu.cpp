@@ -212,11 +212,9 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
             sentAhead_ = root_;
         }
 
-        auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
-        if (!text) return false;
         HTMLTemplate tpl(context_);
-        tpl.setStrVal(*text);
-        template_ = *text;
+        if (!loadModuleTemplate(tpl, templateId, site, lang, mode_.empty())) return false;
+        template_ = tpl.strVal();
         header_ = tpl.extractBlock("vorpix_head");
         content_ = tpl.extractBlock("vorpix_content");
         fillItems();

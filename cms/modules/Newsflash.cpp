@@ -75,11 +75,9 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
         // The template's row and the items at once (the items' read written once, with one day).
         const std::string items = itemsQuery();
         if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), items});
-        auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
-        if (!text) return false;
-        template_ = *text;
         HTMLTemplate tpl(context_);
-        tpl.setStrVal(*text);
+        if (!loadModuleTemplate(tpl, templateId, site_, lang_, viewMode_.empty())) return false;
+        template_ = tpl.strVal();
         if (tpl.blockExists("vorpix_head")) header_ = tpl.extractBlock("vorpix_head");
         if (tpl.blockExists("vorpix_content")) content_ = tpl.extractBlock("vorpix_content");
         fillItems(items);
