@@ -384,6 +384,40 @@ void replaceTag(std::string& text, std::string_view name, std::string_view repla
     if (index) index->forget();
 }
 
+TagPlaces::TagPlaces(std::string_view text, const std::string_view* names, std::size_t count) {
+    try {
+        MarkerIndex index;  // the text's markers found once for all the names
+        for (std::size_t k = 0; k < count; ++k) {
+            const Marker marker = tagMarker(names[k]);
+            std::size_t length = 0;
+            for (std::size_t at = 0; (at = index.find(text, marker, at, &length)) != std::string_view::npos; at += length)
+                places_.push_back({at, length, k});
+        }
+    } catch (...) {
+        placed_ = false;  // replaceTag reports what its search meets
+        return;
+    }
+    std::sort(places_.begin(), places_.end(), [](const Place& x, const Place& y) { return x.at < y.at; });
+    for (std::size_t i = 1; i < places_.size(); ++i)
+        if (places_[i].at < places_[i - 1].at + places_[i - 1].length) placed_ = false;
+}
+
+bool TagPlaces::untouched(std::string_view out, const std::vector<std::pair<std::size_t, std::size_t>>& inserted) {
+    // A marker a later replaceTag could meet runs from a head to the "!-->" at the first "!" after
+    // it (no name holds a "!", and nothing else folds to one). Where every such stretch lies in
+    // the text as it was, away from the values and the seams where tags were (an empty value
+    // joins the text on its two sides), tag by tag meets the markers the text had, no others.
+    // The values stand in order.
+    auto span = inserted.begin();
+    for (std::size_t h = out.find(kHead); h != std::string_view::npos; h = out.find(kHead, h + 1)) {
+        const std::size_t bang = out.find('!', h + kHead.size());
+        const std::size_t end = bang == std::string_view::npos ? out.size() : std::min(out.size(), bang + 4);
+        while (span != inserted.end() && span->second <= h) ++span;
+        if (span != inserted.end() && span->first < end) return false;
+    }
+    return true;
+}
+
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement) {
     auto span = findBlock(text, name);
     if (!span) return false;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorpix::markup {
@@ -110,6 +111,45 @@ int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index 
 // found it there gives its length as `firstLength`.
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1,
                 std::size_t from = 0, MarkerIndex* index = nullptr, std::size_t firstLength = 0);
+
+// Where the tags of a few names stand in one text, so that the text is filled with a value for
+// each in one pass: what replaceTag of every occurrence of names[0], then names[1], ... would
+// leave, as long as that is sure. It is not when tags overlap, or when a marker of the filled text
+// might reach into an inserted value or across the place of a tag (a later replaceTag could meet a
+// marker made there): fill then answers nullopt and the caller replaces tag by tag.
+class TagPlaces {
+public:
+    TagPlaces(std::string_view text, const std::string_view* names, std::size_t count);
+
+    // `value(k)` gives the value of names[k]; it is asked only for the tags the text holds.
+    template <typename Value>
+    std::optional<std::string> fill(std::string_view text, Value&& value) const {
+        if (!placed_) return std::nullopt;
+        std::string out;
+        out.reserve(text.size() + 64);
+        std::size_t from = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> inserted;  // [begin, end) of each value in out
+        inserted.reserve(places_.size());
+        for (const Place& p : places_) {
+            out.append(text, from, p.at - from);
+            const std::size_t begin = out.size();
+            out.append(value(p.tag));
+            inserted.emplace_back(begin, out.size());
+            from = p.at + p.length;
+        }
+        out.append(text, from, std::string_view::npos);
+        if (!untouched(out, inserted)) return std::nullopt;
+        return out;
+    }
+
+private:
+    struct Place {
+        std::size_t at, length, tag;
+    };
+    static bool untouched(std::string_view out, const std::vector<std::pair<std::size_t, std::size_t>>& inserted);
+    std::vector<Place> places_;  // in the order they stand
+    bool placed_ = true;
+};
 
 // Replaces the first block, markers included; false (text unchanged) when there is none.
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);

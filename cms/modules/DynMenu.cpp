@@ -97,45 +97,17 @@ struct EntryText {
     static constexpr std::string_view kNames[kTags] = {"dynMenu_Id", "dynMenu_pageId", "dynMenu_pageTitle",
                                                        "UCase(dynMenu_pageTitle)", "LCase(dynMenu_pageTitle)",
                                                        "space", "spacer"};
-    struct Tag {
-        std::size_t at, length, tag;
-    };
-    explicit EntryText(std::string block) : text(std::move(block)) {
-        try {
-            for (std::size_t k = 0; k < kTags; ++k) {
-                const markup::Marker marker = markup::tagMarker(kNames[k]);
-                std::size_t length = 0;
-                for (std::size_t at = 0; (at = markup::findNoCase(text, marker, at, &length)) != std::string::npos;
-                     at += length)
-                    tags.push_back({at, length, k});
-            }
-        } catch (...) {
-            placed = false;  // replaceTag reports what its search meets
-        }
-        std::sort(tags.begin(), tags.end(), [](const Tag& x, const Tag& y) { return x.at < y.at; });
-        for (std::size_t i = 1; i < tags.size(); ++i)
-            if (tags[i].at < tags[i - 1].at + tags[i - 1].length) placed = false;
-    }
+    explicit EntryText(std::string block) : text(std::move(block)), places(text, kNames, kTags) {}
     // `value(k)` gives the value of tag k (kNames), asked only for the tags the text needs.
     template <typename Value>
     std::string fill(HTMLTemplate& entry, Value&& value) const {
-        if (placed) {
-            std::string out;
-            std::size_t from = 0;
-            for (const Tag& t : tags) {
-                out.append(text, from, t.at - from).append(value(t.tag));
-                from = t.at + t.length;
-            }
-            out.append(text, from, std::string::npos);
-            if (out.find("<!--!") == std::string::npos) return out;
-        }
+        if (auto out = places.fill(text, value)) return std::move(*out);
         entry.setStrVal(text);
         for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], value(k));
         return entry.strVal();
     }
     std::string text;
-    std::vector<Tag> tags;  // in the order they stand
-    bool placed = true;
+    markup::TagPlaces places;
 };
 // A set of texts held elsewhere (views), for the menu's few dozen keys: gathered in a list and
 // sorted once when first asked, instead of a node made for each.
@@ -212,11 +184,9 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
             sentAhead_ = root_;
         }
 
-        auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
-        if (!text) return false;
         HTMLTemplate tpl(context_);
-        tpl.setStrVal(*text);
-        template_ = *text;
+        if (!loadModuleTemplate(tpl, templateId, site, lang, mode_.empty())) return false;
+        template_ = tpl.strVal();
         header_ = tpl.extractBlock("vorpix_head");
         content_ = tpl.extractBlock("vorpix_content");
         fillItems();

@@ -25,21 +25,20 @@ ModuleFrame::ModuleFrame(std::shared_ptr<platform::asp::ObjectContext> context) 
     server_ = context_->server();
 }
 
-std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t templateId, std::string_view site,
-                                                           std::string_view lang, bool publicView) {
+bool ModuleFrame::loadModuleTemplate(HTMLTemplate& tpl, std::int16_t templateId, std::string_view site,
+                                     std::string_view lang, bool publicView) {
     std::string file;
     {
         platform::ado::Recordset rs;
         rs.Open(moduleTemplateQuery(templateId), conn_);
-        if (rs.Eof()) return std::nullopt;
+        if (rs.Eof()) return false;
         file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
     }
     const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")), {site, lang, file});
-    if (!path) return std::nullopt;
-    HTMLTemplate tpl(context_);
-    if (!tpl.load(*path)) return std::nullopt;
+    if (!path) return false;
+    if (!tpl.load(*path)) return false;
     tpl.replaceAllBlocks(publicView ? "vorpix_admin" : "vorpix_public", "");
-    return tpl.strVal();
+    return true;
 }
 
 std::string ModuleFrame::moduleTemplateQuery(std::int16_t templateId) {

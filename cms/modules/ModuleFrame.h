@@ -24,6 +24,8 @@
 
 namespace vorpix {
 
+class HTMLTemplate;
+
 namespace rights {
 enum class AdminTask;
 }
@@ -35,11 +37,13 @@ public:
 protected:
     explicit ModuleFrame(std::shared_ptr<platform::asp::ObjectContext> context);
 
-    // The module template's text with the blocks of the other view removed: every vorpix_admin
-    // block in the public view, every vorpix_public block otherwise. nullopt when there is no
-    // module template row of that id, its file is missing or its name is no plain file name.
-    std::optional<std::string> loadModuleTemplate(std::int16_t templateId, std::string_view site,
-                                                  std::string_view lang, bool publicView);
+    // Puts into `tpl` the module template's text with the blocks of the other view removed: every
+    // vorpix_admin block in the public view, every vorpix_public block otherwise. The engine is
+    // handed back filled, so that the caller asks about the text without indexing it again. False
+    // when there is no module template row of that id, its file is missing or its name is no plain
+    // file name.
+    bool loadModuleTemplate(HTMLTemplate& tpl, std::int16_t templateId, std::string_view site, std::string_view lang,
+                            bool publicView);
     // loadModuleTemplate's read of the template row.
     static std::string moduleTemplateQuery(std::int16_t templateId);
     std::string htmlEncode(std::string_view text) const;

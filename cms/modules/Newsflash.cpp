@@ -9,6 +9,7 @@
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/TemplateMarkup.h"
 #include "cms/core/TreePath.h"
 #include "cms/modules/ModuleText.h"
 #include "cms/modules/PictureLayouts.h"
@@ -38,6 +39,11 @@ const char* orderClause(int itemOrder) {
     default: return nullptr;
     }
 }
+
+// An item's tags in the order they are filled: the picture's (kPictureTags of them) first.
+constexpr std::size_t kPictureTags = 4, kItemTags = 11;
+constexpr std::string_view kItemTagNames[kItemTags] = {"nfImage", "nfImageColWidth", "nfImageWidth", "nfImageHeight",
+                                                      "nfTitle", "nfText", "nfDD", "nfMM", "nfYY", "nfYYYY", "nfMMM"};
 
 }  // namespace
 
@@ -75,11 +81,9 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
         // The template's row and the items at once (the items' read written once, with one day).
         const std::string items = itemsQuery();
         if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), items});
-        auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
-        if (!text) return false;
-        template_ = *text;
         HTMLTemplate tpl(context_);
-        tpl.setStrVal(*text);
+        if (!loadModuleTemplate(tpl, templateId, site_, lang_, viewMode_.empty())) return false;
+        template_ = tpl.strVal();
         if (tpl.blockExists("vorpix_head")) header_ = tpl.extractBlock("vorpix_head");
         if (tpl.blockExists("vorpix_content")) content_ = tpl.extractBlock("vorpix_content");
         fillItems(items);
@@ -137,30 +141,55 @@ void Newsflash::fillItems(const std::string& items) {
                     if (!label) label = getLabel(lang_, month);
                     return *label;
                 };
+                struct TagPlacesOf {
+                    const std::string* layout;
+                    std::size_t first;
+                    markup::TagPlaces places;
+                };
+                std::vector<TagPlacesOf> placesOf;
+                placesOf.reserve(4);
                 const std::size_t count = std::min<std::size_t>(rows.size(), std::max<std::int16_t>(numberOfItems_, 0));
                 for (std::size_t k = 0; k < count; ++k) {
                     const Row& r = rows[k];
                     bool pictureTags = false;
                     const std::string& layout = layouts.next(!vb::Trim(r.image).empty(), pictureTags);
-                    item.setStrVal(layout);
+                    // The item's tags in the order they are filled (the picture's first, when it has one),
+                    // each value made in that order.
+                    std::string values[kItemTags];
+                    const std::size_t first = pictureTags ? 0 : kPictureTags;
                     if (pictureTags) {
                         getImageDim(r.image);
                         // The stored name stands in an attribute (the picture's address): escaped for it.
-                        item.replaceTag("nfImage", displayColWidth_ != 0
-                                                       ? htmlAttribute(vb::TextOf(application_->Value("vorpix_image_url")) +
-                                                                       site_ + "/" + r.image)
-                                                       : std::string());
-                        item.replaceTag("nfImageColWidth", std::to_string(displayColWidth_));
-                        item.replaceTag("nfImageWidth", std::to_string(displayWidth_));
-                        item.replaceTag("nfImageHeight", std::to_string(displayHeight_));
+                        values[0] = displayColWidth_ != 0 ? htmlAttribute(vb::TextOf(application_->Value("vorpix_image_url")) +
+                                                                          site_ + "/" + r.image)
+                                                          : std::string();
+                        values[1] = std::to_string(displayColWidth_);
+                        values[2] = std::to_string(displayWidth_);
+                        values[3] = std::to_string(displayHeight_);
                     }
-                    item.replaceTag("nfTitle", htmlEncode(r.title));
-                    item.replaceTag("nfText", transformDesc(r.desc));
-                    item.replaceTag("nfDD", vb::Right(r.date, 2));
-                    item.replaceTag("nfMM", vb::Mid(r.date, 5, 2));
-                    item.replaceTag("nfYY", vb::Mid(r.date, 3, 2));
-                    item.replaceTag("nfYYYY", vb::Left(r.date, 4));
-                    item.replaceTag("nfMMM", htmlEncode(monthOf(vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
+                    values[4] = htmlEncode(r.title);
+                    values[5] = transformDesc(r.desc);
+                    values[6] = vb::Right(r.date, 2);
+                    values[7] = vb::Mid(r.date, 5, 2);
+                    values[8] = vb::Mid(r.date, 3, 2);
+                    values[9] = vb::Left(r.date, 4);
+                    values[10] = htmlEncode(monthOf(vb::CInt(Variant(vb::Mid(r.date, 5, 2)))));
+                    // A layout's tag places found once for all its items; filled in one pass when that
+                    // gives what filling tag by tag gives.
+                    const TagPlacesOf* places = nullptr;
+                    for (const auto& p : placesOf)
+                        if (p.layout == &layout && p.first == first) places = &p;
+                    if (!places)
+                        places = &placesOf.emplace_back(
+                            TagPlacesOf{&layout, first, markup::TagPlaces(layout, kItemTagNames + first, kItemTags - first)});
+                    auto filled =
+                        places->places.fill(layout, [&](std::size_t k) -> std::string_view { return values[first + k]; });
+                    if (filled) {
+                        item.setStrVal(std::move(*filled));
+                    } else {
+                        item.setStrVal(layout);
+                        for (std::size_t k = first; k < kItemTags; ++k) item.replaceTag(kItemTagNames[k], values[k]);
+                    }
                     // The link keeps its letter case: documents live on a case-sensitive file system.
                     const std::string link = modules::linkNotation(r.link);
                     if (!link.empty()) {

@@ -1,9 +1,52 @@
 // ValueStore.cpp - ordered, case-insensitive key/value storage.
 #include "platform/asp/ValueStore.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform::asp {
 
 using com::Variant;
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+
+// Eight bytes with exactly their ASCII capitals lowered, as com::asciiLower lowers each.
+inline std::uint64_t lowered(std::uint64_t w) {
+    const std::uint64_t seven = w & ~kHigh;
+    const std::uint64_t upper = ((seven + kOnes * (0x80 - 'A')) ^ (seven + kOnes * (0x80 - 'Z' - 1))) & ~w & kHigh;
+    return w | (upper >> 2);
+}
+
+// Word k of the key (the last one zero-padded), lowered.
+inline std::uint64_t wordOf(std::string_view key, std::size_t at) {
+    std::uint64_t w = 0;
+    if (key.size() - at >= 8)
+        std::memcpy(&w, key.data() + at, 8);  // one load, no call
+    else
+        for (std::size_t k = at; k < key.size(); ++k)
+            w |= std::uint64_t{static_cast<unsigned char>(key[k])} << (8 * (k - at));
+    return lowered(w);
+}
+
+}  // namespace
+
+std::size_t ValueStore::KeyHash::operator()(std::string_view key) const {
+    std::uint64_t h = 1469598103934665603ull ^ key.size();
+    for (std::size_t at = 0; at < key.size(); at += 8) {
+        h = (h ^ wordOf(key, at)) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool ValueStore::KeyEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t at = 0; at < a.size(); at += 8)
+        if (wordOf(a, at) != wordOf(b, at)) return false;
+    return true;
+}
 
 Variant ValueStore::get(std::string_view key) const {
     auto it = index_.find(key);

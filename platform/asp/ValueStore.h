@@ -24,12 +24,22 @@ public:
     std::vector<std::string> keys() const;
 
 private:
+    // Keys hashed and compared eight bytes at a time, ASCII capitals lowered (the same keys as
+    // com::NoCaseHash and com::NoCaseEqual match): every request looks up tens of them.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     struct Entry {
         std::string key;
         com::Variant value;
     };
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, KeyEqual> index_;
 };
 
 }  // namespace platform::asp

@@ -211,3 +211,34 @@ TEST(TemplateMarkup, FindNoCaseFoldsAsTheRuntimeDoes) {
         }
     }
 }
+
+// Filling a text's tags in one pass gives what replacing them one name after the other gives, or
+// declines; it declines only where a marker could be made or broken by the values.
+TEST(TemplateMarkup, TagPlacesFillAsTagByTagOrDecline) {
+    const std::string_view names[] = {"a", "b", "space"};
+    struct Case {
+        const char* text;
+        const char *a, *b, *space;
+        bool oneParse;  // whether the one pass may answer
+    };
+    const Case cases[] = {
+        {"x<!--!a!-->y<!--!B!-->z<!--!a!-->", "1", "2", "3", true},
+        {"<!--!keep!--><!--!a!--><!--!x_start!-->in<!--!x_end!-->", "1", "", "", true},  // other markers stay
+        {"<!--!a!--><!--!b!-->", "<!--!b!-->", "2", "", false},  // a value holds a later tag
+        {"<!--!spa<!--!a!-->e!-->", "c", "", "S", false},  // a value completes a marker begun before it
+        {"<!--<!--!a!-->!b!-->", "", "2", "", false},  // an empty value joins a head across its place
+        {"<!--!b<!--!a!-->", "!-->", "2", "", false},  // a value closes a marker
+        {"<!--!a!-->!--!b!-->", "<", "2", "", false},  // a value opens one
+        {"no tags", "1", "2", "3", true},
+        {"<!--!A!--> \xc3\xa9 <!--!SPACE!-->", "\xc3\x89", "", "s", true},
+    };
+    for (const auto& c : cases) {
+        std::string sequential = c.text;
+        const char* values[] = {c.a, c.b, c.space};
+        for (std::size_t k = 0; k < 3; ++k) replaceTag(sequential, names[k], values[k]);
+        const vorpix::markup::TagPlaces places(c.text, names, 3);
+        auto filled = places.fill(c.text, [&](std::size_t k) { return std::string_view(values[k]); });
+        EXPECT_EQ(filled.has_value(), c.oneParse) << c.text;
+        if (filled) EXPECT_EQ(*filled, sequential) << c.text;
+    }
+}

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/asp/Session.h"
+#include "platform/asp/ValueStore.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 
@@ -100,4 +101,33 @@ TEST(Session, ValuesIdCodePageAndAbandon) {
     EXPECT_EQ(s.get("SessionID").asString(), "abc123");
     s.put("CodePage", Variant("28591"));
     EXPECT_EQ(s.CodePage(), 28591);
+}
+
+// A key is found by any spelling that differs only in the letter case of ASCII letters, at every
+// length around the eight-byte words keys are compared in; other bytes must match as they are.
+TEST(ValueStore, KeysMatchWithoutRegardToAsciiCaseOnly) {
+    struct Case {
+        const char *set, *asked;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a", "A", true},
+        {"vorpix_d", "VORPIX_D", true},  // one whole word
+        {"vorpix_di", "Vorpix_DI", true},  // a word and a byte
+        {"vorpix_contentTemplates_dir", "VORPIX_CONTENTTEMPLATES_DIR", true},
+        {"vorpix_contenttemplates_dir", "vorpix_contenttemplates_di", false},  // a shorter key
+        {"vorpix_contenttemplates_dir", "vorpix_contenttemplates_dirx", false},
+        {"key@", "KEY`", false},  // the bytes beside the capitals are not letters
+        {"key[", "KEY{", false},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", false},  // letters outside ASCII keep their case
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9T\xc3\xa9", true},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        ValueStore store;
+        store.set(c.set, Variant(std::string("v")));
+        EXPECT_EQ(!store.get(c.asked).isEmpty(), c.found) << c.set << " / " << c.asked;
+        store.set(c.asked, Variant(std::string("w")));
+        EXPECT_EQ(store.keys().size(), c.found ? 1u : 2u) << c.set << " / " << c.asked;
+    }
 }
