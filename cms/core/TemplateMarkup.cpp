@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/Utf8.h"
@@ -129,17 +130,9 @@ constexpr std::string_view kHead = "<!--!";
 // them again.
 constexpr std::size_t kLookBack = kHead.size() + 16;
 
-constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+constexpr std::uint64_t kHigh = 0x8080808080808080;  // the top bit of each byte
 
 inline std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
-
-// Eight bytes at once with their ASCII capitals lowered (bytes outside ASCII come out changed or
-// not; no comparison looks at them).
-inline std::uint64_t lowered(std::uint64_t w) {
-    const std::uint64_t seven = w & ~kHigh;
-    const std::uint64_t upper = ((seven + kOnes * (0x80 - 'A')) ^ (seven + kOnes * (0x80 - 'Z' - 1))) & ~w & kHigh;
-    return w | (upper >> 2);
-}
 
 // How many of the eight bytes lead before the first one outside ASCII.
 inline std::size_t asciiLead(std::uint64_t w) {
@@ -176,7 +169,7 @@ Lead leadOf(std::string_view needle) {
         std::size_t have = 0;
         const std::uint64_t w = wordAt(needle, 8 * k, have);
         const std::size_t ascii = std::min(asciiLead(w), have);
-        lead.word[k] = lowered(w);
+        lead.word[k] = platform::com::asciiLowerWord(w);
         lead.ascii += ascii;
         if (ascii < 8) break;
     }
@@ -193,7 +186,7 @@ inline int leadAt(std::string_view text, std::size_t at, const Lead& lead, std::
         const std::uint64_t w = wordAt(text, at + 8 * k, have);
         const std::size_t want = std::min<std::size_t>(8, lead.ascii - 8 * k);
         const std::size_t n = std::min({asciiLead(w), have, want});
-        if (((lowered(w) ^ lead.word[k]) & lowBytes(n)) != 0) return 0;
+        if (((platform::com::asciiLowerWord(w) ^ lead.word[k]) & lowBytes(n)) != 0) return 0;
         if (n < want) return -1;
     }
     return whole ? 1 : -1;
@@ -215,8 +208,8 @@ MarkerIndex::Head MarkerIndex::headAt(std::string_view text, std::size_t at) {
     std::size_t ascii = asciiLead(h.word[0]);
     if (ascii == 8) ascii += asciiLead(h.word[1]);
     h.ascii = static_cast<std::uint8_t>(std::min(ascii, have));
-    h.word[0] = lowered(h.word[0]);
-    h.word[1] = lowered(h.word[1]);
+    h.word[0] = platform::com::asciiLowerWord(h.word[0]);
+    h.word[1] = platform::com::asciiLowerWord(h.word[1]);
     return h;
 }
 

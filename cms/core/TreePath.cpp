@@ -2,41 +2,23 @@
 #include "cms/core/TreePath.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 
 namespace vorpix::tree {
 
 namespace vb = platform::vb;
 
-namespace {
-
-// A path of ASCII bytes (digits and dots, as paths are) has a character a byte: counted and cut
-// without decoding.
-bool asciiOnly(std::string_view path) {
-    std::size_t k = 0;
-    for (std::uint64_t w; k + 8 <= path.size(); k += 8) {  // eight bytes at a time
-        std::memcpy(&w, path.data() + k, 8);
-        if (w & 0x8080808080808080ULL) return false;
-    }
-    for (; k < path.size(); ++k)
-        if (static_cast<unsigned char>(path[k]) >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
-
 std::string parentPath(std::string_view path) {
-    if (asciiOnly(path)) return path.size() > 3 ? std::string(path.substr(0, path.size() - 3)) : std::string();
+    if (vb::utf8::isAscii(path)) return path.size() > 3 ? std::string(path.substr(0, path.size() - 3)) : std::string();
     long n = vb::Len(path);
     return n > 3 ? vb::Left(path, n - 3) : std::string();
 }
 
-long length(std::string_view path) { return asciiOnly(path) ? static_cast<long>(path.size()) : vb::Len(path); }
+long length(std::string_view path) { return vb::utf8::isAscii(path) ? static_cast<long>(path.size()) : vb::Len(path); }
 
 long level(std::string_view path) {
     long n = length(path) - 5;
@@ -63,10 +45,8 @@ std::string normalizeIdent(std::string_view ident) {
     const std::size_t b = ident.find_first_not_of(' ');
     if (b == std::string_view::npos) return std::string();
     const std::string_view trimmed = ident.substr(b, ident.find_last_not_of(' ') - b + 1);
-    if (!asciiOnly(trimmed)) return vb::LCase(trimmed);
-    std::string out(trimmed);
-    for (char& c : out) c = platform::com::asciiLower(c);
-    return out;
+    if (!vb::utf8::isAscii(trimmed)) return vb::LCase(trimmed);
+    return platform::com::asciiLowerCopy(trimmed);
 }
 
 bool isNumericIdent(std::string_view ident) {

@@ -19,6 +19,7 @@
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 
 namespace vorpix {
 
@@ -397,8 +398,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                 waiting.erase(w);
                 try {
                     const std::string kind = vb::Trim(vb::TextOf(type.Value()));
-                    const bool plain = std::all_of(kind.begin(), kind.end(),
-                                                   [](char k) { return static_cast<unsigned char>(k) < 0x80; });
+                    const bool plain = vb::utf8::isAscii(kind);
                     if (!plain || platform::com::iequals(kind, "F")) continue;  // the walks go on: asked as before
                     c.onLine = onLineToday(onlineFrom.Value(), onlineTo.Value(), &online.Value(), today);
                     c.childPath = vb::Trim(vb::TextOf(nodeId.Value()));

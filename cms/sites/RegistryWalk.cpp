@@ -12,6 +12,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Utf8.h"
 #include "platform/vb/Strings.h"
 
 namespace vorpix {
@@ -33,7 +34,7 @@ std::string walkQuery(const char* pageColumn, const std::string& pages, const st
 // letters only has levels of three bytes.
 std::vector<std::string> pathUp(std::string path) {
     std::vector<std::string> paths;
-    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (platform::vb::utf8::isAscii(path)) {
         paths.reserve(path.size() / 3);
         for (std::size_t n = path.size(); n >= 5; n -= 3) paths.emplace_back(path, 0, n);
         return paths;

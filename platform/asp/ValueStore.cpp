@@ -4,20 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/com/NoCase.h"
+
 namespace platform::asp {
 
 using com::Variant;
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-
-// Eight bytes with exactly their ASCII capitals lowered, as com::asciiLower lowers each.
-inline std::uint64_t lowered(std::uint64_t w) {
-    const std::uint64_t seven = w & ~kHigh;
-    const std::uint64_t upper = ((seven + kOnes * (0x80 - 'A')) ^ (seven + kOnes * (0x80 - 'Z' - 1))) & ~w & kHigh;
-    return w | (upper >> 2);
-}
 
 // Word k of the key (the last one zero-padded), lowered.
 inline std::uint64_t wordOf(std::string_view key, std::size_t at) {
@@ -27,7 +20,7 @@ inline std::uint64_t wordOf(std::string_view key, std::size_t at) {
     else
         for (std::size_t k = at; k < key.size(); ++k)
             w |= std::uint64_t{static_cast<unsigned char>(key[k])} << (8 * (k - at));
-    return lowered(w);
+    return com::asciiLowerWord(w);
 }
 
 }  // namespace

@@ -37,10 +37,6 @@ char32_t upperOf(char32_t c) {
     return loc ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), loc)) : c;
 }
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::vector<char32_t> folded(std::string_view s) {
     auto chars = utf8::decode(s);
     for (auto& c : chars) c = foldCase(c);
@@ -105,7 +101,7 @@ long InStr(long start, std::string_view text, std::string_view find, CompareMode
     auto from = static_cast<std::size_t>(start - 1);
     if (text.empty()) return 0;
     if (find.empty()) return start;
-    if (mode == CompareMode::Text && isAscii(find) && isAscii(text)) {
+    if (mode == CompareMode::Text && utf8::isAscii(find) && utf8::isAscii(text)) {
         // Templates are mostly ASCII: compare bytes without decoding.
         if (from >= text.size() || find.size() > text.size() - from) return 0;
         for (std::size_t at = from; at + find.size() <= text.size(); ++at) {

@@ -94,6 +94,15 @@ bool asciiWord(std::string_view text, std::size_t pos) {
 }
 }  // namespace
 
+bool isAscii(std::string_view text) {
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8)
+        if (!asciiWord(text, pos)) return false;
+    for (; pos < text.size(); ++pos)
+        if (static_cast<unsigned char>(text[pos]) >= 0x80) return false;
+    return true;
+}
+
 std::size_t length(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < text.size();) {
@@ -140,13 +149,9 @@ bool isValid(std::string_view text) {
     // Most texts are mostly ASCII: eight such bytes are passed with one test.
     const std::size_t size = text.size();
     for (std::size_t pos = 0; pos < size;) {
-        if (pos + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, sizeof word);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                pos += 8;
-                continue;
-            }
+        if (pos + 8 <= size && asciiWord(text, pos)) {
+            pos += 8;
+            continue;
         }
         if (isRawByte(next(text, pos))) return false;
     }

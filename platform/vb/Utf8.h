@@ -37,6 +37,9 @@ std::size_t offsetOf(std::string_view text, std::size_t index);
 // start or at the end); a position into the middle of a character moves back to its start.
 std::size_t characterStart(std::string_view text, std::size_t pos);
 
+// True when every byte is ASCII (a character a byte), looked at eight bytes at a time.
+bool isAscii(std::string_view text);
+
 // True when every byte belongs to a well-formed sequence (no surrogates, nothing above U+10FFFF).
 bool isValid(std::string_view text);
 

@@ -146,9 +146,12 @@ TEST(Utf8, AFaultIsFoundWhereverItStandsInALongText) {
         for (std::string_view fault : {"\xFF", "\xC3", "\xE2\x82"}) {
             std::string text = ascii.substr(0, at) + std::string(fault) + ascii.substr(at);
             EXPECT_FALSE(utf8::isValid(text)) << "fault at " << at;
+            EXPECT_FALSE(utf8::isAscii(text)) << "fault at " << at;
         }
         std::string good = ascii.substr(0, at) + "\u00E9\u20AC" + ascii.substr(at);
         EXPECT_TRUE(utf8::isValid(good)) << "character at " << at;
+        EXPECT_FALSE(utf8::isAscii(good)) << "character at " << at;
+        EXPECT_TRUE(utf8::isAscii(ascii.substr(0, at))) << "length " << at;
     }
 }
 
