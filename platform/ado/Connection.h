@@ -173,6 +173,9 @@ struct ConnectionTarget {
 };
 ConnectionTarget parseConnectionText(std::string_view text);
 
+// The file of the tables kept apart beside the SQLite file `path` ("x.db" keeps them in "x-audit.db").
+std::string sqliteApartFile(const std::string& path);
+
 // What a connect(conn) member was given: the same open Connection, or a new one opened from a
 // connection text. Anything else raises kInvalidArgument; a closed connection kObjectClosed.
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection);

@@ -571,3 +571,9 @@ std::unique_ptr<Driver> openSqlite(const std::string& path, OpenMode mode) {
 }
 
 }  // namespace platform::ado::detail
+
+namespace platform::ado {
+
+std::string sqliteApartFile(const std::string& path) { return detail::apartFile(path); }
+
+}  // namespace platform::ado
