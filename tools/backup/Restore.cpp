@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <sstream>
 
@@ -161,6 +163,17 @@ void replaceContent(const fs::path& fresh, const fs::path& place, const fs::path
     if (!vorpix::leaveNote(place, "")) throw Refusal(ExitCode::Failed, "cannot remove the note " + note.string());
 }
 
+// The folders above a site restored where there is none made as mkdir -p makes them (mode 0755
+// whatever the umask), so that the site's account reaches its folder.
+void makeFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::exists(folder, ec) || folder == folder.root_path()) return;
+    makeFolders(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        throw Refusal(ExitCode::Failed, "cannot make the folder " + folder.string() + ": " + std::strerror(errno));
+    ::chmod(folder.c_str(), 0755);
+}
+
 }  // namespace
 
 void restoreBackup(const RestoreOrder& order, std::ostream& say) {
@@ -187,8 +200,7 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
     if (mount) say << "vorpix-restore: " << target.string() << " is a mount point: its content is replaced once the new content is whole\n";
     const fs::path parent = target.parent_path();
     if (!mount) {
-        fs::create_directories(parent, ec);
-        if (ec) throw Refusal(ExitCode::Failed, "cannot make the folder " + parent.string() + ": " + ec.message());
+        makeFolders(parent);
     }
     const fs::path workParent = mount ? target : parent;
     const std::string prefix = mount ? ".vorpix-restoring-" : "." + target.filename().string() + ".vorpix-restoring-";

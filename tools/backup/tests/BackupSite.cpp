@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <thread>
 
 #include "platform/ado/Connection.h"
@@ -33,32 +32,6 @@ TempRoot::TempRoot() {
 TempRoot::~TempRoot() {
     std::error_code ec;
     fs::remove_all(path_, ec);
-}
-
-ScratchDatabase::ScratchDatabase(const std::string& suffix) {
-    const char* base = std::getenv("VORPIX_PG_CONN");
-    if (!base || !*base) return;
-    static const std::regex dbname(R"((^|\s)dbname=\S+)");
-    if (!std::regex_search(std::string(base), dbname)) return;
-    server_ = base;
-    name_ = "vrx_backup_" + std::to_string(::getpid()) + "_" + suffix;
-    auto c = std::make_shared<platform::ado::Connection>();
-    c->Open(server_);
-    c->Execute("drop database if exists " + name_ + " with (force)");
-    c->Execute("create database " + name_);
-    c->Close();
-    text_ = std::regex_replace(std::string(base), dbname, "$1dbname=" + name_);
-}
-
-ScratchDatabase::~ScratchDatabase() {
-    if (server_.empty()) return;
-    try {
-        auto c = std::make_shared<platform::ado::Connection>();
-        c->Open(server_);
-        c->Execute("drop database if exists " + name_ + " with (force)");
-        c->Close();
-    } catch (...) {
-    }
 }
 
 bool makeDemo(const fs::path& folder, const std::string& database) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cms/testsupport/WholeDatabase.h"
 #include "webhost/tests/ProgramRun.h"
 
 namespace tools::backup::testing {
@@ -31,17 +32,7 @@ private:
     std::filesystem::path path_;
 };
 
-// A database of its own on the PostgreSQL server of VORPIX_PG_CONN, dropped afterwards; empty
-// text when there is no server or its text names no dbname=.
-class ScratchDatabase {
-public:
-    explicit ScratchDatabase(const std::string& suffix);
-    ~ScratchDatabase();
-    const std::string& text() const { return text_; }
-
-private:
-    std::string name_, text_, server_;
-};
+using ScratchDatabase = vorpix::testsupport::WholeDatabase;
 
 // Makes the demo installation in `folder` (on PostgreSQL when `database` is given).
 bool makeDemo(const std::filesystem::path& folder, const std::string& database = "");

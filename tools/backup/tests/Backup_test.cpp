@@ -85,8 +85,8 @@ TEST_P(MissingDatabase, FailsNamingItAndLeavesNoBackupAndNothingInTheSite) {
     std::optional<ScratchDatabase> db;
     if (GetParam().postgres) {
         db.emplace("missing");
-        if (db->text().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
-        ASSERT_TRUE(makeDemo(site, db->text()));
+        if (db->connectionText().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
+        ASSERT_TRUE(makeDemo(site, db->connectionText()));
         db.reset();  // the database the start-up file names is dropped
     } else {
         ASSERT_TRUE(makeDemo(site));
@@ -133,10 +133,10 @@ std::vector<Seen> processesRunning(const std::string& program) {
 
 TEST(BackupSituation, PostgresDumpsWithThePasswordOnNoCommandLine) {
     ScratchDatabase db("dump");
-    if (db.text().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
+    if (db.connectionText().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
     TempRoot root;
     const fs::path site = root.path() / "site";
-    ASSERT_TRUE(makeDemo(site, db.text()));
+    ASSERT_TRUE(makeDemo(site, db.connectionText()));
     // The start-up file holds the password (the test server trusts its loopback and never asks for it).
     const std::string password = "pw-" + std::to_string(::getpid()) + "-never-shown";
     std::string asa = webhost::testing::fileText(site / "global.asa");
@@ -144,11 +144,11 @@ TEST(BackupSituation, PostgresDumpsWithThePasswordOnNoCommandLine) {
     ASSERT_TRUE(has(asa, empty)) << asa;
     asa.replace(asa.find(empty), empty.size(), "Application(\"vorpix_odbc_password\") = \"" + password + "\"");
     std::ofstream(site / "global.asa", std::ios::trunc) << asa;
-    setAboutText(db.text(), "<p>In the dump.</p>");
+    setAboutText(db.connectionText(), "<p>In the dump.</p>");
 
     // A table held, so that pg_dump waits for it: its command line is read while it runs.
     auto holder = std::make_shared<platform::ado::Connection>();
-    holder->Open(db.text());
+    holder->Open(db.connectionText());
     holder->Execute("begin");
     holder->Execute("lock table VORPIX_PAGES_LIVE in access exclusive mode");
     const fs::path backup = root.path() / "backups/day";
@@ -190,9 +190,9 @@ TEST(BackupSituation, PostgresDumpsWithThePasswordOnNoCommandLine) {
     // What it holds comes back: restored into a database of its own.
     ScratchDatabase trial("dumptrial");
     const Ran restored = runTool(root.path(), "vorpix-restore",
-                                 {"--from", backup.string(), "--install", (root.path() / "try").string(), "--database", trial.text()});
+                                 {"--from", backup.string(), "--install", (root.path() / "try").string(), "--database", trial.connectionText()});
     ASSERT_EQ(restored.exitCode, 0) << restored.out << restored.err;
-    EXPECT_EQ(aboutText(trial.text()), "<p>In the dump.</p>");
+    EXPECT_EQ(aboutText(trial.connectionText()), "<p>In the dump.</p>");
 }
 
 }  // namespace

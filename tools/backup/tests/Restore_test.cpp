@@ -136,8 +136,8 @@ TEST_P(RestoreSituation, LeavesTheSiteAsTheBackupHoldsItOrAsItWas) {
     std::string database;
     if (c.kind == Kind::Postgres) {
         db.emplace("live");
-        if (db->text().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
-        database = db->text();
+        if (db->connectionText().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
+        database = db->connectionText();
     }
     ASSERT_TRUE(makeDemo(site, database));
     const std::string siteText = database.empty() ? "sqlite:" + (site / "vorpix.db").string() : database;
@@ -183,7 +183,7 @@ TEST_P(RestoreSituation, LeavesTheSiteAsTheBackupHoldsItOrAsItWas) {
     if (c.earlierUnderSite && ::geteuid() == 0) args.insert(args.end(), {"--account", "root"});
     if (!c.extraDatabase.empty()) {
         trial.emplace(c.extraDatabase);
-        args.insert(args.end(), {"--database", trial->text()});
+        args.insert(args.end(), {"--database", trial->connectionText()});
     }
     const Ran restored = runTool(root.path(), "vorpix-restore", args);
     EXPECT_EQ(restored.exitCode, c.exitCode) << restored.out << restored.err;
@@ -208,8 +208,8 @@ TEST_P(RestoreSituation, LeavesTheSiteAsTheBackupHoldsItOrAsItWas) {
             EXPECT_TRUE(has(asa, "Application(\"vorpix_odbc\") = \"sqlite:vorpix.db\"")) << asa;
             atText = "sqlite:" + (at / "vorpix.db").string();
         } else if (trial) {
-            EXPECT_TRUE(has(asa, "Application(\"vorpix_odbc\") = \"" + trial->text() + "\"")) << asa;
-            atText = trial->text();
+            EXPECT_TRUE(has(asa, "Application(\"vorpix_odbc\") = \"" + trial->connectionText() + "\"")) << asa;
+            atText = trial->connectionText();
             EXPECT_EQ(aboutText(siteText), kChanged) << "the copy to try out touched the live database";
         }
         EXPECT_EQ(aboutText(atText), kSaved);
