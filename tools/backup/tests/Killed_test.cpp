@@ -99,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledRestore, ::testing::ValuesIn(kPoints),
 class KilledBackup : public ::testing::TestWithParam<KillPoint> {};
 
 TEST_P(KilledBackup, LeavesTheSiteAsItWasAndNoBackupUnderItsName) {
-    if (std::string(GetParam().name) == "InPlace") GTEST_SKIP() << "a backup once in place is whole: no point to kill it at";
     TempRoot root;
     const fs::path site = root.path() / "site";
     ASSERT_TRUE(makeDemo(site));
@@ -121,7 +120,8 @@ TEST_P(KilledBackup, LeavesTheSiteAsItWasAndNoBackupUnderItsName) {
     EXPECT_EQ(aboutText("sqlite:" + (backups / "day/vorpix.db").string()), kSaved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledBackup, ::testing::ValuesIn(kPoints),
+// A backup once in place is whole: its points are those before.
+INSTANTIATE_TEST_SUITE_P(Points, KilledBackup, ::testing::ValuesIn(std::begin(kPoints), std::end(kPoints) - 1),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -35,6 +35,7 @@ struct RestoreCase {
     std::function<fs::path(const fs::path& root, const fs::path& site)> restoredAt;  // where the site now is
     bool earlierFormat = false, earlierUnderSite = false;
     bool hostServes = false;
+    bool barePath = false;  // the start-up file names the database by a bare absolute path
 };
 
 // The site folder named as given, or through what leads to it.
@@ -103,6 +104,10 @@ const RestoreCase kCases[] = {
      .restoredAt = [](const fs::path&, const fs::path& site) { return site; },
      .earlierFormat = true,
      .earlierUnderSite = true},
+    {.name = "AnotherFolderOfASiteNamingItsDatabaseByABarePath",
+     .ready = [](const fs::path& root, const fs::path&, std::string&) { return (root / "elsewhere/copy").string(); },
+     .restoredAt = [](const fs::path& root, const fs::path&) { return root / "elsewhere/copy"; },
+     .barePath = true},
     {.name = "AnotherFolder",
      .ready = [](const fs::path& root, const fs::path&, std::string&) { return (root / "elsewhere/try").string(); },
      .restoredAt = [](const fs::path& root, const fs::path&) { return root / "elsewhere/try"; }},
@@ -141,6 +146,13 @@ TEST_P(RestoreSituation, LeavesTheSiteAsTheBackupHoldsItOrAsItWas) {
     }
     ASSERT_TRUE(makeDemo(site, database));
     const std::string siteText = database.empty() ? "sqlite:" + (site / "vorpix.db").string() : database;
+    if (c.barePath) {
+        std::string asa = webhost::testing::fileText(site / "global.asa");
+        const std::string named = "\"sqlite:" + (site / "vorpix.db").string() + "\"";
+        ASSERT_TRUE(has(asa, named)) << asa;
+        asa.replace(asa.find(named), named.size(), "\"" + (site / "vorpix.db").string() + "\"");
+        std::ofstream(site / "global.asa", std::ios::trunc) << asa;
+    }
     setAboutText(siteText, kSaved);
 
     // The backup; then the site changes, in its files and its database.
