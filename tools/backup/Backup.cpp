@@ -10,7 +10,6 @@
 
 #include "cms/core/Quoting.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/ToolConnection.h"
 #include "platform/com/ComError.h"
 #include "tools/backup/FolderPath.h"
 #include "tools/backup/FolderSwap.h"
@@ -86,22 +85,8 @@ void saveSqlite(const SiteDatabase& db, const fs::path& work, std::ostream& say)
 }
 
 void savePostgres(const SiteDatabase& db, const fs::path& work, std::ostream& say) {
-    platform::ado::ToolConnection tool;
-    try {
-        tool = platform::ado::toolConnection(db.source);
-    } catch (const platform::com::ComError& e) {
-        throw Refusal(ExitCode::Installation, "the database's connection text cannot be read: " + e.description());
-    }
-    const fs::path program = postgresProgram("pg_dump");
-    std::vector<std::string> extra;
-    std::optional<PasswordFile> password;
-    if (!tool.password.empty()) {
-        password.emplace(work, tool.password);
-        extra.push_back(password->variable());
-    }
-    runProgram({program.string(), "--format=custom", "--file=" + (work / kDump).string(), "--dbname=" + tool.conninfo},
-               platform::win32::StartAs{std::nullopt, programEnvironment(std::nullopt, extra), {}},
-               "the dump of the PostgreSQL database");
+    runPostgresProgram("pg_dump", {"--format=custom", "--file=" + (work / kDump).string()}, db.source, work,
+                       "the dump of the PostgreSQL database");
     std::error_code ec;
     if (fs::file_size(work / kDump, ec) == 0 || ec)
         throw Refusal(ExitCode::Failed, "the dump of the PostgreSQL database is empty");

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "platform/ado/ToolConnection.h"
+#include "platform/com/ComError.h"
 #include "tools/backup/Refusal.h"
 
 namespace tools::backup {
@@ -88,6 +89,25 @@ void runProgram(const std::vector<std::string>& argv, const platform::win32::Sta
         throw Refusal(ExitCode::Failed, what + " failed (" + fs::path(argv[0]).filename().string() + " ended with " +
                                             (result.exitCode < 0 ? std::string("a signal") : "exit code " + std::to_string(result.exitCode)) +
                                             ", its messages above)");
+}
+
+void runPostgresProgram(const std::string& name, std::vector<std::string> args, const platform::ado::DataSource& source,
+                        const fs::path& privateFolder, const std::string& what) {
+    platform::ado::ToolConnection tool;
+    try {
+        tool = platform::ado::toolConnection(source);
+    } catch (const platform::com::ComError& e) {
+        throw Refusal(ExitCode::Installation, "the database's connection text cannot be read: " + e.description());
+    }
+    std::vector<std::string> argv = {postgresProgram(name).string(), "--dbname=" + tool.conninfo};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> extra;
+    std::optional<PasswordFile> password;
+    if (!tool.password.empty()) {
+        password.emplace(privateFolder, tool.password);
+        extra.push_back(password->variable());
+    }
+    runProgram(argv, platform::win32::StartAs{std::nullopt, programEnvironment(std::nullopt, extra), {}}, what);
 }
 
 PasswordFile::PasswordFile(const fs::path& folder, const std::string& password) : path_(folder / ".pgpass") {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/DataSource.h"
 #include "platform/win32/Process.h"
 
 namespace tools::backup {
@@ -31,6 +32,12 @@ std::vector<std::string> programEnvironment(const std::optional<platform::win32:
 // Runs argv (argv[0] absolute) as `how` says, without bound in time; raises Refusal (Failed)
 // with "`what` failed" and its exit code when it does not end with 0.
 void runProgram(const std::vector<std::string>& argv, const platform::win32::StartAs& how, const std::string& what);
+
+// Runs the PostgreSQL client program `name` with `args` and "--dbname=" the source's connection
+// text without its password, which goes in a PasswordFile in `privateFolder`; raises Refusal
+// (Installation) for a text that cannot be read, else as runProgram does.
+void runPostgresProgram(const std::string& name, std::vector<std::string> args, const platform::ado::DataSource& source,
+                        const std::filesystem::path& privateFolder, const std::string& what);
 
 // The account of a user name; nullopt when there is none.
 std::optional<platform::win32::Account> accountNamed(const std::string& name);

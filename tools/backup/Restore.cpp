@@ -13,7 +13,6 @@
 #include "cms/core/InstallationUse.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ado/ToolConnection.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/win32/FileLock.h"
@@ -246,29 +245,16 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
         auto freshHold = holdFolder(tree);
 
         if (postgres) {
-            platform::ado::ToolConnection tool;
-            try {
-                tool = platform::ado::toolConnection(postgres->source);
-            } catch (const platform::com::ComError& e) {
-                throw Refusal(ExitCode::Installation, "the database's connection text cannot be read: " + e.description());
-            }
-            const fs::path program = postgresProgram("pg_restore");
-            std::vector<std::string> extra;
-            std::optional<PasswordFile> password;
-            if (!tool.password.empty()) {
-                password.emplace(work, tool.password);
-                extra.push_back(password->variable());
-            }
             // From here the database may be the backup's while the folder is not yet: the note
             // keeps hosts off the old folder until the run is done again.
             if (there) {
                 if (!vorpix::leaveNote(target, again)) throw Refusal(ExitCode::Failed, "cannot write into " + target.string());
                 noteLeft = true;
             }
-            runProgram({program.string(), "--clean", "--if-exists", "--no-owner", "--single-transaction", "--exit-on-error",
-                        "--dbname=" + tool.conninfo, (backup / kDump).string()},
-                       platform::win32::StartAs{std::nullopt, programEnvironment(std::nullopt, extra), {}},
-                       "the restore of the PostgreSQL database");
+            runPostgresProgram("pg_restore",
+                               {"--clean", "--if-exists", "--no-owner", "--single-transaction", "--exit-on-error",
+                                (backup / kDump).string()},
+                               postgres->source, work, "the restore of the PostgreSQL database");
             say << "vorpix-restore: the PostgreSQL database restored\n";
         }
 

@@ -60,18 +60,26 @@ std::string me() {
     return pw ? pw->pw_name : std::to_string(::geteuid());
 }
 
-}  // namespace
-
-TEST(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRemedy) {
+// As root, the host runs as a service account of its own.
+class StartupRights : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (root) {
+            ASSERT_FALSE(service.name().empty()) << "useradd made no account";
+            if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
+        }
+        account = root ? service.name() : me();
+    }
     const bool root = ::geteuid() == 0;
     ThrowawayUser service;
-    if (root) {
-        ASSERT_FALSE(service.name().empty()) << "useradd made no account";
-        if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
-    }
+    std::string account;
+};
+
+}  // namespace
+
+TEST_F(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRemedy) {
     // Root reads any file: as root the host runs as a service account of its own; as an ordinary
     // user, over a file that even its owner may not read.
-    const std::string account = root ? service.name() : me();
     struct Case {
         const char* what;
         fs::perms asa, folder;  // the modes of global.asa and of the installation folder
@@ -126,14 +134,7 @@ TEST(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRe
     }
 }
 
-TEST(StartupRights, ADatabaseFileTheHostsAccountMayNotWriteIsNamedWithItsOwnerModeAndTheRemedy) {
-    const bool root = ::geteuid() == 0;
-    ThrowawayUser service;
-    if (root) {
-        ASSERT_FALSE(service.name().empty()) << "useradd made no account";
-        if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
-    }
-    const std::string account = root ? service.name() : me();
+TEST_F(StartupRights, ADatabaseFileTheHostsAccountMayNotWriteIsNamedWithItsOwnerModeAndTheRemedy) {
     OpenFolder open;
     const fs::path dir = open.path / "site";
     {
@@ -142,10 +143,14 @@ TEST(StartupRights, ADatabaseFileTheHostsAccountMayNotWriteIsNamedWithItsOwnerMo
     }
     // As root: the folder the service's, the database left root's (a restore or copy made as
     // root); as an ordinary user: a database file its owner may only read.
-    if (root) ASSERT_EQ(runProgram(open.path, {"/bin/chown", "-R", account + ":", dir.string()}).exitCode, 0);
+    if (root) {
+        ASSERT_EQ(runProgram(open.path, {"/bin/chown", "-R", account + ":", dir.string()}).exitCode, 0);
+    }
     for (const char* f : {"vorpix.db", "vorpix-audit.db"}) {
         if (!fs::exists(dir / f)) continue;
-        if (root) ASSERT_EQ(runProgram(open.path, {"/bin/chown", "root:root", (dir / f).string()}).exitCode, 0);
+        if (root) {
+            ASSERT_EQ(runProgram(open.path, {"/bin/chown", "root:root", (dir / f).string()}).exitCode, 0);
+        }
         fs::permissions(dir / f, root ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read
                                       : fs::perms::owner_read);
     }

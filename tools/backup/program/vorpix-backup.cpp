@@ -3,13 +3,12 @@
 //   vorpix-backup --help
 // Exit codes: 0 saved, 2 command line, 3 the installation or its database cannot be read (nothing
 // saved), 6 a step failed (nothing saved under the backup's name).
-#include <sys/stat.h>
-
 #include <ctime>
 #include <iostream>
 #include <string>
 
 #include "tools/backup/Backup.h"
+#include "tools/backup/ProgramRun.h"
 #include "tools/backup/Refusal.h"
 
 namespace {
@@ -60,18 +59,5 @@ int main(int argc, char** argv) {
         return static_cast<int>(ExitCode::CommandLine);
     }
     if (order.to.empty()) order.to = "/var/backups/vorpix/" + today();
-    // The copies hold the database password and the logins: the owner's only.
-    ::umask(077);
-    try {
-        tools::backup::makeBackup(order, std::cout);
-    } catch (const tools::backup::Refusal& e) {
-        std::cout.flush();
-        std::cerr << "vorpix-backup: " << e.what() << "\n";
-        return static_cast<int>(e.code());
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << "vorpix-backup: " << e.what() << "\n";
-        return static_cast<int>(ExitCode::Failed);
-    }
-    return 0;
+    return tools::backup::runToItsEnd("vorpix-backup", [&] { tools::backup::makeBackup(order, std::cout); });
 }

@@ -5,11 +5,10 @@
 // Exit codes: 0 restored, 2 command line, 3 the backup's start-up file cannot be read, 4 the
 // backup is unfit, 5 a host or program holds the folder, 6 a step failed (the site as it was),
 // 7 restored but the search catalog not rebuilt.
-#include <sys/stat.h>
-
 #include <iostream>
 #include <string>
 
+#include "tools/backup/ProgramRun.h"
 #include "tools/backup/Refusal.h"
 #include "tools/backup/Restore.h"
 
@@ -58,18 +57,5 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return static_cast<int>(ExitCode::CommandLine);
     }
-    // The new folder holds the database password and the logins until it is the site's.
-    ::umask(077);
-    try {
-        tools::backup::restoreBackup(order, std::cout);
-    } catch (const tools::backup::Refusal& e) {
-        std::cout.flush();
-        std::cerr << "vorpix-restore: " << e.what() << "\n";
-        return static_cast<int>(e.code());
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << "vorpix-restore: " << e.what() << "\n";
-        return static_cast<int>(ExitCode::Failed);
-    }
-    return 0;
+    return tools::backup::runToItsEnd("vorpix-restore", [&] { tools::backup::restoreBackup(order, std::cout); });
 }
