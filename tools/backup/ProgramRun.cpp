@@ -10,6 +10,29 @@
 
 namespace tools::backup {
 
+std::optional<int> readCommandLine(int argc, char** argv, const char* usage, const std::vector<Option>& options) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return static_cast<int>(ExitCode::Done);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const Option* found = nullptr;
+        for (const auto& o : options)
+            if (argv[i] == std::string(o.name)) found = &o;
+        if (!found || i + 1 >= argc) {
+            std::cerr << usage;
+            return static_cast<int>(ExitCode::CommandLine);
+        }
+        *found->value = argv[++i];
+    }
+    for (const auto& o : options)
+        if (o.required && o.value->empty()) {
+            std::cerr << usage;
+            return static_cast<int>(ExitCode::CommandLine);
+        }
+    return std::nullopt;
+}
+
 int runToItsEnd(const std::string& program, const std::function<void()>& work) {
     ::umask(077);
     try {

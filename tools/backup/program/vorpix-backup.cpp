@@ -9,7 +9,6 @@
 
 #include "tools/backup/Backup.h"
 #include "tools/backup/ProgramRun.h"
-#include "tools/backup/Refusal.h"
 
 namespace {
 
@@ -24,7 +23,9 @@ constexpr const char* kUsage =
     "is written under a private name and takes its own only once whole: a backup that cannot hold\n"
     "the database fails (exit 3 or 6) and leaves what was there under the name.\n"
     "  --database   a connection text in place of global.asa's vorpix_odbc (no password in it:\n"
-    "               the start-up file's vorpix_odbc_user and vorpix_odbc_password apply)\n";
+    "               the start-up file's vorpix_odbc_user and vorpix_odbc_password apply)\n"
+    "Exit codes: 0 saved, 2 command line, 3 the installation or its database cannot be read\n"
+    "(nothing saved), 6 a step failed (nothing saved under the backup's name).\n";
 
 std::string today() {
     const std::time_t t = std::time(nullptr);
@@ -38,26 +39,10 @@ std::string today() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using tools::backup::ExitCode;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    tools::backup::BackupOrder order;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--install" && i + 1 < argc) order.install = argv[++i];
-        else if (a == "--to" && i + 1 < argc) order.to = argv[++i];
-        else if (a == "--database" && i + 1 < argc) order.database = argv[++i];
-        else {
-            std::cerr << kUsage;
-            return static_cast<int>(ExitCode::CommandLine);
-        }
-    }
-    if (order.install.empty()) {
-        std::cerr << kUsage;
-        return static_cast<int>(ExitCode::CommandLine);
-    }
-    if (order.to.empty()) order.to = "/var/backups/vorpix/" + today();
+    std::string install, to, database;
+    if (const auto done = tools::backup::readCommandLine(
+            argc, argv, kUsage, {{"--install", &install, true}, {"--to", &to}, {"--database", &database}}))
+        return *done;
+    const tools::backup::BackupOrder order{install, to.empty() ? "/var/backups/vorpix/" + today() : to, database};
     return tools::backup::runToItsEnd("vorpix-backup", [&] { tools::backup::makeBackup(order, std::cout); });
 }

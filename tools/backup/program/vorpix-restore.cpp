@@ -9,7 +9,6 @@
 #include <string>
 
 #include "tools/backup/ProgramRun.h"
-#include "tools/backup/Refusal.h"
 #include "tools/backup/Restore.h"
 
 namespace {
@@ -30,32 +29,22 @@ constexpr const char* kUsage =
     "               (no password in it: the start-up file's vorpix_odbc_password applies)\n"
     "  --account    as root: the account that owns and serves the site (default: the owner of\n"
     "               the folder, else the one the backup names)\n"
-    "  --programs   the folder holding vorpix-index (default: this program's own)\n";
+    "  --programs   the folder holding vorpix-index (default: this program's own)\n"
+    "Exit codes: 0 restored, 2 command line, 3 the backup's start-up file cannot be read, 4 the\n"
+    "backup is unfit, 5 a host or program holds the folder, 6 a step failed (the site as it was),\n"
+    "7 restored but the search catalog not rebuilt (the command to run named).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using tools::backup::ExitCode;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    tools::backup::RestoreOrder order;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--from" && i + 1 < argc) order.from = argv[++i];
-        else if (a == "--install" && i + 1 < argc) order.install = argv[++i];
-        else if (a == "--database" && i + 1 < argc) order.database = argv[++i];
-        else if (a == "--account" && i + 1 < argc) order.account = argv[++i];
-        else if (a == "--programs" && i + 1 < argc) order.programs = argv[++i];
-        else {
-            std::cerr << kUsage;
-            return static_cast<int>(ExitCode::CommandLine);
-        }
-    }
-    if (order.from.empty() || order.install.empty()) {
-        std::cerr << kUsage;
-        return static_cast<int>(ExitCode::CommandLine);
-    }
+    std::string from, install, database, account, programs;
+    if (const auto done = tools::backup::readCommandLine(argc, argv, kUsage,
+                                                         {{"--from", &from, true},
+                                                          {"--install", &install, true},
+                                                          {"--database", &database},
+                                                          {"--account", &account},
+                                                          {"--programs", &programs}}))
+        return *done;
+    const tools::backup::RestoreOrder order{from, install, database, account, programs};
     return tools::backup::runToItsEnd("vorpix-restore", [&] { tools::backup::restoreBackup(order, std::cout); });
 }
