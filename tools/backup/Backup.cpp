@@ -125,6 +125,11 @@ Manifest makeBackup(const BackupOrder& order, std::ostream& say) {
     const fs::path to = normalFolder(order.to, said);
     if (!said.empty()) say << "vorpix-backup: " << said << "\n";
     if (liesIn(to, install)) throw Refusal(ExitCode::CommandLine, "the backup " + to.string() + " would lie inside the folder it saves");
+    // What stands under the name is replaced only when it is a backup (or nothing).
+    if (fs::exists(fs::symlink_status(to, ec)) &&
+        !(fs::is_directory(fs::symlink_status(to, ec)) &&
+          (fs::exists(to / kManifestFile, ec) || fs::exists(to / kEarlierSiteArchive, ec) || fs::is_empty(to, ec))))
+        throw Refusal(ExitCode::CommandLine, to.string() + " is there and holds no backup: name a new folder for the backup");
     fs::create_directories(to.parent_path(), ec);
     if (ec) throw Refusal(ExitCode::Failed, "cannot make the folder " + to.parent_path().string() + ": " + ec.message());
 

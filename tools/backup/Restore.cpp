@@ -173,6 +173,22 @@ void makeFolders(const fs::path& folder) {
     ::chmod(folder.c_str(), 0755);
 }
 
+// The new folder is made beside the old one, on its disk: a disk without room for it is said
+// before anything is made (the site's files and its SQLite files, as the backup counts them).
+void needsRoom(const fs::path& folder, const fs::path& backup, const Manifest& manifest) {
+    std::error_code ec;
+    std::uintmax_t needed = manifest.format == kBackupFormat ? manifest.bytes : fs::file_size(backup / kEarlierSiteArchive, ec);
+    if (manifest.engine == Engine::SQLite)
+        for (const char* f : {kMainCopy, kApartCopy}) needed += fs::file_size(backup / f, ec);
+    const auto space = fs::space(folder, ec);
+    if (ec || space.available >= needed) return;
+    constexpr std::uintmax_t mb = 1024 * 1024;
+    throw Refusal(ExitCode::Failed, "the new folder is made beside the old one and needs about " +
+                                        std::to_string((needed + mb - 1) / mb) + " MB on the disk of " + folder.string() +
+                                        ", which has " + std::to_string(space.available / mb) +
+                                        " MB free: make room there, or restore into a folder on another disk");
+}
+
 }  // namespace
 
 void restoreBackup(const RestoreOrder& order, std::ostream& say) {
@@ -204,6 +220,7 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
     const fs::path workParent = mount ? target : parent;
     const std::string prefix = mount ? ".vorpix-restoring-" : "." + target.filename().string() + ".vorpix-restoring-";
     removeLeftovers(workParent, prefix);
+    needsRoom(workParent, backup, manifest);
     const fs::path work = makePrivateFolder(workParent, prefix);
     const fs::path tree = work / kSiteFolder;
     const std::string again = "a restore of " + backup.string() + " into it stopped before its end: run vorpix-restore again";

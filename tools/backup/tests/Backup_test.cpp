@@ -72,6 +72,49 @@ TEST(BackupSituation, SqliteBesideAWriterOfTheDatabaseAndTheFolderAndVorpixIndex
     EXPECT_TRUE(fs::exists(backup / "site/global.asa"));
 }
 
+TEST(BackupSituation, WhatStandsUnderTheBackupsNameIsReplacedOnlyWhenItIsABackup) {
+    TempRoot root;
+    const fs::path site = root.path() / "site";
+    ASSERT_TRUE(makeDemo(site));
+    const std::string text = "sqlite:" + (site / "vorpix.db").string();
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;  // what stands under the name before
+        int exitCode;
+    } cases[] = {
+        {"a file", [](const fs::path& to) { std::ofstream(to) << "not a backup"; }, 2},
+        {"a folder of something else",
+         [](const fs::path& to) {
+             fs::create_directories(to);
+             std::ofstream(to / "letter.txt") << "not a backup";
+         },
+         2},
+        {"an earlier backup of the same name",
+         [&](const fs::path& to) {
+             setAboutText(text, "<p>Saved first.</p>");
+             ASSERT_EQ(runTool(root.path(), "vorpix-backup", {"--install", site.string(), "--to", to.string()}).exitCode, 0);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path to = root.path() / "backups" / c.what;
+        fs::create_directories(to.parent_path());
+        c.put(to);
+        const auto before = siteFiles(to.parent_path());
+        setAboutText(text, "<p>Saved second.</p>");
+        const Ran made = runTool(root.path(), "vorpix-backup", {"--install", site.string(), "--to", to.string()});
+        EXPECT_EQ(made.exitCode, c.exitCode) << made.out << made.err;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(has(made.err, "holds no backup")) << made.err;
+            EXPECT_EQ(siteFiles(to.parent_path()), before);
+        } else {
+            EXPECT_EQ(aboutText("sqlite:" + (to / "vorpix.db").string()), "<p>Saved second.</p>");
+            for (const auto& e : entriesBeside(to.parent_path(), to)) EXPECT_FALSE(has(e, ".partial-")) << e << " left beside";
+        }
+    }
+}
+
 struct MissingCase {
     const char* name;
     bool postgres;
