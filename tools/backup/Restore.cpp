@@ -134,7 +134,8 @@ void copyInto(const fs::path& from, const fs::path& to) {
     fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
 }
 
-// Leftovers of a restore that was stopped before its end: nothing of the site, only of the run.
+// What a restore stopped before its end left beside the folder: its new folder, or the old
+// content it had put aside; this run restores the backup anew either way.
 void removeLeftovers(const fs::path& folder, const std::string& prefix) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -224,7 +225,8 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
     const fs::path work = makePrivateFolder(workParent, prefix);
     const fs::path tree = work / kSiteFolder;
     const std::string again = "a restore of " + backup.string() + " into it stopped before its end: run vorpix-restore again";
-    bool noteLeft = false;
+    bool noteLeft = false;  // the note stands for a database restore that failed: cleared on failure
+    bool swapping = false;
     try {
         fillTree(backup, manifest, tree, say);
         const auto settings = startupSettingsOf(tree);
@@ -272,15 +274,20 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
                                {"--clean", "--if-exists", "--no-owner", "--single-transaction", "--exit-on-error",
                                 (backup / kDump).string()},
                                postgres->source, work, "the restore of the PostgreSQL database");
+            // The database is the backup's now: a failure from here leaves the note standing.
+            noteLeft = false;
             say << "vorpix-restore: the PostgreSQL database restored\n";
         }
 
+        // A failure while the folders change places keeps what the work folder holds (the old
+        // content, moved aside): the note names the run to do again.
+        swapping = true;
         if (mount) {
             replaceContent(tree, target, work / "old", work, again);
         } else {
             putInPlace(tree, target, work / "old");
         }
-        noteLeft = false;
+        swapping = false;
         fs::remove_all(work, ec);
         say << "vorpix-restore: " << backup.string() << " restored into " << target.string() << "\n";
 
@@ -299,12 +306,12 @@ void restoreBackup(const RestoreOrder& order, std::ostream& say) {
     } catch (const Refusal& e) {
         if (e.code() != ExitCode::IndexFailed) {
             if (noteLeft) vorpix::leaveNote(target, "");
-            fs::remove_all(work, ec);
+            if (!swapping) fs::remove_all(work, ec);
         }
         throw;
     } catch (...) {
         if (noteLeft) vorpix::leaveNote(target, "");
-        fs::remove_all(work, ec);
+        if (!swapping) fs::remove_all(work, ec);
         throw;
     }
 }
