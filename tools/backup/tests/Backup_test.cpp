@@ -30,11 +30,25 @@ void expectNoLeftovers(const fs::path& backup, bool made) {
     }
 }
 
-TEST(BackupSituation, SqliteBesideAWriterOfTheDatabaseAndTheFolderAndVorpixIndex) {
+struct EngineCase {
+    const char* name;
+    bool postgres;
+};
+void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
+const EngineCase kEngines[] = {{"Sqlite", false}, {"Postgres", true}};
+
+class BesideTheSitesPrograms : public ::testing::TestWithParam<EngineCase> {};
+
+TEST_P(BesideTheSitesPrograms, ABackupTakesOneStateOfTheDatabaseAndTheFolderWhileTheyChange) {
     TempRoot root;
     const fs::path site = root.path() / "site";
-    ASSERT_TRUE(makeDemo(site));
-    const std::string text = "sqlite:" + (site / "vorpix.db").string();
+    std::optional<ScratchDatabase> db;
+    if (GetParam().postgres) {
+        db.emplace("beside");
+        if (db->connectionText().empty()) GTEST_SKIP() << "no PostgreSQL server with a dbname= text (VORPIX_PG_CONN; scripts/test starts one)";
+    }
+    ASSERT_TRUE(makeDemo(site, db ? db->connectionText() : ""));
+    const std::string text = db ? db->connectionText() : "sqlite:" + (site / "vorpix.db").string();
     std::atomic<bool> done{false};
     std::atomic<int> written{0};
     // The site's own programs at work: a writer of the page and of pictures, and vorpix-index.
@@ -62,15 +76,29 @@ TEST(BackupSituation, SqliteBesideAWriterOfTheDatabaseAndTheFolderAndVorpixIndex
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     EXPECT_TRUE(has(made.out, "search/catalog left out")) << made.out;
     expectNoLeftovers(backup, true);
-    // One state of the database, sound, holding one of the writer's texts.
-    const std::string saved = aboutText("sqlite:" + (backup / "vorpix.db").string());
-    EXPECT_TRUE(saved.starts_with("<p>write ")) << saved;
     EXPECT_TRUE(has(manifestOf(backup), "format: 2\n")) << manifestOf(backup);
-    EXPECT_TRUE(has(manifestOf(backup), "engine: SQLite\n")) << manifestOf(backup);
     EXPECT_FALSE(fs::exists(backup / "site/vorpix.db"));
     EXPECT_FALSE(fs::exists(backup / "site/search/catalog"));
     EXPECT_TRUE(fs::exists(backup / "site/global.asa"));
+    // One state of the database, sound, holding one of the writer's texts.
+    std::string saved;
+    if (!db) {
+        EXPECT_TRUE(has(manifestOf(backup), "engine: SQLite\n")) << manifestOf(backup);
+        saved = aboutText("sqlite:" + (backup / "vorpix.db").string());
+    } else {
+        EXPECT_TRUE(has(manifestOf(backup), "engine: PostgreSQL\n")) << manifestOf(backup);
+        ScratchDatabase trial("besidetrial");
+        const Ran restored = runTool(root.path(), "vorpix-restore", {"--from", backup.string(), "--install",
+                                                                     (root.path() / "try").string(), "--database",
+                                                                     trial.connectionText()});
+        ASSERT_EQ(restored.exitCode, 0) << restored.out << restored.err;
+        saved = aboutText(trial.connectionText());
+    }
+    EXPECT_TRUE(saved.starts_with("<p>write ")) << saved;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, BesideTheSitesPrograms, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackupSituation, WhatStandsUnderTheBackupsNameIsReplacedOnlyWhenItIsABackup) {
     TempRoot root;
@@ -115,12 +143,7 @@ TEST(BackupSituation, WhatStandsUnderTheBackupsNameIsReplacedOnlyWhenItIsABackup
     }
 }
 
-struct MissingCase {
-    const char* name;
-    bool postgres;
-};
-
-class MissingDatabase : public ::testing::TestWithParam<MissingCase> {};
+class MissingDatabase : public ::testing::TestWithParam<EngineCase> {};
 
 TEST_P(MissingDatabase, FailsNamingItAndLeavesNoBackupAndNothingInTheSite) {
     TempRoot root;
@@ -153,7 +176,7 @@ TEST_P(MissingDatabase, FailsNamingItAndLeavesNoBackupAndNothingInTheSite) {
     expectNoLeftovers(backup, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MissingDatabase, ::testing::Values(MissingCase{"Sqlite", false}, MissingCase{"Postgres", true}),
+INSTANTIATE_TEST_SUITE_P(Engines, MissingDatabase, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The command line of every process now, with its environment for those this user may read.
