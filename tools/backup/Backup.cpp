@@ -11,6 +11,7 @@
 #include "cms/core/Quoting.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
+#include "platform/win32/FileLock.h"
 #include "tools/backup/FolderPath.h"
 #include "tools/backup/FolderSwap.h"
 #include "tools/backup/Programs.h"
@@ -133,7 +134,17 @@ Manifest makeBackup(const BackupOrder& order, std::ostream& say) {
     fs::create_directories(to.parent_path(), ec);
     if (ec) throw Refusal(ExitCode::Failed, "cannot make the folder " + to.parent_path().string() + ": " + ec.message());
 
-    const fs::path work = makePrivateFolder(to.parent_path(), "." + to.filename().string() + ".partial-");
+    // What a backup of this name that was stopped left (its folder held by nobody) goes first.
+    const std::string prefix = "." + to.filename().string() + ".partial-";
+    for (fs::directory_iterator it(to.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code held;
+        if (it->path().filename().string().starts_with(prefix) && !fs::is_symlink(it->symlink_status(held)) &&
+            platform::win32::FileLock::tryTake(it->path(), platform::win32::LockKind::Exclusive, held))
+            fs::remove_all(it->path(), held);
+    }
+    const fs::path work = makePrivateFolder(to.parent_path(), prefix);
+    std::error_code held;
+    const auto hold = platform::win32::FileLock::tryTake(work, platform::win32::LockKind::Exclusive, held);
     try {
         Manifest manifest;
         manifest.made = utcNow();

@@ -10,6 +10,8 @@
 // without the search catalog, which a restore rebuilds. Everything is written into a private
 // folder beside the backup's (mode 0700) and renamed to its name once whole, so the name holds a
 // whole backup or none; a backup that was there under that name before is replaced only then.
+// The private folder is held (FileLock.h) while it is written: what a stopped run left is
+// removed by the next backup of the same name.
 #pragma once
 
 #include <filesystem>

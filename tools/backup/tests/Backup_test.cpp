@@ -184,14 +184,14 @@ struct Seen {
     int pid;
     std::string cmdline, environ;
 };
-std::vector<Seen> processesRunning(const std::string& program) {
+std::vector<Seen> processesRunning(const std::string& program, const std::string& alsoHolding = "") {
     std::vector<Seen> seen;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::string cmdline = webhost::testing::fileText(entry.path() / "cmdline");
-        if (!has(cmdline, program)) continue;
+        if (!has(cmdline, program) || !has(cmdline, alsoHolding)) continue;
         seen.push_back({std::stoi(name), cmdline, webhost::testing::fileText(entry.path() / "environ")});
     }
     return seen;
@@ -222,7 +222,11 @@ TEST(BackupSituation, PostgresDumpsWithThePasswordOnNoCommandLine) {
         return runTool(root.path(), "vorpix-backup", {"--install", site.string(), "--to", backup.string()});
     });
     std::vector<Seen> dumps;
-    while ((dumps = processesRunning("pg_dump")).empty() && made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    // This test's pg_dump (other programs of the machine may be dumping other databases).
+    const std::string text = db.connectionText();
+    const std::size_t at = text.find("dbname=") + 7;
+    const std::string name = text.substr(at, text.find(' ', at) - at);
+    while ((dumps = processesRunning("pg_dump", name)).empty() && made.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         std::this_thread::yield();
     ASSERT_FALSE(dumps.empty()) << "pg_dump was not seen running";
     for (const auto& d : dumps) {

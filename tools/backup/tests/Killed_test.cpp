@@ -114,10 +114,11 @@ TEST_P(KilledBackup, LeavesTheSiteAsItWasAndNoBackupUnderItsName) {
     if (killed) {
         EXPECT_FALSE(fs::exists(backups / "day")) << "a backup killed before its end stands under its name";
     }
-    // The next night's run makes a whole one beside what the killed one left.
+    // The next run of the same name makes a whole one, and removes what the killed one left.
     const Ran made = runTool(root.path(), "vorpix-backup", {"--install", site.string(), "--to", (backups / "day").string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_EQ(aboutText("sqlite:" + (backups / "day/vorpix.db").string()), kSaved);
+    EXPECT_EQ(entriesBeside(backups, backups / "day"), std::vector<std::string>{}) << "what the killed backup left stays";
 }
 
 // A backup once in place is whole: its points are those before.
