@@ -64,11 +64,13 @@ std::size_t ConnectionPool::idle() const {
 }
 
 void ConnectionPool::foundSilent(const std::string& finding) {
+    std::vector<std::shared_ptr<platform::ado::Connection>> dropped;
     std::lock_guard lock(mutex_);
     if (stopping_ || !silence_.empty()) return;
     silence_ = finding;
-    // The connections kept were opened before: the server said nothing to them either.
-    idle_.clear();
+    // The connections kept were opened before: the server would say nothing to them either.
+    // They are closed once the lock is let go (declared before it).
+    dropped.swap(idle_);
     if (!asking_.joinable()) asking_ = std::thread([this] { askAgain(); });
     wake_.notify_all();
 }

@@ -28,16 +28,21 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
     struct Case {
         const char* text;
         bool outage;
+        bool silent = false;  // every request would wait as long: the host answers the rest at once
     } cases[] = {
         {"PostgreSQL: connection to server at \"127.0.0.1\", port 5432 failed: Connection refused", true},
         {"Error in function getPage !\r\nPostgreSQL: server closed the connection unexpectedly", true},
         {"PostgreSQL: terminating connection due to administrator command", true},
+        {"PostgreSQL: terminating connection due to idle-in-transaction timeout", true},
         {"PostgreSQL: FATAL:  sorry, too many clients already", true},
         {"PostgreSQL: the database system is shutting down", true},
         {"PostgreSQL: could not extend file \"base/16384/2619\": No space left on device", true},
-        {"PostgreSQL: the connection to server was lost: the server said nothing for 5 s and takes no connection either", true},
-        {"PostgreSQL: connection to server at \"10.0.0.7\", port 5432 failed: timeout expired", true},
+        {"PostgreSQL: the connection to server was lost: the server said nothing for 5 s and takes no connection either", true, true},
+        {"Error in function getPage !\r\nPostgreSQL: the connection to server was lost: the server said nothing for 2 s "
+         "and takes no connection either", true, true},
+        {"PostgreSQL: connection to server at \"10.0.0.7\", port 5432 failed: timeout expired", true, true},
         {"PostgreSQL: canceling statement due to statement timeout", true},
+        {"PostgreSQL: canceling statement due to lock timeout", true},
         {"SQLite: database or disk is full", true},
         {"SQLite: database is locked", true},
         {"SQLite: unable to open database file", true},
@@ -46,8 +51,12 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
         {"PostgreSQL: duplicate key value violates unique constraint", false},
         {"Permission denied", false},
         {"the page's template says: connection refused", false},  // not the engine's words
+        {"the page's template says: timeout expired", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(webhost::isDatabaseOutage(c.text), c.outage) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(webhost::isDatabaseOutage(c.text), c.outage) << c.text;
+        EXPECT_EQ(webhost::isDatabaseSilent(c.text), c.silent) << c.text;
+    }
 }
 
 // Every session of the host's database ended by the server (as an administrator's kill does) while
