@@ -17,6 +17,7 @@
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/GraphemeClusters.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -152,8 +153,11 @@ void dropPlaceholders(Node& n, BoundaryPoint* keep = nullptr) {
     }
 }
 
-// A rule is a block of its own with nothing in it: a key that would join with it takes it away.
-bool isRule(const Step& s) { return s.kind == Step::Atom && s.element->is("hr"); }
+// A rule is a block of its own with nothing in it, and a block the writer may not edit is one
+// whole: a key that would join with it takes it away.
+bool isRule(const Step& s) {
+    return s.kind == Step::Atom && (s.element->is("hr") || (isIsland(*s.element) && info::isBlock(s.element->localName())));
+}
 
 // A block's content moved into a run of inline content (or a block taken out of one) ends its
 // line still: a break goes at the child `index` of `parent` where inline content follows.
@@ -382,9 +386,14 @@ Step pastHiddenSpaces(Way way, Range& r, Step s) {
 }
 
 bool deleteBefore(Document&, Range& r) {
-    const Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
+    Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
     switch (s.kind) {
-    case Step::Character: removeCharacter(s, r); return true;
+    case Step::Character:
+        // Backspace takes a code point back where the engine's does (a vowel sign, an accent),
+        // a whole cluster only where it is an emoji.
+        s.from.offset = backspaceStartBefore(static_cast<CharacterData&>(*s.to.node).data(), s.to.offset);
+        removeCharacter(s, r);
+        return true;
     case Step::Atom: removeAtom(s, r); return true;
     case Step::Block: {
         // The caret begins an inline run that follows a block.

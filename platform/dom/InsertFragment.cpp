@@ -6,6 +6,7 @@
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -143,6 +144,7 @@ void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines)
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
+    keepIslandsWhole(r);
     const std::vector<ElementPtr> formats = formatElementsOf(given);
     insertFragmentHere(r, given, lines);
     unnestSameKind(r, formats);

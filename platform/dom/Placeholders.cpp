@@ -6,6 +6,7 @@
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/RangeEdit.h"
 
@@ -95,7 +96,8 @@ bool holdsPlaceholder(const Element& e) { return isParagraphName(e.localName()) 
 
 bool isAtom(const Element& e) {
     return isNamed(e, {"img", "br", "hr", "input", "select", "textarea", "button", "object", "embed", "applet",
-                       "iframe", "video", "audio"});
+                       "iframe", "video", "audio"}) ||
+           isIsland(e);
 }
 
 bool isHidden(const Element& e) { return isNamed(e, {"head", "script", "style", "title", "xml", "noscript"}); }

@@ -224,28 +224,39 @@ TEST(EverydayEditing, AfterAPastedTableTypingMakesABlock) {
     check(rows, std::size(rows));
 }
 
-// Backspace and Delete take a character as the page shows it, a whole cluster of code points,
-// as the arrows step over it: an emoji with its skin tone, a flag's two halves, a joined family,
-// a letter with a combining accent, a keycap.
-TEST(EverydayEditing, BackspaceAndDeleteTakeAWholeCluster) {
-    struct Cluster {
+// Delete takes a character as the page shows it, a whole cluster of code points, as the arrows
+// step over it. Backspace takes a whole cluster only where it is an emoji (a skin tone, a flag's
+// two halves, a joined family, a keycap); elsewhere one code point back, as the engine's does, so
+// that a mistyped vowel sign or accent goes and the letter it sat on stays.
+TEST(EverydayEditing, BackspaceTakesACodePointDeleteACluster) {
+    struct Script {
         const char* name;
         const char* text;
+        const char* afterBackspace;  // what of the text one Backspace after it leaves
     };
-    const Cluster clusters[] = {
-        {"a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
-        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
-        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
-        {"a combining accent", "e\xCC\x81"},
-        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3"},
-        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"},
+    const Script scripts[] = {
+        {"an emoji with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", ""},
+        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", ""},
+        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", ""},
+        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3", ""},
+        {"a heart as emoji", "\xE2\x9D\xA4\xEF\xB8\x8F", ""},
+        {"a letter with a combining accent", "e\xCC\x81", "e"},
+        {"a letter with two combining marks", "a\xCC\x81\xCC\xA3", "a\xCC\x81"},
+        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", "\xE1\x84\x92\xE1\x85\xA1"},
+        {"a Devanagari syllable with a vowel sign", "\xE0\xA4\x95\xE0\xA4\xBF", "\xE0\xA4\x95"},
+        {"a Devanagari conjunct", "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7", "\xE0\xA4\x95\xE0\xA5\x8D"},
+        {"a Tamil syllable with a vowel sign", "\xE0\xAE\x95\xE0\xAF\x8A", "\xE0\xAE\x95"},
+        {"a Bengali syllable with a vowel sign", "\xE0\xA6\x95\xE0\xA7\x87", "\xE0\xA6\x95"},
+        {"a Thai consonant with a vowel above", "\xE0\xB8\x81\xE0\xB8\xB4", "\xE0\xB8\x81"},
+        {"a Thai consonant with a vowel and a tone mark", "\xE0\xB8\x81\xE0\xB8\xB5\xE0\xB9\x88",
+         "\xE0\xB8\x81\xE0\xB8\xB5"},
     };
-    for (const Cluster& c : clusters) {
+    for (const Script& c : scripts) {
         SCOPED_TRACE(c.name);
         const std::string text = c.text;
-        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a" + std::string(c.afterBackspace) + "|b</P>");
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}x"), "<P>a" + std::string(c.afterBackspace) + "x|b</P>");
         EXPECT_EQ(afterKeys("<p>a|" + text + "b</p>", "{Delete}"), "<P>a|b</P>");
-        EXPECT_EQ(afterKeys("<p>" + text + text + "|</p>", "{Backspace}"), "<P>" + text + "|</P>");
         EXPECT_EQ(afterKeys("<p>|" + text + text + "</p>", "{Delete}"), "<P>|" + text + "</P>");
     }
     // A line's end of two characters is one.
