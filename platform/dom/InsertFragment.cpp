@@ -141,12 +141,56 @@ void unnestSameKind(Range& r, const std::vector<ElementPtr>& elements) {
 
 void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines);
 
+// The parts of a table and of a list that come without it: a cell, a row or a row group gives
+// its cells' content (a space between cells), so that no cell stands outside a row and no row
+// gains cells; items and terms outside the list they belong in go into one of their own.
+std::vector<NodePtr> withTheirParents(Document& d, const std::vector<NodePtr>& nodes, const Range& at) {
+    auto named = [](const Node& n, std::initializer_list<std::string_view> names) {
+        return n.isElement() && isNamed(static_cast<const Element&>(n), names);
+    };
+    std::vector<NodePtr> out;
+    bool cellBefore = false;
+    auto cellsOf = [&](auto& self, Node& n) -> void {
+        if (named(n, {"td", "th"})) {
+            if (cellBefore) out.push_back(d.createTextNode(" "));
+            for (const NodePtr& c : n.childNodes()) out.push_back(c);
+            cellBefore = true;
+            return;
+        }
+        for (const NodePtr& c : n.childNodes()) self(self, *c);
+    };
+    for (const NodePtr& n : nodes) {
+        if (named(*n, {"td", "th", "tr", "tbody", "thead", "tfoot"})) cellsOf(cellsOf, *n);
+        else out.push_back(n);
+    }
+    const bool inList = ancestorNamed(at.start.node.get(), {"ul", "ol", "menu", "dir"}) != nullptr;
+    const bool inDefinitions = ancestorNamed(at.start.node.get(), {"dl"}) != nullptr;
+    std::vector<NodePtr> wrapped;
+    ElementPtr list;
+    for (const NodePtr& n : out) {
+        const bool item = named(*n, {"li"}) && !inList, term = named(*n, {"dt", "dd"}) && !inDefinitions;
+        if (!item && !term) {
+            list = nullptr;
+            wrapped.push_back(n);
+            continue;
+        }
+        if (!list || !list->is(item ? "ul" : "dl")) {
+            list = d.createElement(item ? "ul" : "dl");
+            wrapped.push_back(list);
+        }
+        list->appendChild(n);
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     keepIslandsWhole(r);
-    const std::vector<ElementPtr> formats = formatElementsOf(given);
-    insertFragmentHere(r, given, lines);
+    const std::vector<NodePtr> whole =
+        r.start.node && r.start.node->ownerDocument() ? withTheirParents(*r.start.node->ownerDocument(), given, r) : given;
+    const std::vector<ElementPtr> formats = formatElementsOf(whole);
+    insertFragmentHere(r, whole, lines);
     unnestSameKind(r, formats);
 }
 

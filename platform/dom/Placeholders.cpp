@@ -113,7 +113,9 @@ bool isPlaceholderBreak(const Node& node) {
     Element* block = lineBlockOf(node.parentNode());
     if (!block || contentAfter(node, *block)) return false;
     Node* before = contentBefore(node, *block);
-    return !before || isBreak(before);
+    // (In preformatted text a line's end before it is a line break as well.)
+    return !before || isBreak(before) ||
+           (before->isText() && inPre(*before) && static_cast<Text*>(before)->data().back() == '\n');
 }
 
 bool showsNothing(const Node& node) {
@@ -161,7 +163,9 @@ void keepLineShown(Element& block) {
 
 void keepBreakShown(Node& br) {
     Element* block = lineBlockOf(br.parentNode());
-    if (!block || block->is("body") || contentAfter(br, *block) || !br.parentNode()) return;
+    if (!block || contentAfter(br, *block) || !br.parentNode()) return;
+    // (The body's bare text keeps the engine's one break, but an empty page's.)
+    if (block->is("body") && contentBefore(br, *block)) return;
     auto doc = br.ownerDocument();
     if (doc) br.parentNode()->insertBefore(doc->createElement("br"), br.nextSibling());
 }

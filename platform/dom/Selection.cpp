@@ -191,6 +191,11 @@ void Selection::typeText(std::string_view text) {
     // takes the whole link and more deletes the link with the rest.
     Element* link = !text.empty() && !range_->collapsed() ? linkStartingAt(range_->start) : nullptr;
     if (link && !link->contains(range_->end.node.get())) link = nullptr;
+    // So does a selection of letters inside one link, its last ones too.
+    if (!link && !text.empty() && !range_->collapsed())
+        if (Element* around = ancestorNamed(range_->start.node.get(), {"a"});
+            around && around->hasAttribute("href") && around->contains(range_->end.node.get()))
+            link = around;
     NodePtr keepLink = link ? link->self() : nullptr;
     deleteSelected(link);
     if (text.empty()) return;

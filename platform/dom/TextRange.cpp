@@ -119,10 +119,11 @@ ElementPtr TextRange::parentElement() const {
     return e ? std::static_pointer_cast<Element>(e->shared_from_this()) : nullptr;
 }
 
-std::string TextRange::htmlText() const {
+std::string TextRange::htmlText() const { return htmlTextWithin(document_->body()); }
+
+std::string TextRange::htmlTextWithin(const Node* body) const {
     Range r = *range_;
     if (r.collapsed()) return {};
-    Element* body = document_->body();
     // Widen over the edges of elements whose content the range covers from its start or to its end.
     auto atStart = [](const BoundaryPoint& p) { return p.offset == 0; };
     auto atEnd = [](const BoundaryPoint& p) { return p.offset == p.node->nodeLength(); };

@@ -363,3 +363,41 @@ TEST(EverydayEditing, TabIntoAFormattedCellKeepsItsFormat) {
     };
     check(rows, std::size(rows));
 }
+
+// What the writer sees stays as seen: a line break in preformatted text is a line's end, a copy
+// inside one block holds its text only and a paste leaves no item or cell outside its parent,
+// a list command on a heading in an item switches the item, a switched list joins its kind
+// beside it, the keys leave no empty link nor a trailing space they brought to light.
+TEST(EverydayEditing, WhatTheWriterSawStays) {
+    const Row rows[] = {
+        {"Shift+Enter in preformatted text", "<pre>ab|cd</pre>", "{S-Return}x", "<PRE>ab\nx|cd</PRE>"},
+        {"Shift+Enter at preformatted text's end", "<pre>abcd|</pre>", "{S-Return}x", "<PRE>abcd\nx|</PRE>"},
+        {"two Shift+Enters at preformatted text's end", "<pre>abcd|</pre>", "{S-Return}{S-Return}x",
+         "<PRE>abcd\n\nx|</PRE>"},
+        {"Shift+Enter at preformatted text's end alone", "<pre>abcd|</pre>", "{S-Return}", "<PRE>abcd\n|<BR></PRE>"},
+        {"Shift+Enter in an empty page", "|", "{S-Return}x", "<BR>x|"},
+        {"a cell's text pasted back twice", "<table><tbody><tr><td>[cell]</td><td>b</td></tr></tbody></table>",
+         "{C-c}{C-v}{C-v}", "<TABLE><TBODY><TR><TD>cellcell|</TD><TD>b</TD></TR></TBODY></TABLE>"},
+        {"a heading's text pasted into it", "<h2>[head]</h2>", "{C-c}{C-v}{C-v}", "<H2>headhead|</H2>"},
+        {"cells pasted outside a table", "<p>ab|</p>", "{C-v}", "<P>abc d|</P>",
+         "html:<td>c</td><td>d</td>"},
+        {"a row pasted into a cell", "<table><tbody><tr><td>a|</td></tr></tbody></table>", "{C-v}",
+         "<TABLE><TBODY><TR><TD>ac d|</TD></TR></TBODY></TABLE>", "html:<tr><td>c</td><td>d</td></tr>"},
+        {"items pasted outside a list", "<p>ab</p><p>|<br></p>", "{C-v}", "<P>ab</P><UL><LI>c</LI><LI>d|</LI></UL>",
+         "html:<li>c</li><li>d</li>"},
+        {"Numbered on a heading in an item", "<ul><li><h2>he|ad</h2></li></ul>", "{!numbered}",
+         "<OL><LI><H2>he|ad</H2></LI></OL>"},
+        {"Numbered on a list between numbered lists", "<ol><li>one</li></ol><ul><li>tw|o</li></ul><ol><li>three</li></ol>",
+         "{!numbered}", "<OL><LI>one</LI><LI>tw|o</LI><LI>three</LI></OL>"},
+        {"typing over a link's last letters", "<p><a href=\"x.htm\">li[nk]</a> after</p>", "x",
+         "<P><A href=\"x.htm\">lix|</A> after</P>"},
+        {"Delete in an empty term", "<dl><dt>|<br></dt><dd>def</dd></dl>", "{Delete}x", "<DL><DD>x|def</DD></DL>"},
+        {"Backspace in an empty quotation", "<blockquote>|<br></blockquote>", "{Backspace}x", "x|"},
+        {"Backspace of a link's only letter", "<p>a <a href=\"x.htm\">b|</a> c</p>", "{Backspace}x", "<P>a x| c</P>"},
+        {"Delete of a link's only letter", "<p>a <a href=\"x.htm\">|b</a> c</p>", "{Delete}x", "<P>a x| c</P>"},
+        {"Delete joining the next line after a trailing space", "<p>ab |</p><p>next</p>", "{Delete}x", "<P>abx|next</P>"},
+        {"a bold word cut and pasted twice", "<p>a <strong>[bold]</strong> c</p>", "{C-x}{C-v}{C-v}",
+         "<P>a <STRONG>boldbold|</STRONG> c</P>"},
+    };
+    check(rows, std::size(rows));
+}
