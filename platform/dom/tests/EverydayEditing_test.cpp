@@ -401,3 +401,34 @@ TEST(EverydayEditing, WhatTheWriterSawStays) {
     };
     check(rows, std::size(rows));
 }
+
+// The keys in shapes of every branch of the model: a block that says its direction or language,
+// a definition list, a nested table's cells, an item that holds a picture alone, a link with an
+// element beside its edge, an accent after the caret, preformatted text under a format.
+TEST(EverydayEditing, KeysInEveryShape) {
+    const Row rows[] = {
+        {"Enter in a right-to-left paragraph", "<p dir=\"rtl\">ab|cd</p>", "{Return}x",
+         "<P dir=\"rtl\">ab</P><P dir=\"rtl\">x|cd</P>"},
+        {"Enter in a paragraph in French", "<p lang=\"fr\">ab|cd</p>", "{Return}x",
+         "<P lang=\"fr\">ab</P><P lang=\"fr\">x|cd</P>"},
+        {"Enter in a definition", "<dl><dt>term</dt><dd>de|f</dd></dl>", "{Return}x",
+         "<DL><DT>term</DT><DD>de</DD><DD>x|f</DD></DL>"},
+        {"Enter in a term", "<dl><dt>te|rm</dt><dd>def</dd></dl>", "{Return}x",
+         "<DL><DT>te</DT><DT>x|rm</DT><DD>def</DD></DL>"},
+        {"Tab in a nested table's cell", "<table><tbody><tr><td>out<table><tbody><tr><td>a|</td><td>b</td></tr></tbody></table></td>"
+         "<td>z</td></tr></tbody></table>", "{Tab}x",
+         "<TABLE><TBODY><TR><TD>out<TABLE><TBODY><TR><TD>a</TD><TD>x|</TD></TR></TBODY></TABLE></TD><TD>z</TD></TR></TBODY></TABLE>"},
+        {"Enter in an item holding a picture alone", "<ul><li><img src=\"p.gif\">|</li></ul>", "{Return}x",
+         "<UL><LI><IMG src=\"p.gif\"></LI><LI>x|</LI></UL>"},
+        {"typing at a link's start after a picture", "<p>ab<img src=\"p.gif\"><a href=\"x.html\">|cd</a></p>", "x",
+         "<P>ab<IMG src=\"p.gif\">x|<A href=\"x.html\">cd</A></P>"},
+        {"typing at a link's end before a picture", "<p><a href=\"x.html\">cd|</a><img src=\"p.gif\">ef</p>", "x",
+         "<P><A href=\"x.html\">cd</A>x|<IMG src=\"p.gif\">ef</P>"},
+        {"Delete before an accented letter", "<p>a|e\xCC\x81" "b</p>", "{Delete}x", "<P>ax|b</P>"},
+        {"Bold over preformatted text", "<pre>[code]</pre>", "{C-b}", "<PRE><STRONG>[code]</STRONG></PRE>"},
+        {"Bullets over two items", "<ul><li>[one</li><li>two]</li></ul>", "{!bullets}", "<P>[one</P><P>two]</P>"},
+    };
+    check(rows, std::size(rows));
+    // A part of a line copied and pasted: its formats go with it.
+    EXPECT_EQ(afterKeys("<p>a [<b>bold</b> c]</p>", "{C-c}{C-v}{C-v}"), "<P>a <B>bold</B> c<B>bold</B> c|</P>");
+}
