@@ -459,7 +459,15 @@ bool deleteBefore(Document&, Range& r) {
         Element* quote = block->is("blockquote") ? block : block->parentElement();
         if (quote && quote->is("blockquote") && showsEmptyLine(*quote) && quote->parentNode()) {
             NodePtr keep = block->self();
-            unwrap(*quote);
+            if (quote != block) {
+                unwrap(*quote);
+                return true;
+            }
+            // A quotation of bare text goes with its empty line: the caret stands where it stood.
+            Node* parent = quote->parentNode();
+            const std::size_t index = quote->indexInParent();
+            quote->remove();
+            placeCaret(r, caretAt(*parent, index));
             return true;
         }
         return false;

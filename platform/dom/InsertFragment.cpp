@@ -141,46 +141,50 @@ void unnestSameKind(Range& r, const std::vector<ElementPtr>& elements) {
 
 void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines);
 
-// The parts of a table and of a list that come without it: a cell, a row or a row group gives
-// its cells' content (a space between cells), so that no cell stands outside a row and no row
-// gains cells; items and terms outside the list they belong in go into one of their own.
+// The parts of a table and of a list that come without it go into one of their own: cells into
+// a row of a table, rows into a table, items and terms into a list, so that none stands outside
+// its parent and no row of the page gains cells.
 std::vector<NodePtr> withTheirParents(Document& d, const std::vector<NodePtr>& nodes, const Range& at) {
     auto named = [](const Node& n, std::initializer_list<std::string_view> names) {
         return n.isElement() && isNamed(static_cast<const Element&>(n), names);
     };
-    std::vector<NodePtr> out;
-    bool cellBefore = false;
-    auto cellsOf = [&](auto& self, Node& n) -> void {
-        if (named(n, {"td", "th"})) {
-            if (cellBefore) out.push_back(d.createTextNode(" "));
-            for (const NodePtr& c : n.childNodes()) out.push_back(c);
-            cellBefore = true;
-            return;
-        }
-        for (const NodePtr& c : n.childNodes()) self(self, *c);
-    };
-    for (const NodePtr& n : nodes) {
-        if (named(*n, {"td", "th", "tr", "tbody", "thead", "tfoot"})) cellsOf(cellsOf, *n);
-        else out.push_back(n);
-    }
     const bool inList = ancestorNamed(at.start.node.get(), {"ul", "ol", "menu", "dir"}) != nullptr;
     const bool inDefinitions = ancestorNamed(at.start.node.get(), {"dl"}) != nullptr;
-    std::vector<NodePtr> wrapped;
-    ElementPtr list;
-    for (const NodePtr& n : out) {
-        const bool item = named(*n, {"li"}) && !inList, term = named(*n, {"dt", "dd"}) && !inDefinitions;
-        if (!item && !term) {
-            list = nullptr;
-            wrapped.push_back(n);
-            continue;
+    // The parent each kind of part goes into, or none.
+    auto parentFor = [&](const Node& n) -> const char* {
+        if (named(n, {"td", "th"})) return "tr";
+        if (named(n, {"tr"})) return "tbody";
+        if (named(n, {"tbody", "thead", "tfoot", "caption"})) return "table";
+        if (named(n, {"li"}) && !inList) return "ul";
+        if (named(n, {"dt", "dd"}) && !inDefinitions) return "dl";
+        return nullptr;
+    };
+    std::vector<NodePtr> parts = nodes;
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<NodePtr> wrapped;
+        ElementPtr parent;
+        for (const NodePtr& n : parts) {
+            const char* name = parentFor(*n);
+            // (White space between the parts goes with them.)
+            if (!name && parent && n->isText() &&
+                static_cast<const Text&>(*n).data().find_first_not_of(" \t\r\n") == std::string::npos)
+                continue;
+            if (!name) {
+                parent = nullptr;
+                wrapped.push_back(n);
+                continue;
+            }
+            if (!parent || !parent->is(name)) {
+                parent = d.createElement(name);
+                wrapped.push_back(parent);
+                again = true;
+            }
+            parent->appendChild(n);
         }
-        if (!list || !list->is(item ? "ul" : "dl")) {
-            list = d.createElement(item ? "ul" : "dl");
-            wrapped.push_back(list);
-        }
-        list->appendChild(n);
+        parts = std::move(wrapped);
     }
-    return wrapped;
+    return parts;
 }
 
 }  // namespace

@@ -365,7 +365,8 @@ TEST(EverydayEditing, TabIntoAFormattedCellKeepsItsFormat) {
 }
 
 // What the writer sees stays as seen: a line break in preformatted text is a line's end, a copy
-// inside one block holds its text only and a paste leaves no item or cell outside its parent,
+// inside one block holds its text only and a paste leaves no item or cell outside its parent (a
+// row pasted into a cell is a table of its own there),
 // a list command on a heading in an item switches the item, a switched list joins its kind
 // beside it, the keys leave no empty link nor a trailing space they brought to light.
 TEST(EverydayEditing, WhatTheWriterSawStays) {
@@ -379,10 +380,11 @@ TEST(EverydayEditing, WhatTheWriterSawStays) {
         {"a cell's text pasted back twice", "<table><tbody><tr><td>[cell]</td><td>b</td></tr></tbody></table>",
          "{C-c}{C-v}{C-v}", "<TABLE><TBODY><TR><TD>cellcell|</TD><TD>b</TD></TR></TBODY></TABLE>"},
         {"a heading's text pasted into it", "<h2>[head]</h2>", "{C-c}{C-v}{C-v}", "<H2>headhead|</H2>"},
-        {"cells pasted outside a table", "<p>ab|</p>", "{C-v}", "<P>abc d|</P>",
+        {"cells pasted outside a table", "<p>ab|</p>", "{C-v}", "<P>ab</P><TABLE><TBODY><TR><TD>c</TD><TD>d|</TD></TR></TBODY></TABLE>",
          "html:<td>c</td><td>d</td>"},
         {"a row pasted into a cell", "<table><tbody><tr><td>a|</td></tr></tbody></table>", "{C-v}",
-         "<TABLE><TBODY><TR><TD>ac d|</TD></TR></TBODY></TABLE>", "html:<tr><td>c</td><td>d</td></tr>"},
+         "<TABLE><TBODY><TR><TD>a<TABLE><TBODY><TR><TD>c</TD><TD>d|</TD></TR></TBODY></TABLE></TD></TR></TBODY></TABLE>",
+         "html:<tr><td>c</td><td>d</td></tr>"},
         {"items pasted outside a list", "<p>ab</p><p>|<br></p>", "{C-v}", "<P>ab</P><UL><LI>c</LI><LI>d|</LI></UL>",
          "html:<li>c</li><li>d</li>"},
         {"Numbered on a heading in an item", "<ul><li><h2>he|ad</h2></li></ul>", "{!numbered}",
@@ -426,6 +428,8 @@ TEST(EverydayEditing, KeysInEveryShape) {
          "<P><A href=\"x.html\">cd</A>x|<IMG src=\"p.gif\">ef</P>"},
         {"Delete before an accented letter", "<p>a|e\xCC\x81" "b</p>", "{Delete}x", "<P>ax|b</P>"},
         {"Bold over preformatted text", "<pre>[code]</pre>", "{C-b}", "<PRE><STRONG>[code]</STRONG></PRE>"},
+        {"Bold over a paragraph and preformatted text", "<p>[ab</p><pre>code]</pre>", "{C-b}",
+         "<P><STRONG>[ab</STRONG></P><PRE><STRONG>code]</STRONG></PRE>"},
         {"Bullets over two items", "<ul><li>[one</li><li>two]</li></ul>", "{!bullets}", "<P>[one</P><P>two]</P>"},
     };
     check(rows, std::size(rows));

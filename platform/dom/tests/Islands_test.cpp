@@ -218,3 +218,26 @@ TEST(Islands, KeysTakeAnIslandAsOneCharacter) {
         EXPECT_EQ(afterKeys(r.body, r.keys), r.after);
     }
 }
+
+// A range that reaches into an island, however it was made (a script's text range, a drag's),
+// takes it whole when its content goes.
+TEST(Islands, ARangeHalfIntoAnIslandTakesItWhole) {
+    for (const Island& island : kIslands) {
+        SCOPED_TRACE(island.name);
+        std::string markup = island.markup;
+        markup.erase(markup.find('@'), 1);
+        dom::EditingComponent c;
+        load(c, "<p>ab " + markup + " cd</p>");
+        dom::Document& d = *c.DOM();
+        dom::Node* before = d.body()->firstChild()->firstChild();
+        dom::Node* inside = nullptr;
+        for (dom::Node* n = d.body(); n; n = n->nextInTree(d.body()))
+            if (n->isText() && n != before && !inside && n->nodeLength() > 1) inside = n;
+        ASSERT_NE(inside, nullptr);
+        auto live = d.createLiveRange();
+        live->set({before->self(), 1}, {inside->self(), 1});
+        dom::TextRange range(d.self(), live);
+        range.setText("");
+        EXPECT_EQ(d.body()->innerHTML(), "<P>a cd</P>");
+    }
+}
