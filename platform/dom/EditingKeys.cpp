@@ -702,7 +702,8 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
     Document::Batch batch(d);
     Range& r = sel.range();
     if (lineBreak) {
-        deleteContents(r);
+        // A selection goes as under typing: the links and formats it empties go with it.
+        if (!r.collapsed()) sel.clear();
         r.start = r.end = besideLinkEdge(r.start);
         if (ancestorNamed(r.start.node.get(), {"pre", "listing", "xmp"})) {
             lineEndAt(d, r);
