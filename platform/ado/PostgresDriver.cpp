@@ -433,8 +433,13 @@ public:
         std::vector<BoundParams> params;
         params.reserve(sqls.size());
         for (std::size_t i = 0; i < sqls.size(); ++i) {
+            // The bound texts are pointed at where they lie: taken as they are, never copied.
+            static const Params none;
             bound[i] = bindValues(sqls[i], {}, Engine::PostgreSQL);
-            params.emplace_back(bound[i] ? bound[i]->values : Params{}, bound[i] ? &bound[i]->types : nullptr);
+            if (bound[i])
+                params.emplace_back(bound[i]->values, &bound[i]->types);
+            else
+                params.emplace_back(none);
         }
         auto text = [&](std::size_t i) -> const std::string& { return bound[i] ? bound[i]->text : sqls[i]; };
         while (left.size() > 1 && PQtransactionStatus(conn_) == PQTRANS_IDLE)
@@ -678,7 +683,7 @@ private:
         // The values the text carries are bound instead, so that one kept statement serves them all.
         std::optional<BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
         const std::string& sql = bound ? bound->text : given;
-        const Params& params = bound ? bound->values : givenParams;
+        const Params& params = *(bound ? &bound->values : &givenParams);  // never a copy: b points into it
         BoundParams b(params, bound ? &bound->types : nullptr);
         const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (noWait_ && !sessionNoWait_ && idle) {

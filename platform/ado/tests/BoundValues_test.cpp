@@ -216,6 +216,23 @@ TEST_P(BoundValuesTest, OneTextServesEveryValueAndKeptReadsTellValuesApart) {
     }
 }
 
+TEST_P(BoundValuesTest, ReadsSentTogetherAnswerWithTheirOwnValues) {
+    for (int id = 1; id <= 6; ++id)
+        conn().Execute("insert into t (id, name) values (?, ?)", {Variant(id), Variant("Ä" + std::string(id * 300, 'k'))});
+    ReadSnapshot snapshot(conn());
+    std::vector<std::string> reads;
+    for (int id = 1; id <= 6; ++id)
+        reads.push_back("select id from t where name = '" + std::string("Ä") + std::string(id * 300, 'K') +
+                        "' and id in (" + std::to_string(id) + ", 99) order by id");
+    readAhead(conn(), reads);
+    for (int id = 1; id <= 6; ++id) {
+        Recordset rs;
+        rs.Open(reads[static_cast<std::size_t>(id - 1)], connection());
+        ASSERT_FALSE(rs.Eof()) << id;
+        EXPECT_EQ(rs["id"].Value().asLong(), id);
+    }
+}
+
 TEST_P(BoundValuesTest, ACallersMistakeIsTheEnginesErrorAndLeavesTheConnectionSound) {
     EXPECT_THROW(conn().Execute("insert into t (id) values (?); insert into t (id) values (?)", {Variant(1), Variant(2)}),
                  ComError);
