@@ -16,7 +16,8 @@
 //                                addresses, a document, an outside address, in turn)
 //   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
 //   BM_Spread/<engine>/<mix>     views spread over the pages of a generated site of 400 pages (mix 1
-//                                every page in turn, 2 a skewed mix) beside one page repeated (mix 0),
+//                                every page in turn, 2 a skewed mix) beside one page repeated (mix 0)
+//                                and beside the same pages each repeated (mix 3),
 //                                printed as a ratio after the runs, with the server's processor time
 //                                a view on PostgreSQL
 //   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
@@ -315,15 +316,23 @@ void BM_Site(benchmark::State& state) {
 // Views spread over a site's pages beside one page asked again and again, on the generated site
 // of kSpreadPages pages: mix 0 the page four levels deep alone, 1 every page of the tree in turn,
 // 2 a skewed mix as real traffic has (a page's share falls with its rank, the tree's first pages
-// the most asked). On PostgreSQL the server's processor time a view (its session's process, read
+// the most asked), 3 every page in turn asked kRepeatedEach times at once (the pages of mix 1,
+// each served as one page repeated: what mix 1 costs beyond it is the spreading alone, the pages
+// themselves differing from the deep page in what they show). On PostgreSQL the server's processor time a view (its session's process, read
 // from /proc: the server runs on this machine) is counted beside.
 constexpr int kSpreadPages = 400;
+constexpr int kRepeatedEach = 16;  // mix 3: the same pages as mix 1, each asked again at once
 std::vector<int> spreadPages(const Installation& inst, int mix) {
     if (mix == 0) return {inst.tree.deepPageId};
     std::vector<int> all;
     for (int id = webhost::demo::kFirstGeneratedPageId; id < webhost::demo::kFirstGeneratedPageId + inst.tree.pages; ++id)
         all.push_back(id);
     if (mix == 1) return all;
+    if (mix == 3) {
+        std::vector<int> repeated;
+        for (int id : all) repeated.insert(repeated.end(), kRepeatedEach, id);
+        return repeated;
+    }
     std::vector<double> weights;
     for (std::size_t rank = 1; rank <= all.size(); ++rank) weights.push_back(1.0 / static_cast<double>(rank));
     std::mt19937 random(127);
@@ -441,7 +450,7 @@ BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogPage)->Apply(lockWaits);
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
-BENCHMARK(BM_Spread)->ArgNames({"engine", "mix"})->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Spread)->ArgNames({"engine", "mix"})->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site)
     ->ArgNames({"engine", "pages", "page"})
     ->ArgsProduct({{0, 1}, {kSiteSizes[0], kSiteSizes[1], kSiteSizes[2]}, {0, 1}})
@@ -525,11 +534,14 @@ void printSpread(const Reporter& r) {
         std::printf("%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
                     kSpreadPages, *one);
         if (server(0)) std::printf(" (server %.0f us, %.2fx the host's)", *server(0), *server(0) / *one);
-        for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"}})
+        for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"},
+                                 std::pair{3, "every page, each repeated"}})
             if (const auto t = cpu(mix)) {
                 std::printf("; %s %.0f us, %.2fx of one page", what, *t, *t / *one);
                 if (server(mix)) std::printf(" (server %.0f us, %.2fx the host's)", *server(mix), *server(mix) / *t);
             }
+        if (cpu(1) && cpu(3))
+            std::printf("; every page in turn %.2fx of the same pages each repeated", *cpu(1) / *cpu(3));
         std::printf("\n");
     }
 }
