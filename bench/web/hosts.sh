@@ -79,6 +79,8 @@ for n in "${counts[@]}"; do
   for i in $(seq 1 "$n"); do
     rm -rf "$work/web$i"
     cp -a "$work/demo" "$work/web$i"
+    # Each copy names its own folder, as a copied installation must.
+    sed -i "s|$work/demo|$work/web$i|g" "$work/web$i/global.asa"
     start_host hosts "$work/web$i" "$work/web$i.log"
     pids+=("$web_pid")
     ports+=("$web_port")
@@ -102,10 +104,13 @@ for n in "${counts[@]}"; do
   [ -n "$one" ] || one=$rate
   awk -v n="$n" -v r="$rate" -v one="$one" -v s="$served" -v e="$errors" -v h=$(( hostsAfter - hostsBefore )) \
       -v d=$(( serverAfter - serverBefore )) -v hz="$hz" 'BEGIN {
+    plural = (n == 1) ? "" : "s"
+    ratio = (one > 0) ? r / one : 0
+    hosts = (s > 0) ? sprintf("%.0f", h * 1e6 / hz / s) : "n/a"
+    server = (s > 0) ? sprintf("%.0f", d * 1e6 / hz / s) : "n/a"
+    refused = (e > 0) ? sprintf(" (%d answers not 200)", e) : ""
     printf "%d host%s: %.0f views/s (%.2fx one host), %s us of the hosts and %s us of the server a view%s\n",
-      n, n == 1 ? "" : "s", r, one > 0 ? r / one : 0,
-      s > 0 ? sprintf("%.0f", h * 1e6 / hz / s) : "n/a", s > 0 ? sprintf("%.0f", d * 1e6 / hz / s) : "n/a",
-      e > 0 ? sprintf(" (%d answers not 200)", e) : "" }'
+      n, plural, r, ratio, hosts, server, refused }'
   rm -f "$work"/wrk*.txt
   stop_hosts
 done
