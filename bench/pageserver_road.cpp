@@ -19,7 +19,9 @@
 //                                every page in turn, 2 a skewed mix) beside one page repeated (mix 0)
 //                                and beside the same pages each repeated (mix 3),
 //                                printed as a ratio after the runs, with the server's processor time
-//                                a view on PostgreSQL
+//                                a view on PostgreSQL; keys 1 (PostgreSQL) with the tree paths'
+//                                columns case-blind, as a database made before holds them until the
+//                                upgrade turns them plain (keys 0)
 //   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
 //                                grown by a generated tree of 100, 10,000 and 100,000 pages
 //                                (webhost/demo/GeneratedPages.h), each size an installation of its own
@@ -57,10 +59,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/Schema.h"
 #include "cms/core/Setup.h"
 #include "cms/pageserver/cServer.h"
 #include "platform/ado/Connection.h"
@@ -143,10 +147,11 @@ struct Installation {
 #endif
 
     // The demo with the bench's own pages, or (`sitePages` above 0) with a generated tree of that
-    // many pages instead.
-    Installation(ado::Engine engine, int sitePages) {
+    // many pages instead; on PostgreSQL with the key columns case-blind when `caseBlindKeys`.
+    Installation(ado::Engine engine, int sitePages, bool caseBlindKeys = false) {
         folder = fs::temp_directory_path() / ("vorpix-road-bench-" + std::to_string(getpid()) + "-" +
-                                              std::string(ado::engineName(engine)) + "-" + std::to_string(sitePages));
+                                              std::string(ado::engineName(engine)) + "-" + std::to_string(sitePages) +
+                                              (caseBlindKeys ? "-caseblind" : ""));
         fs::remove_all(folder);
         webhost::demo::prepareDemoInstallation(folder);
         connectionText = "sqlite:" + (folder / "vorpix.db").string();
@@ -159,6 +164,11 @@ struct Installation {
 #endif
         conn = std::make_shared<ado::Connection>();
         conn->Open(connectionText);
+        if (caseBlindKeys && engine == ado::Engine::PostgreSQL)
+            for (const auto& t : vorpix::Schema::tables())
+                for (const auto& c : t.columns)
+                    if (c.kind == vorpix::ColumnKind::Key)
+                        conn->Execute("ALTER TABLE " + t.name + " ALTER COLUMN " + c.name + " TYPE citext");
         if (sitePages > 0)
             tree = webhost::demo::addGeneratedTree(*conn, sitePages);
         else
@@ -194,10 +204,10 @@ bool engineAvailable(ado::Engine engine) {
 #endif
 }
 
-Installation& installation(ado::Engine engine, int sitePages = 0) {
-    static std::map<std::pair<ado::Engine, int>, std::unique_ptr<Installation>> made;
-    auto& one = made[{engine, sitePages}];
-    if (!one) one = std::make_unique<Installation>(engine, sitePages);
+Installation& installation(ado::Engine engine, int sitePages = 0, bool caseBlindKeys = false) {
+    static std::map<std::tuple<ado::Engine, int, bool>, std::unique_ptr<Installation>> made;
+    auto& one = made[{engine, sitePages, caseBlindKeys}];
+    if (!one) one = std::make_unique<Installation>(engine, sitePages, caseBlindKeys);
     return *one;
 }
 
@@ -365,7 +375,8 @@ void BM_Spread(benchmark::State& state) {
     asTheHost();
     const ado::Engine engine = engineOf(state);
     if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
-    auto& inst = installation(engine, kSpreadPages);
+    if (state.range(2) && engine != ado::Engine::PostgreSQL) return state.SkipWithError("keys are case-blind on SQLite");
+    auto& inst = installation(engine, kSpreadPages, state.range(2) != 0);
     const std::vector<int> pages = spreadPages(inst, static_cast<int>(state.range(1)));
     auto session = std::make_shared<asp::MemorySession>("visitor");
     long backend = 0;
@@ -450,7 +461,11 @@ BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogPage)->Apply(lockWaits);
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
-BENCHMARK(BM_Spread)->ArgNames({"engine", "mix"})->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Spread)
+    ->ArgNames({"engine", "mix", "keys"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{1}, {0, 1, 2}, {1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site)
     ->ArgNames({"engine", "pages", "page"})
     ->ArgsProduct({{0, 1}, {kSiteSizes[0], kSiteSizes[1], kSiteSizes[2]}, {0, 1}})
@@ -516,9 +531,11 @@ void printSizes(const Reporter& r) {
 // Views spread over the site's pages beside one page repeated: the host's processor time a view
 // and, on PostgreSQL, the server's beside it.
 void printSpread(const Reporter& r) {
-    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+    for (auto [e, keys] : {std::pair{ado::Engine::SQLite, 0}, std::pair{ado::Engine::PostgreSQL, 0},
+                           std::pair{ado::Engine::PostgreSQL, 1}}) {
         auto name = [&](int mix) {
-            return "BM_Spread/engine:" + std::to_string(static_cast<int>(e)) + "/mix:" + std::to_string(mix);
+            return "BM_Spread/engine:" + std::to_string(static_cast<int>(e)) + "/mix:" + std::to_string(mix) +
+                   "/keys:" + std::to_string(keys);
         };
         auto cpu = [&](int mix) -> std::optional<double> {
             auto it = r.cpu.find(name(mix));
@@ -531,8 +548,8 @@ void printSpread(const Reporter& r) {
         };
         const auto one = cpu(0);
         if (!one) continue;
-        std::printf("%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
-                    kSpreadPages, *one);
+        std::printf("%s%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
+                    keys ? " (tree paths case-blind)" : "", kSpreadPages, *one);
         if (server(0)) std::printf(" (server %.0f us, %.2fx the host's)", *server(0), *server(0) / *one);
         for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"},
                                  std::pair{3, "every page, each repeated"}})

@@ -83,7 +83,9 @@ std::string getNodeId(const Variant& conn, double pageId) {
 
 double getPageId(const Variant& conn, std::string_view nodeId) {
     return guarded(kGetPageIdError, [&]() -> double {
-        std::string path = vb::Trim(nodeId);
+        // Tree paths are stored in lower case and compared as written: a path given in capitals
+        // finds its page as the database's case-blind text once did.
+        std::string path = tree::normalizeIdent(vb::Trim(nodeId));
         if (path.empty()) return -1;
         return vb::CDbl(Variant(platform::asp::readOnce("pageId " + path, [&] {
             Recordset rs;

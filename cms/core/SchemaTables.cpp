@@ -28,7 +28,7 @@ SchemaTable pages(bool design) {
     };
     static const Entry entries[] = {
         {"pageId", K::Id, DL},           {"site", K::Text, DL},          {"lang", K::Text, DL},
-        {"nodeId", K::Text, DL},         {"Parent", K::Text, DL},        {"orderId", K::Short, DL},
+        {"nodeId", K::Key, DL},          {"Parent", K::Key, DL},        {"orderId", K::Short, DL},
         {"Type", K::Code, DL},           {"Title", K::UnicodeText, DL},  {"baseTemplate", K::Short, DL},
         {"template", K::Short, DL},      {"stylesheet", K::Short, DL},   {"application", K::Short, DL},
         {"app_param_public", K::Text, DL}, {"app_param_admin", K::Text, DL}, {"app_system_folder", K::Id, DL},
@@ -375,6 +375,7 @@ std::string_view columnKindName(ColumnKind kind) {
     case K::Day: return "day";
     case K::DateTime: return "datetime";
     case K::LoginId: return "login id";
+    case K::Key: return "key";
     }
     return "";
 }

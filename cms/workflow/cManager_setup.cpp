@@ -215,7 +215,8 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         if (tree::isNumericIdent(parent)) parent = getNodeId(vb::CDbl(Variant(parent)));
         page_.title = vb::Left(vb::Trim(page_.title), 50);
         page_.type = vb::UCase(page_.type);
-        const std::string siteCode(site), langCode(lang);
+        // The codes go into the tree path, which is stored in lower case and compared as written.
+        const std::string siteCode = vb::LCase(site), langCode = vb::LCase(lang);
         if (!isSite(siteCode) || !isLang(langCode)) return "-99";
         if (!mayEdit("edit", parent.empty() ? siteCode + "." + langCode : parent)) return workflow::kNoRight;
         const std::string refused = checkPageSetup(siteCode, langCode, parent, -1, parent.empty());

@@ -1,11 +1,13 @@
 // UpgradeRun.cpp - the checks before a run, the steps and their status lines.
 #include "tools/upgrade/UpgradeRun.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/Schema.h"
 #include "cms/rights/PlainVisitorPasswords.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -177,6 +179,16 @@ std::string UpgradeRun::stepLabel(int step) {
 
 void UpgradeRun::runStep(int step) {
     if (step == kStepCount) {
+        try {
+            // Every row is in: the tree paths' columns of a database made before turn plain now,
+            // while the run holds the installation alone.
+            for (const auto& column : vorpix::Schema::turnKeysPlain(*targetConnection))
+                std::fprintf(stderr, "vorpix upgrade: %s holds capitals: the column stays case-blind\n", column.c_str());
+        } catch (const ComError& e) {
+            upgradeFailed = true;
+            upgradeError = "KEY_COLUMNS : " + e.description();
+            return;
+        }
         try {
             copyFileTree(sourceDir, targetDir);
             if (targetUse.lock.held()) vorpix::leaveNote(targetDir, "");  // whole: fit to be served again

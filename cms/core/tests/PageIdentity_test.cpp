@@ -63,7 +63,7 @@ TEST_P(PageIdentityTest, IdToPathAndBack) {
     struct PathCase {
         const char* path;
         double id;
-    } paths[] = {{"01.en.01.01", 3}, {" 01.en.01.01 ", 3}, {"   ", -1}, {"", -1}, {"01.en.77", -1}, {"01.en.50", -1}};
+    } paths[] = {{"01.en.01.01", 3}, {" 01.en.01.01 ", 3}, {"01.EN.01.01", 3}, {"   ", -1}, {"", -1}, {"01.en.77", -1}, {"01.en.50", -1}};
     for (const auto& k : paths) EXPECT_EQ(identity::getPageId(c, k.path), k.id) << k.path;
 
     auto page = identity::resolve(c, " 01.EN.01 ");

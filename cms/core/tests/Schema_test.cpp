@@ -82,6 +82,10 @@ TEST(SchemaDescription, HoldsEveryTableOnceWithItsIdentity) {
     EXPECT_EQ(pages->column("title")->kind, ColumnKind::UnicodeText);
     EXPECT_EQ(pages->column("TYPE")->kind, ColumnKind::Code);
     EXPECT_EQ(pages->column("lockedBy")->kind, ColumnKind::LoginId);
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
+        for (const char* key : {"nodeId", "Parent"}) EXPECT_EQ(Schema::table(copy)->column(key)->kind, ColumnKind::Key);
+    EXPECT_EQ(Schema::sqlType(ColumnKind::Key, Engine::PostgreSQL), "text");
+    EXPECT_EQ(Schema::sqlType(ColumnKind::Key, Engine::SQLite), "TEXT COLLATE NOCASE");
     EXPECT_EQ(pages->column("online"), nullptr);
     EXPECT_TRUE(Schema::table("VORPIX_AUDIT_TRAIL")->apart);
     EXPECT_EQ(Schema::table("VORPIX_NO_SUCH"), nullptr);
@@ -206,7 +210,7 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
 }
 
 // The database itself refuses a second row with an id already taken, and a second page at a tree
-// path (in any letter case) in either copy of the pages.
+// path in either copy of the pages (paths are written in lower case only).
 TEST_P(SchemaTest, TheDatabaseRefusesASecondRowWithAKeyTaken) {
     struct Case {
         std::string first, second;
@@ -220,7 +224,7 @@ TEST_P(SchemaTest, TheDatabaseRefusesASecondRowWithAKeyTaken) {
     }
     for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
         cases.push_back({std::string("insert into ") + copy + " (pageId, nodeId) values (10, '01.en.02')",
-                         std::string("insert into ") + copy + " (pageId, nodeId) values (11, '01.EN.02')"});
+                         std::string("insert into ") + copy + " (pageId, nodeId) values (11, '01.en.02')"});
     for (const auto& c : cases) {
         conn().Execute(c.first);
         EXPECT_THROW(conn().Execute(c.second), ComError) << c.second;
@@ -270,6 +274,55 @@ TEST_P(SchemaTest, KeysComeToADatabaseMadeBeforeUnlessItsRowsShareThem) {
     if (!lite) conn().Execute("update VORPIX_LOGINS set loginId = 4 where username = 'b'");
     Schema::bringIndexesUpToDate(conn());
     EXPECT_EQ(indexes(), now);
+}
+
+// A database made before holds the tree paths' columns case-blind; the upgrade turns each plain
+// unless one of its values holds a capital, and every page is found by its path as before.
+TEST_P(SchemaTest, KeysOfADatabaseMadeBeforeTurnPlainUnlessTheyHoldCapitals) {
+    if (engine() == Engine::SQLite) {
+        EXPECT_TRUE(Schema::turnKeysPlain(conn()).empty());  // NOCASE as before: nothing to turn
+        return;
+    }
+    auto typeOf = [&](const std::string& table, const std::string& column) {
+        Recordset rs;
+        rs.Open("select udt_name from information_schema.columns where table_schema = current_schema() and "
+                "table_name = '" + lower(table) + "' and column_name = '" + lower(column) + "'",
+                connection());
+        return rs.Eof() ? std::string() : platform::vb::TextOf(rs.Fields(std::size_t(0)).Value());
+    };
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
+        EXPECT_EQ(typeOf(copy, "nodeId"), "text") << copy;  // a database made now
+        for (const char* key : {"nodeId", "Parent"})
+            conn().Execute(std::string("alter table ") + copy + " alter column " + key + " type citext");
+    }
+    conn().Execute("insert into VORPIX_PAGES_DESIGN (pageId, nodeId, Parent, Title) values "
+                   "(3, '01.en.02', '01.en', 'News'), (4, '01.en.02.01', '01.en.02', 'Members')");
+    conn().Execute("insert into VORPIX_PAGES_LIVE (pageId, nodeId, Parent, Title) values "
+                   "(3, '01.en.02', '01.en', 'News'), (4, '01.EN.02.01', '01.EN.02', 'Members')");
+    const auto left = Schema::turnKeysPlain(conn());
+    EXPECT_EQ(left, (std::vector<std::string>{"VORPIX_PAGES_LIVE.nodeId ('01.EN.02.01')",
+                                              "VORPIX_PAGES_LIVE.Parent ('01.EN.02')"}));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* type;
+        const char* asked;  // as lowered where it comes in
+        int found;
+    };
+    for (const Case& c : {Case{"VORPIX_PAGES_DESIGN", "nodeId", "text", "01.en.02.01", 1},
+                          Case{"VORPIX_PAGES_DESIGN", "Parent", "text", "01.en.02", 1},
+                          Case{"VORPIX_PAGES_LIVE", "nodeId", "citext", "01.en.02.01", 1},
+                          Case{"VORPIX_PAGES_LIVE", "Parent", "citext", "01.en.02", 1}}) {
+        EXPECT_EQ(typeOf(c.table, c.column), c.type) << c.table << "." << c.column;
+        Recordset rs;
+        rs.Open(std::string("select count(*) from ") + c.table + " where " + c.column + " = '" + c.asked + "'",
+                connection());
+        EXPECT_EQ(platform::vb::CLng(rs.Fields(std::size_t(0)).Value()), c.found) << c.table << "." << c.column;
+    }
+    // The key on the tree path came along with the column's new type.
+    EXPECT_THROW(conn().Execute("insert into VORPIX_PAGES_DESIGN (pageId, nodeId) values (5, '01.en.02')"), ComError);
+    // Once plain, a second run finds nothing to do and reports the same columns left.
+    EXPECT_EQ(Schema::turnKeysPlain(conn()), left);
 }
 
 // The ids the rows of a road were written with, and those of a database made before the roads

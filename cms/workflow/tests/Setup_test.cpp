@@ -71,8 +71,12 @@ TEST_P(SetupTest, RootsAndSystemBranches) {
     m->setPgTemplateId(1);
     EXPECT_EQ(m->saveNewPageSetup("01", "de", "", ""), "-26");
     m->setPgStylesheetId(1);
-    EXPECT_EQ(m->saveNewPageSetup("01", "de", "", ""), "01.de");
+    // The codes go into the root's path in lower case, however they were given.
+    EXPECT_EQ(m->saveNewPageSetup("01", "DE", "", ""), "01.de");
     EXPECT_EQ(m->pgOrderId(), 1);
+    EXPECT_EQ(text("select lang || ' ' || nodeId from VORPIX_PAGES_DESIGN where Parent is null or Parent = ''"
+                   " order by pageId desc limit 1"),
+              "de 01.de");
     EXPECT_EQ(m->saveNewPageSetup("01", "de", "", ""), "-3");
     EXPECT_EQ(m->saveNewPageSetup("02", "de", "", ""), "-99");
 
