@@ -182,8 +182,9 @@ void UpgradeRun::runStep(int step) {
         try {
             // Every row is in: the tree paths' columns of a database made before turn plain now,
             // while the run holds the installation alone.
-            for (const auto& column : vorpix::Schema::turnKeysPlain(*targetConnection))
-                std::fprintf(stderr, "vorpix upgrade: %s holds capitals: the column stays case-blind\n", column.c_str());
+            if (targetConnection && targetConnection->IsOpen())
+                for (const auto& column : vorpix::Schema::turnKeysPlain(*targetConnection))
+                    std::fprintf(stderr, "vorpix upgrade: %s holds capitals: the column stays case-blind\n", column.c_str());
         } catch (const ComError& e) {
             upgradeFailed = true;
             upgradeError = "KEY_COLUMNS : " + e.description();

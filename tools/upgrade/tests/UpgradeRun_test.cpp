@@ -130,9 +130,25 @@ protected:
 }  // namespace
 
 TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
+    const bool server = GetParam() == Engine::PostgreSQL;
+    // A new installation whose database was made while the tree paths' columns were case-blind.
+    const std::string keyColumns = "select count(*) from information_schema.columns where table_schema = "
+                                   "current_schema() and column_name in ('nodeid', 'parent') and table_name like "
+                                   "'vorpix_pages_%' and udt_name = ";
+    // The old site's paths in lower case, as the system writes them (the generated rows hold capitals).
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
+        source->conn->Execute(std::string("update ") + copy + " set nodeId = lower(nodeId), Parent = lower(Parent)");
+        if (server)
+            for (const char* key : {"nodeId", "Parent"})
+                target->conn->Execute(std::string("alter table ") + copy + " alter column " + key + " type citext");
+    }
     Upgrade up(*source, *target);
     up.run();
     ASSERT_EQ(up.status(), "Update succeeded !") << up.form.run().sqlText;
+    if (server) {
+        EXPECT_EQ(scalar(target->conn, keyColumns + "'text'"), "4");
+        EXPECT_EQ(scalar(target->conn, keyColumns + "'citext'"), "0");
+    }
     EXPECT_TRUE(up.form.cmdFinish.Visible());
     EXPECT_FALSE(up.form.cmdStart.Visible());
     EXPECT_TRUE(up.prompt.shown().empty());
