@@ -345,6 +345,12 @@ bool frmScrivane::Save() {
         return false;
     }
     std::string error;
+    // An XML document is written only as XML: a text no reader takes would lose the document.
+    if (const std::string why = XmlReadBreak(*editor_, text, lastKnown_); !why.empty()) {
+        if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
+        fail("The document was not saved: its text would not read back as XML (" + why + "). " + target + " is as it was.");
+        return false;
+    }
     if (!modDocumentFile::SaveDocumentFile(target, text, error)) {
         // The read marked the document saved: it is not, and Close must still offer to save it.
         if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();

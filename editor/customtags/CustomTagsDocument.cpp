@@ -11,6 +11,7 @@
 #include "editor/foundation/TableService.h"
 #include "platform/com/NoCase.h"
 #include "platform/dom/TextRange.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -321,10 +322,6 @@ std::string CCustomTagsColl::PlaceholderOuterHtml(const Element* element) {
     }
 }
 
-std::string CCustomTagsColl::QuoteCharFor(const std::string& value) {
-    return value.find('"') != std::string::npos ? "'" : "\"";
-}
-
 std::string CCustomTagsColl::JoinDelimitedAttributes(const std::string& text, const std::string& delimiter) {
     if (text.empty()) return {};
     const std::vector<std::string> parts = platform::vb::Split(text, delimiter);
@@ -333,13 +330,9 @@ std::string CCustomTagsColl::JoinDelimitedAttributes(const std::string& text, co
     for (std::size_t k = 0; k < parts.size(); k += 2) {
         const std::string name = platform::vb::Trim(parts[k]);
         const std::string value = k + 1 < parts.size() ? platform::vb::Trim(parts[k + 1]) : "";
-        if (!value.empty() && (value.front() == '"' || value.front() == '\''))
-            out += name + "=" + value;
-        else if (value.empty())
-            out += name;
-        else
-            out += name + "=" + QuoteCharFor(value) + value + QuoteCharFor(value);
-        out += " ";
+        // XML has no bare attribute names: a name without a value gets an empty one, and every
+        // value is written well-formed, whatever markup characters it was given with.
+        out += name + "=" + platform::xml::quoteMarkupValue(value) + " ";
     }
     return out;
 }

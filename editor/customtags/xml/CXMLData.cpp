@@ -18,6 +18,7 @@
 #include "platform/dom/Element.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -265,19 +266,12 @@ std::string CXMLData::FormatDelimitedAttributes(const std::string& attributes) c
 }
 
 std::string CXMLData::DecodeListValue(const std::string& value) {
-    std::string v = WithoutOuterQuotes(value);
-    v = ReplaceAllOf(v, "&quot;", "\"");
-    v = ReplaceAllOf(v, "&lt;", "<");
-    v = ReplaceAllOf(v, "&gt;", ">");
-    return ReplaceAllOf(v, "&amp;", "&");
+    return platform::xml::decodeReferences(WithoutOuterQuotes(value));
 }
 
 std::string CXMLData::EncodeListValue(const std::string& value) {
-    std::string v = ReplaceAllOf(WithoutOuterQuotes(value), "&", "&amp;");
-    v = ReplaceAllOf(v, "<", "&lt;");
-    // Both quote kinds cannot stand in one quoted value: the double ones become references.
-    if (v.find('\'') != std::string::npos) v = ReplaceAllOf(v, "\"", "&quot;");
-    return v;
+    // Quoted and with its references, as the document takes it; the list's own delimiter too.
+    return ReplaceAllOf(platform::xml::quoteAttribute(value), "|", "&#124;");
 }
 
 std::string CXMLData::GetTagAttribute(const std::string& attribute) const {

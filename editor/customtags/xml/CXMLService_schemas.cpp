@@ -5,6 +5,7 @@
 #include "platform/com/Collection.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 #include "schemastore/SchemaStore.h"
 
 namespace scrivane {
@@ -306,10 +307,10 @@ std::string CXMLService::RequiredAttributesTemplate() {
         bool flagged = false;
         for (std::string v : *values)
             if (IsDefaultValue(v)) {
-                text += "=\"" + v + "\" ";
+                text += "=" + platform::xml::quoteAttribute(v) + " ";
                 flagged = true;
             }
-        if (!flagged) text += "=\"" + (values->empty() ? std::string() : values->front()) + "\" ";
+        if (!flagged) text += "=" + platform::xml::quoteAttribute(values->empty() ? std::string() : values->front()) + " ";
     }
     return text;
 }
