@@ -356,6 +356,7 @@ private:
     bool m_bInEvent = false;
     // The control's own handlers of the component's keys.
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
+    platform::com::EventSource<>::Token selectionToken_ = 0;
     std::int32_t m_lCommandDepth = 0;
     std::string m_strAppliedConfig;
     bool m_bPropertiesRead = false;
@@ -384,6 +385,9 @@ private:
     // The selection's position last seen by the caret-location watch.
     const void* lastNode_ = nullptr;
     long lastOffset_ = 0;
+    const void* lastEndNode_ = nullptr;
+    long lastEndOffset_ = 0;
+    std::size_t lastControls_ = 0;
 
     // page address and cookies
     std::string m_strPageHost, m_strPageLocation, m_strCookieParam, m_strSrcPathParam;

@@ -142,6 +142,7 @@ void Scrivane::ConnectComponent() {
     // key handlers are replaced.
     component.onkeydown.disconnect(keyDownToken_);
     component.onkeyup.disconnect(keyUpToken_);
+    component.DOM()->selection().set.disconnect(selectionToken_);
     component.ondblclick.clear();
     component.onblur.clear();
     component.onfocus.clear();
@@ -150,6 +151,11 @@ void Scrivane::ConnectComponent() {
     component.DocumentComplete.connect([this] { DocumentComplete(); });
     keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent& key) { OnKeyDown(key); });
     keyUpToken_ = component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
+    // Whatever moved the selection (a click, Shift+click or drag the page reports, keys, a
+    // command), the command states follow it soon: the watch looks again shortly.
+    selectionToken_ = component.DOM()->selection().set.connect([this] {
+        if (m_bInitialized && m_bStatusWatch && TimerStatus && TimerStatus->Interval() > 300) StartStatusWatch(true);
+    });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
     component.onclick.connect([this](const platform::dom::ElementPtr&) {
         if (!m_bInitialized || !DHTMLEdit1) return;

@@ -30,17 +30,29 @@ bool Scrivane::CurrentLocationChanged() {
         auto& selection = DHTMLEdit1->Component()->DOM()->selection();
         // The document model has no layout: the selection's start point (or, for a selection of
         // elements, the first element) stands for the position on screen.
+        // Both ends count: a selection drawn out from where it started (Shift+click, Shift+arrows,
+        // a drag) changes what the commands can do as much as a caret moved.
         const void* node = nullptr;
-        long offset = 0;
+        const void* endNode = nullptr;
+        long offset = 0, endOffset = 0;
+        std::size_t controls = 0;
         if (selection.type() == "Control" && !selection.controls().empty()) {
             node = selection.controls().front().get();
+            endNode = selection.controls().back().get();
+            controls = selection.controls().size();
         } else {
             node = selection.range().start.node.get();
             offset = static_cast<long>(selection.range().start.offset);
+            endNode = selection.range().end.node.get();
+            endOffset = static_cast<long>(selection.range().end.offset);
         }
-        if (node != lastNode_ || offset != lastOffset_) {
+        if (node != lastNode_ || offset != lastOffset_ || endNode != lastEndNode_ || endOffset != lastEndOffset_ ||
+            controls != lastControls_) {
             lastNode_ = node;
             lastOffset_ = offset;
+            lastEndNode_ = endNode;
+            lastEndOffset_ = endOffset;
+            lastControls_ = controls;
             changed = true;
         }
     } catch (...) {

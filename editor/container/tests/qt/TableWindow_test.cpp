@@ -117,12 +117,12 @@ TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
         bool menu = false; // chosen from the bar's table menu, else by the bar's own button
     } cases[] = {
         {"to the next cell", "Alpha", "Beta", false,
-         "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
-        {"to the last cell of three", "Alpha", "Gamma", false, "<tr>\n<td colspan=\"3\">AlphaBetaGamma</td>\n</tr>"},
-        {"backwards", "Beta", "Alpha", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
+         "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>"},
+        {"to the last cell of three", "Alpha", "Gamma", false, "<tr>\n<td colspan=\"3\">Alpha Beta Gamma</td>\n</tr>"},
+        {"backwards", "Beta", "Alpha", false, "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>"},
         {"at once after the click", "Beta", "Gamma", true,
-         "<tr>\n<td>Alpha</td>\n<td colspan=\"2\">BetaGamma</td>\n</tr>"},
-        {"from the table menu", "Alpha", "Beta", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>",
+         "<tr>\n<td>Alpha</td>\n<td colspan=\"2\">Beta Gamma</td>\n</tr>"},
+        {"from the table menu", "Alpha", "Beta", false, "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>",
          true},
     };
     for (const auto& c : cases) {
