@@ -357,6 +357,10 @@ private:
     // The control's own handlers of the component's keys.
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
     platform::com::EventSource<>::Token selectionToken_ = 0;
+    // Held while a refresh of the command states after a change of selection waits for the
+    // loop's next turn (one at a time); the posted refresh holds it weakly, so that a control
+    // gone meanwhile is not touched.
+    std::shared_ptr<bool> statusRefreshPosted_;
     std::int32_t m_lCommandDepth = 0;
     std::string m_strAppliedConfig;
     bool m_bPropertiesRead = false;

@@ -154,7 +154,16 @@ void Scrivane::ConnectComponent() {
     // Whatever moved the selection (a click, Shift+click or drag the page reports, keys, a
     // command), the command states follow it soon: the watch looks again shortly.
     selectionToken_ = component.DOM()->selection().set.connect([this] {
-        if (m_bInitialized && m_bStatusWatch && TimerStatus && TimerStatus->Interval() > 300) StartStatusWatch(true);
+        if (!m_bInitialized || !m_fw || !m_fw->Loop() || statusRefreshPosted_) return;
+        statusRefreshPosted_ = std::make_shared<bool>(true);
+        std::weak_ptr<bool> alive = statusRefreshPosted_;
+        m_fw->Loop()->Post([this, alive] {
+            if (alive.expired()) return;
+            statusRefreshPosted_.reset();
+            // Whoever moved it (the page, keys, a command run from a bar while the page had no
+            // focus): the states are the selection's.
+            Try([&] { RefreshStatus(); });
+        });
     });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
     component.onclick.connect([this](const platform::dom::ElementPtr&) {
