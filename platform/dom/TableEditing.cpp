@@ -69,10 +69,33 @@ ElementPtr newCellLike(Document& d, const Element* like) { return d.createElemen
 
 ElementPtr pointer(Element* e) { return std::static_pointer_cast<Element>(e->shared_from_this()); }
 
+// Removes each element still in the document: held first, as one may hold another (a cell the
+// table's own rows were put in by markup).
+void removeAll(const std::vector<Element*>& elements) {
+    std::vector<ElementPtr> held;
+    for (Element* e : elements) held.push_back(pointer(e));
+    for (const ElementPtr& e : held)
+        if (e->parentNode()) e->remove();
+}
+
 bool hasContent(const Element& cell) {
     for (Node* n = cell.firstChild(); n; n = n->nextSibling())
         if (n->isElement() ? !static_cast<Element*>(n)->is("br") : !n->textContent().empty()) return true;
     return false;
+}
+
+// The cells' content moved into `into`, each cell's words apart from those before them, and the
+// cells gone.
+void absorb(Document& d, Element& into, const std::vector<Element*>& cells) {
+    for (Element* c : cells) {
+        if (c == &into) continue;
+        if (hasContent(*c) && hasContent(into)) into.appendChild(d.createTextNode(" "));
+        while (Node* n = c->firstChild()) into.appendChild(n->shared_from_this());
+    }
+    std::vector<Element*> others;
+    for (Element* c : cells)
+        if (c != &into) others.push_back(c);
+    removeAll(others);
 }
 
 // The rows and columns the cells cover together.
@@ -263,10 +286,9 @@ bool deleteRows(Document&, Range& r) {
         }
     }
     for (auto& [c, before] : moves) grid.rowElement(bottom + 1)->insertBefore(c, before);
-    std::vector<NodePtr> rows;
-    for (std::size_t y = top; y <= bottom; ++y) rows.push_back(grid.rowElement(y)->shared_from_this());
-    for (const NodePtr& row : rows)
-        if (row->parentNode()) static_cast<Element*>(row.get())->remove();
+    std::vector<Element*> rows;
+    for (std::size_t y = top; y <= bottom; ++y) rows.push_back(grid.rowElement(y));
+    removeAll(rows);
     if (rowsOf(table).empty()) table->remove();
     return true;
 }
@@ -279,16 +301,14 @@ bool deleteColumns(Document&, Range& r) {
     const Place b = bounds(grid, cells);
     const std::size_t left = b.column, right = b.lastColumn();
     // A cell within the columns goes; one across their edge loses the columns it spanned.
-    std::vector<NodePtr> gone;
+    std::vector<Element*> gone;
     for (Element* c : grid.cells()) {
         const Place p = *grid.placeOf(c);
         if (p.lastColumn() < left || p.column > right) continue;
-        if (p.column >= left && p.lastColumn() <= right) gone.push_back(c->shared_from_this());
+        if (p.column >= left && p.lastColumn() <= right) gone.push_back(c);
         else setSpan(*c, "colspan", p.columns - (std::min(p.lastColumn(), right) - std::max(p.column, left) + 1));
     }
-    // A cell removed may hold rows of this table that markup put there; those go with it.
-    for (const NodePtr& c : gone)
-        if (c->parentNode()) static_cast<Element*>(c.get())->remove();
+    removeAll(gone);
     if (Grid(*table).cells().empty()) table->remove();
     return true;
 }
@@ -296,10 +316,7 @@ bool deleteColumns(Document&, Range& r) {
 bool deleteCells(Document&, Range& r) {
     auto cells = selectedCells(r);
     if (cells.empty()) return false;
-    std::vector<NodePtr> gone;
-    for (Element* c : cells) gone.push_back(c->shared_from_this());
-    for (const NodePtr& c : gone)
-        if (c->parentNode()) static_cast<Element*>(c.get())->remove();
+    removeAll(cells);
     return true;
 }
 
@@ -329,12 +346,7 @@ bool mergeCells(Document& d, Range& r) {
     if (cells.empty()) return false;
     const Place b = bounds(*grid, cells);
     Element* first = cells.front();
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-        // Each cell's words stay apart from the words before them.
-        if (hasContent(*cells[i]) && hasContent(*first)) first->appendChild(d.createTextNode(" "));
-        while (Node* n = cells[i]->firstChild()) first->appendChild(n->shared_from_this());
-        cells[i]->remove();
-    }
+    absorb(d, *first, cells);
     setSpan(*first, "colspan", b.columns);
     setSpan(*first, "rowspan", b.rows);
     r.selectNodeContents(*first);
@@ -395,12 +407,12 @@ bool spanCell(Document& d, Element& cell, long rows, long columns) {
     while (wantRows > 1 && cuts(wantRows, wantColumns)) --wantRows;
     const std::size_t newRows = wantRows, newColumns = wantColumns;
     // The cells it now covers give it their content and go.
-    std::vector<NodePtr> gone;
+    std::vector<Element*> gone;
     for (Element* c : grid.cells()) {
         if (c == &cell) continue;
         const Place p = *grid.placeOf(c);
         if (p.row >= was->row && p.lastRow() < was->row + newRows && p.column >= was->column && p.lastColumn() < was->column + newColumns)
-            gone.push_back(c->shared_from_this());
+            gone.push_back(c);
     }
     // The slots it no longer covers get empty cells of their own, one each, row by row.
     std::vector<std::pair<std::size_t, std::size_t>> freed;
@@ -414,12 +426,7 @@ bool spanCell(Document& d, Element& cell, long rows, long columns) {
         Element* before = places[i].second;
         grid.rowElement(y)->insertBefore(newCellLike(d, &cell), before);
     }
-    for (const NodePtr& c : gone) {
-        auto* e = static_cast<Element*>(c.get());
-        if (hasContent(*e) && hasContent(cell)) cell.appendChild(d.createTextNode(" "));
-        while (Node* n = e->firstChild()) cell.appendChild(n->shared_from_this());
-        if (e->parentNode()) e->remove();
-    }
+    absorb(d, cell, gone);
     setSpan(cell, "rowspan", newRows);
     setSpan(cell, "colspan", newColumns);
     return true;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/vb/Utf8.h"
+
 namespace platform::xml {
 namespace {
 
@@ -28,24 +30,6 @@ std::size_t referenceAt(std::string_view s, std::size_t at) {
         if (i == first || (s[first] >= '0' && s[first] <= '9') || s[first] == '-' || s[first] == '.') return 0;
     }
     return i < s.size() && s[i] == ';' ? i + 1 - at : 0;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 char quoteFor(std::string_view value) {
@@ -143,7 +127,7 @@ std::string decodeReferences(std::string_view markup) {
             }
             // A reference to no character (0, a surrogate, past the last) is left as written.
             if (!fits || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) out.append(markup.substr(i, n));
-            else appendUtf8(out, c);
+            else platform::vb::utf8::append(out, static_cast<char32_t>(c));
         } else if (ref == "amp") out += '&';
         else if (ref == "lt") out += '<';
         else if (ref == "gt") out += '>';
