@@ -195,7 +195,9 @@ std::int32_t CCustomTagFeature::ElementIndex(const std::string& commandName) {
 }
 
 bool CCustomTagFeature::ContinueElementAtCaret() {
-    if (!fw_ || !fw_->HasEditor()) return false;
+    // Only a schema says whether another element of the kind may follow: without one Enter adds
+    // nothing.
+    if (!fw_ || !fw_->HasEditor() || !SchemaLoaded()) return false;
     auto doc = fw_->Editor()->HtmlDocument();
     CCustomTagsColl* tags = Tags();
     if (!doc || !tags) return false;
