@@ -29,6 +29,7 @@
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 #include "toolbar/CommandItem.h"
 
 namespace scrivane {
@@ -230,7 +231,7 @@ bool CCustomTagFeature::ContinueElementAtCaret() {
             const std::vector<std::string> parts = vb::Split(list, "|");
             for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
                 if (!vb::LCase(vb::Trim(parts[i])).empty() && vb::LCase(vb::Trim(parts[i])) != "id")
-                    rest += " " + vb::Trim(parts[i]) + "=" + vb::Trim(parts[i + 1]);
+                    rest += " " + vb::Trim(parts[i]) + "=" + platform::xml::quoteMarkupValue(vb::Trim(parts[i + 1]));
             attributes = rest;
         }
     }
