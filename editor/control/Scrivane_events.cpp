@@ -152,7 +152,7 @@ void Scrivane::ConnectComponent() {
     keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent& key) { OnKeyDown(key); });
     keyUpToken_ = component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
     // Whatever moved the selection (a click, Shift+click or drag the page reports, keys, a
-    // command), the command states follow it soon: the watch looks again shortly.
+    // command), the command states follow it at the loop's next turn, once for a run of moves.
     selectionToken_ = component.DOM()->selection().set.connect([this] {
         if (!m_bInitialized || !m_fw || !m_fw->Loop() || statusRefreshPosted_) return;
         statusRefreshPosted_ = std::make_shared<bool>(true);
@@ -160,8 +160,6 @@ void Scrivane::ConnectComponent() {
         m_fw->Loop()->Post([this, alive] {
             if (alive.expired()) return;
             statusRefreshPosted_.reset();
-            // Whoever moved it (the page, keys, a command run from a bar while the page had no
-            // focus): the states are the selection's.
             Try([&] { RefreshStatus(); });
         });
     });

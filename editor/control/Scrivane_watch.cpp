@@ -28,10 +28,10 @@ bool Scrivane::CurrentLocationChanged() {
     try {
         if (!DHTMLEdit1) return false;
         auto& selection = DHTMLEdit1->Component()->DOM()->selection();
-        // The document model has no layout: the selection's start point (or, for a selection of
-        // elements, the first element) stands for the position on screen.
-        // Both ends count: a selection drawn out from where it started (Shift+click, Shift+arrows,
-        // a drag) changes what the commands can do as much as a caret moved.
+        // The document model has no layout: the selection's ends (or, for a selection of
+        // elements, the first and last element) stand for the position on screen. Both count: a
+        // selection drawn out from where it started (Shift+click, Shift+arrows, a drag) changes
+        // what the commands can do as much as a caret moved.
         const void* node = nullptr;
         const void* endNode = nullptr;
         long offset = 0, endOffset = 0;
