@@ -394,8 +394,11 @@ const char* kScript = R"((function () {
   // A press while the queue holds input waits in it, so that the caret goes there after that
   // input; its click is then the queue's.
   var heldClick = false;
+  // The Menu key was the last key down: the context menu that follows is the keyboard's.
+  var menuKey = false;
   window.addEventListener('mousedown', function (e) {
     stopTyping();
+    menuKey = false;
     if (fieldOf(e.target)) return;
     // The context menu places the selection itself (menuAt).
     if (e.button === 2) {
@@ -416,6 +419,16 @@ const char* kScript = R"((function () {
   }, true);
   document.addEventListener('contextmenu', function (e) {
     e.preventDefault();
+    // The Menu key's menu is the selection's, shown at the caret: the selection stays.
+    if (menuKey) {
+      menuKey = false;
+      post(true, function () {
+        var b = caretBox();
+        report();
+        say('menu ' + Math.round(b ? b.left : 0) + ' ' + Math.round(b ? b.bottom : 0) + ' key');
+      });
+      return;
+    }
     var x = e.clientX + scrollX, y = e.clientY + scrollY;
     post(true, function () { menuAt(x - scrollX, y - scrollY); });
   });
@@ -480,6 +493,7 @@ const char* kScript = R"((function () {
     // the component's listeners run the editor's commands for their keys.
     if (ctrl || (code >= 112 && code <= 123)) e.preventDefault();
     // The menu key raises a context menu of its own.
+    menuKey = code === 93;
     if (code !== 93) post(false, function () { say(key); });
   }, true);
   window.addEventListener('keyup', function (e) {

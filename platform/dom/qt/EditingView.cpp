@@ -2,6 +2,7 @@
 #include "platform/dom/qt/EditingView.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/ViewClipboard.h"
 #include "platform/ui/qt/KeysHome.h"
+#include "platform/ui/qt/PopupPlace.h"
 
 namespace platform::dom::qt {
 
@@ -409,7 +411,14 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         if (ElementPtr element = clickedElement(rest)) component_.DOM()->selection().selectControls({element});
     } else if (word == "menu") {
         std::size_t space = rest.find(' ');
-        component_.contextMenu(std::atoi(rest.c_str()), space == std::string::npos ? 0 : std::atoi(rest.c_str() + space + 1));
+        const int x = std::atoi(rest.c_str()), y = space == std::string::npos ? 0 : std::atoi(rest.c_str() + space + 1);
+        // The Menu key's menu shows at the caret the page names, not at the pointer.
+        std::optional<platform::ui::qt::PopupPlace> atCaret;
+        if (rest.size() >= 4 && rest.compare(rest.size() - 4, 4, " key") == 0) {
+            const double zoom = page_ ? page_->zoomFactor() : 1.0;
+            atCaret.emplace(view_->mapToGlobal(QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom))));
+        }
+        component_.contextMenu(x, y);
     }
 }
 
