@@ -52,6 +52,14 @@ Node* endNode(Range& r) {
     return n;
 }
 
+// Whether the point stands before everything `cell` holds.
+bool atStartOf(Element& cell, const BoundaryPoint& p) {
+    if (p.offset != 0) return false;
+    for (Node* n = p.node.get(); n != &cell; n = n->parentNode())
+        if (!n || n->previousSibling()) return false;
+    return true;
+}
+
 void setSpan(Element& cell, const char* name, std::size_t n) {
     if (n <= 1) cell.removeAttribute(name);
     else cell.setAttribute(name, std::to_string(n));
@@ -123,6 +131,13 @@ std::vector<Element*> selectedCells(Range& r) {
     // cell of this table that holds it).
     Element* last = up(endNode(r), {"td", "th"});
     while (last && tableOf(last) != table) last = up(last->parentNode(), {"td", "th"});
+    // A selection that ends where a cell begins (a whole cell or row selected) takes nothing of
+    // that cell: it ends in the cell before.
+    if (last && last != first && atStartOf(*last, r.end)) {
+        const std::vector<Element*>& cells = grid.cells();
+        auto at = std::find(cells.begin(), cells.end(), last);
+        last = at != cells.end() && at != cells.begin() ? *(at - 1) : first;
+    }
     if (last && grid.placeOf(last)) return grid.rectangle(*first, *last);
     std::vector<Element*> out;
     for (Element* c : grid.cells())

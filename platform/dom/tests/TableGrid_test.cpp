@@ -386,3 +386,32 @@ TEST(TableGrid, SpansSetOnACellReshapeItsNeighbours) {
         expectGrid(run, c.grid, std::string(c.cell) + " spanning " + std::to_string(c.rows) + " by " + std::to_string(c.columns));
     }
 }
+
+// A selection that ends where a cell begins (a whole row selected up to the next one) takes
+// nothing of that cell: the commands act on the rows and cells it holds text of.
+TEST(TableGrid, ASelectionEndingWhereACellBeginsTakesNothingOfIt) {
+    const char* kTwo = "<TABLE><TR><TD>a1</TD><TD>b1</TD></TR><TR><TD>a2</TD><TD>b2</TD></TR></TABLE>";
+    const struct {
+        std::int32_t id;
+        const char* end;  // the cell at whose start the selection from a1's start ends
+        const char* grid;
+    } cases[] = {
+        {decmd::DeleteRows, "a2", "a2|b2"},
+        {decmd::DeleteRows, "b2", "(no table)"},  // a2 is held: both rows go
+        {decmd::MergeCells, "b1", "(disabled)"},
+        {decmd::MergeCells, "a2", "a1 b1|a1 b1 / a2|b2"},
+    };
+    for (const auto& c : cases) {
+        Page run(kTwo);
+        auto from = textOf(*run.d, "a1");
+        Element* cell = static_cast<Element*>(textOf(*run.d, c.end)->parentNode());
+        run.d->selection().setRange({from, 0}, {cell->self(), 0});
+        const std::string where = std::string("to the start of ") + c.end + ", command " + std::to_string(c.id);
+        if (std::string(c.grid) == "(disabled)") {
+            EXPECT_EQ(run.component.QueryStatus(c.id), decmdf::Disabled) << where;
+            continue;
+        }
+        run.component.ExecCommand(c.id, 2);
+        EXPECT_EQ(writtenDocument(*run.d), c.grid) << where;
+    }
+}
