@@ -280,13 +280,30 @@ bool insertCell(Document& d, Range& r) {
     return true;
 }
 
-bool deleteRows(Document&, Range& r) {
+namespace {
+// The selection's cells in their table's grid: the table, its grid, the rows and columns they
+// cover; none outside a table.
+struct Covered {
+    Element* table;
+    Grid grid;
+    Place bounds;
+};
+std::optional<Covered> covered(Range& r) {
     auto cells = selectedCells(r);
-    if (cells.empty()) return false;
+    if (cells.empty()) return std::nullopt;
     Element* table = tableOf(cells.front());
-    const Grid grid(*table);
+    Grid grid(*table);
     const Place b = bounds(grid, cells);
-    const std::size_t top = b.row, bottom = b.lastRow();
+    return Covered{table, std::move(grid), b};
+}
+}  // namespace
+
+bool deleteRows(Document&, Range& r) {
+    auto on = covered(r);
+    if (!on) return false;
+    Element* table = on->table;
+    const Grid& grid = on->grid;
+    const std::size_t top = on->bounds.row, bottom = on->bounds.lastRow();
     // Cells from above lose the rows they spanned; cells that start in the rows and span past
     // them go on in the first row after, with what is left of their span.
     std::vector<std::pair<ElementPtr, Element*>> moves;
@@ -309,12 +326,11 @@ bool deleteRows(Document&, Range& r) {
 }
 
 bool deleteColumns(Document&, Range& r) {
-    auto cells = selectedCells(r);
-    if (cells.empty()) return false;
-    Element* table = tableOf(cells.front());
-    const Grid grid(*table);
-    const Place b = bounds(grid, cells);
-    const std::size_t left = b.column, right = b.lastColumn();
+    auto on = covered(r);
+    if (!on) return false;
+    Element* table = on->table;
+    const Grid& grid = on->grid;
+    const std::size_t left = on->bounds.column, right = on->bounds.lastColumn();
     // A cell within the columns goes; one across their edge loses the columns it spanned.
     std::vector<Element*> gone;
     for (Element* c : grid.cells()) {
