@@ -160,7 +160,14 @@ void Scrivane::ConnectComponent() {
         m_fw->Loop()->Post([this, alive] {
             if (alive.expired()) return;
             statusRefreshPosted_.reset();
-            Try([&] { RefreshStatus(); });
+            // Only where it moved: a refresh that changes a tool's state rebuilds the bars,
+            // which must not happen under a click on them that moved nothing.
+            Try([&] {
+                const SelectionSpot spot = SpotOfSelection();
+                if (spot == refreshedSpot_) return;
+                refreshedSpot_ = spot;
+                RefreshStatus();
+            });
         });
     });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });

@@ -23,41 +23,34 @@ void Scrivane::RefreshStatusOnMove(bool force) {
     if (force || moved) RefreshStatus();
 }
 
-bool Scrivane::CurrentLocationChanged() {
-    bool changed = false;
+Scrivane::SelectionSpot Scrivane::SpotOfSelection() {
+    SelectionSpot spot;
     try {
-        if (!DHTMLEdit1) return false;
+        if (!DHTMLEdit1) return spot;
         auto& selection = DHTMLEdit1->Component()->DOM()->selection();
-        // The document model has no layout: the selection's ends (or, for a selection of
-        // elements, the first and last element) stand for the position on screen. Both count: a
-        // selection drawn out from where it started (Shift+click, Shift+arrows, a drag) changes
-        // what the commands can do as much as a caret moved.
-        const void* node = nullptr;
-        const void* endNode = nullptr;
-        long offset = 0, endOffset = 0;
-        std::size_t controls = 0;
+        // Both ends count: a selection drawn out from where it started (Shift+click, Shift+arrows,
+        // a drag) changes what the commands can do as much as a caret moved.
         if (selection.type() == "Control" && !selection.controls().empty()) {
-            node = selection.controls().front().get();
-            endNode = selection.controls().back().get();
-            controls = selection.controls().size();
+            spot.node = selection.controls().front().get();
+            spot.endNode = selection.controls().back().get();
+            spot.controls = selection.controls().size();
         } else {
-            node = selection.range().start.node.get();
-            offset = static_cast<long>(selection.range().start.offset);
-            endNode = selection.range().end.node.get();
-            endOffset = static_cast<long>(selection.range().end.offset);
-        }
-        if (node != lastNode_ || offset != lastOffset_ || endNode != lastEndNode_ || endOffset != lastEndOffset_ ||
-            controls != lastControls_) {
-            lastNode_ = node;
-            lastOffset_ = offset;
-            lastEndNode_ = endNode;
-            lastEndOffset_ = endOffset;
-            lastControls_ = controls;
-            changed = true;
+            spot.node = selection.range().start.node.get();
+            spot.offset = static_cast<long>(selection.range().start.offset);
+            spot.endNode = selection.range().end.node.get();
+            spot.endOffset = static_cast<long>(selection.range().end.offset);
         }
     } catch (...) {
     }
-    return changed;
+    return spot;
+}
+
+bool Scrivane::CurrentLocationChanged() {
+    if (!DHTMLEdit1) return false;
+    const SelectionSpot spot = SpotOfSelection();
+    if (spot == lastSpot_) return false;
+    lastSpot_ = spot;
+    return true;
 }
 
 std::int32_t Scrivane::CountVisibleToolbars() {
