@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/fso/Confinement.h"
 
 namespace platform::xml::location {
 
@@ -125,18 +126,11 @@ std::string folderOf(std::string_view loc) {
 bool isInside(std::string_view loc, std::string_view root) {
     if (root.empty()) return false;
     std::string l = normalize(loc), r = normalize(root);
-    if (isNetwork(l) != isNetwork(r)) return false;
-    if (!isNetwork(l)) {
-        // Follow links, so that a link inside the folder cannot lead out of it.
-        std::error_code ec;
-        auto cl = fs::weakly_canonical(fs::path(l), ec);
-        if (!ec) l = cl.generic_string();
-        auto cr = fs::weakly_canonical(fs::path(r), ec);
-        if (!ec) r = cr.generic_string();
-    }
-    if (r.empty()) return false;
-    if (r.back() != '/') r += '/';
-    return l.size() > r.size() && l.compare(0, r.size(), r) == 0;
+    if (isNetwork(l) || isNetwork(r)) return false;
+    // Links followed, so that a link inside the folder cannot lead out of it; the folder itself
+    // is no file inside it.
+    auto place = platform::fso::placeWithin(fs::path(r), fs::path(l));
+    return place && !place->empty();
 }
 
 }  // namespace platform::xml::location
