@@ -28,6 +28,13 @@ std::optional<fs::path> pathOfDescriptor(int fd) {
 
 }  // namespace internal
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
+    return true;
+}
+
 bool isWithin(const fs::path& p, const fs::path& root) {
     // Part by part over the paths' own parts (an empty part, from a trailing slash, counts for none).
     auto skipEmpty = [](auto& it, auto end) {

@@ -13,6 +13,10 @@
 
 namespace platform::fso {
 
+// A name that can stand for one path segment and so stays in the folder it is put in: not empty,
+// not "." or "..", no "/", "\\", NUL or other control character.
+bool isPlainName(std::string_view name);
+
 // True when `path` is `root` or lies below it, part by part; both already real and normal.
 bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root);
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/com/ComError.h"
+#include "platform/fso/Confinement.h"
 #include "platform/search/CatalogTerms.h"
 #include "platform/search/FileText.h"
 #include "platform/search/Language.h"
@@ -159,13 +160,10 @@ bool isFile(const fs::path& p) {
 // folder cataloged is never followed, so the catalog shows no text the host would not serve.
 std::optional<fs::path> realPlaceWithin(const fs::path& root, const fs::path& file) {
     std::error_code ec;
-    const fs::path realRoot = fs::canonical(root, ec);
-    if (ec) return std::nullopt;
-    const fs::path realFile = fs::canonical(file, ec);
-    if (ec || !fs::is_regular_file(realFile, ec)) return std::nullopt;
-    const fs::path relative = realFile.lexically_relative(realRoot);
-    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-    return root / relative;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto relative = platform::fso::placeWithin(root, file);
+    if (!relative || relative->empty()) return std::nullopt;
+    return root / *relative;
 }
 
 }  // namespace
