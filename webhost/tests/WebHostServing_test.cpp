@@ -269,6 +269,10 @@ TEST(StopAndStart, StartUpMessagesNameTheFileKeyOrFolderAtFault) {
          [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"yes\""); },
          {"global.asa sets a value that cannot be read: vorpix_frames is \"yes\", which is no yes/no value: it may be "
           "\"true\" or \"false\""}},
+        // A line no reader can read would be dropped without a word: the start names it.
+        {"a frames switch without its closing quote",
+         [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"true"); },
+         {"global.asa cannot be read: line ", ", Application(\"vorpix_frames\") = \"true, holds a text without its closing quote"}},
         {"a frames switch in doubled quotes",
          [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"\"\"false\"\"\""); },
          {"vorpix_frames is \"\"false\"\", which is no yes/no value"}},
