@@ -76,6 +76,18 @@ public:
             ++hits;
             res.set_content("<p>static " + std::to_string(req.params.size()) + "</p>", "text/html");
         });
+        // Sources that compress their answer although nobody asked them to.
+        http.Get("/gzip.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\xb0\x2b\xcd\x2b\x48\x4c\xce\x4e\x4d\x51"
+                                        "\x48\xaf\xca\x2c\xb0\xd1\x2f\xb0\x03\x00\xb9\x3f\xa2\x18\x14\x00\x00\x00",
+                                        40),
+                            "text/html");
+        });
+        http.Get("/compress.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "compress");
+            res.set_content("\x1f\x9d\x90<p>", "text/html");
+        });
         http.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("<p>caf\xE9</p>"), "text/html; charset=ISO-8859-1");
         });
@@ -288,6 +300,15 @@ TEST_P(Feeds, StyleSheetsReadOnlyTheFeedsOwnSources) {
     if (!name.empty()) {
         EXPECT_FALSE(has(entity, name)) << entity;
     }
+}
+
+TEST_P(Feeds, AnHtmlFeedCompressedUnaskedIsDecodedOrRefusedWithTheFeedsErrorText) {
+    htmlFeed(1, "", feed_->url("/gzip.html"));
+    htmlFeed(2, "", feed_->url("/compress.html"));
+    EXPECT_EQ(body(1), "<p>unpacked gzip</p>");
+    const std::string refused = body(2);
+    EXPECT_TRUE(has(refused, "HTTP error - ")) << refused;
+    EXPECT_FALSE(has(refused, "\x1f\x9d")) << refused;
 }
 
 TEST_P(Feeds, AFeedWhoseEntitiesExpandWithoutMeasureIsRefused) {
