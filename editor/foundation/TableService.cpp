@@ -4,6 +4,7 @@
 
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Selection.h"
 
@@ -125,6 +126,7 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
             }
         }
     } catch (...) {
+        platform::com::passOver("the cells found so far are the selection");
     }
     return cells;
 }
