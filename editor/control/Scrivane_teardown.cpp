@@ -4,6 +4,7 @@
 
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -87,6 +88,7 @@ void Scrivane::ActivateView(std::int16_t mode) {
         // The container's set-focus of the control brings the focus to the marked view.
         if (move) FocusActiveView();
     } catch (...) {
+        platform::com::passOver("the focus stays where it is");
     }
 }
 

@@ -2,6 +2,7 @@
 // has moved, the editor context menu opened from either view, and the redisplay of every toolbar.
 #include "editor/control/Scrivane.h"
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Selection.h"
 #include "toolbar/ToolbarItem.h"
 
@@ -44,6 +45,7 @@ bool Scrivane::CurrentLocationChanged() {
             changed = true;
         }
     } catch (...) {
+        platform::com::passOver("the selection is taken as unchanged");
     }
     return changed;
 }
@@ -63,6 +65,7 @@ std::int32_t Scrivane::CountVisibleToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars counted so far are the count");
     }
     return count;
 }
@@ -83,6 +86,7 @@ void Scrivane::ShowSourceContextMenu() {
     try {
         m_Features->ShowContextMenu(RedisplayToolbarsCommand(count), RedisplayToolbarsCaption(count));
     } catch (...) {
+        platform::com::passOver("the context menu is not shown");
     }
 }
 
@@ -117,6 +121,7 @@ void Scrivane::RedisplayToolbars() {
     try {
         menus.HideAllMenus();
     } catch (...) {
+        platform::com::passOver("the menus stay as they are");
     }
     try {
         auto item = EditBar1->Toolbars(Variant(std::int32_t{-1}));
@@ -134,6 +139,7 @@ void Scrivane::RedisplayToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars shown so far stay");
     }
     menus.ShowAllMenus();
 }
