@@ -18,6 +18,7 @@
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -245,6 +246,7 @@ NoLockWait::~NoLockWait() {
         try {
             connection_->Close();
         } catch (...) {
+            platform::com::passOver("the connection is dropped from the pool unclosed");
         }
     }
 }
