@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "platform/com/ComError.h"
 #include "platform/fso/Confinement.h"
@@ -140,7 +141,8 @@ void indexOne(Xapian::WritableDatabase& db, const fs::path& file, const CatalogO
         if (terms::numericSlot(slot)) {
             try {
                 number = std::stod(value);
-            } catch (...) {
+            } catch (const std::logic_error&) {
+                number = 0;  // no number (invalid, or out of range): the slot holds 0
             }
         }
         doc.add_value(static_cast<Xapian::valueno>(slot), terms::numericSlot(slot) ? Xapian::sortable_serialise(number)
