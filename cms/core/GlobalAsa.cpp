@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix {
@@ -307,6 +308,7 @@ std::string dataSourceIn(const std::filesystem::path& installation, const std::s
         if (target.engine == platform::ado::Engine::SQLite && std::filesystem::path(target.target).is_relative())
             return "sqlite:" + (installation / target.target).lexically_normal().string();
     } catch (const platform::com::ComError&) {
+        platform::com::passOver("the data source is taken as written");
     }
     return dataSource;
 }
