@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "webhost/ConnectionShare.h"
 #include "webhost/ErrorPages.h"
 
@@ -368,6 +369,7 @@ private:
             try {
                 s_.refusal(500, response_);
             } catch (...) {
+                platform::com::passOver("the client gets the bare 500 answer");
             }
         }
         if (response_.status < 100) response_.status = 200;
@@ -512,6 +514,7 @@ private:
         try {
             s_.logger(Exchanged{request_, response_, bodySent_, Clock::now() - started_});
         } catch (...) {
+            platform::com::passOver("the exchange goes unlogged");
         }
         response_.file.reset();
         piece_ = {};
