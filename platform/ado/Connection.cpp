@@ -77,7 +77,7 @@ Connection::~Connection() {
     try {
         Close();
     } catch (...) {
-        // A failing rollback at destruction leaves the engine to discard the transaction.
+        platform::com::passOver("a failing rollback at destruction leaves the engine to discard the transaction");
     }
 }
 
@@ -216,7 +216,7 @@ ReadSnapshot::~ReadSnapshot() {
     try {
         end();
     } catch (...) {
-        // Only reads ran: a failing end leaves nothing to undo; the connection closes unkept.
+        platform::com::passOver("only reads ran: a failing end leaves nothing to undo; the connection closes unkept");
     }
 }
 
