@@ -712,7 +712,8 @@ void HttpServer::serve() {
                 io.run();
                 return;
             } catch (...) {
-                // A handler's failure is answered where it happens; anything else must not end serving.
+                platform::com::passOver(
+                    "a handler's failure is answered where it happens; anything else must not end serving");
             }
         }
     };
