@@ -128,7 +128,7 @@ void cManager::generateInterfaceTemplates(const std::string& source, const std::
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
-        // the first failure ends the walk; files written so far stay
+        platform::com::passOver("the first failure ends the walk; files written so far stay");
     }
 }
 
