@@ -1,20 +1,10 @@
 // UrlPath.cpp - decoding and folding of address paths, and the one test of lying below a folder.
 #include "platform/net/UrlPath.h"
 
+#include "platform/com/AsciiHex.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::net {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string_view pathOf(std::string_view target) { return target.substr(0, target.find_first_of("?#")); }
 
@@ -33,22 +23,29 @@ std::vector<std::string> splitSegments(std::string_view decodedPath) {
     return segments;
 }
 
-std::optional<std::vector<std::string>> servedSegments(std::string_view path) {
-    std::string decoded;
-    decoded.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            decoded.push_back(path[i]);
-            continue;
+std::optional<std::string> percentDecoded(std::string_view text, bool plusIsBlank) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const int hi = platform::com::hexDigitValue(text[i + 1]), lo = platform::com::hexDigitValue(text[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else {
+            out.push_back(c == '+' && plusIsBlank ? ' ' : c);
         }
-        if (i + 2 >= path.size()) return std::nullopt;
-        const int hi = hexValue(path[i + 1]), lo = hexValue(path[i + 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        decoded.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
     }
-    if (decoded.find('\0') != std::string::npos || !platform::vb::utf8::isValid(decoded)) return std::nullopt;
-    return splitSegments(decoded);
+    if (out.find('\0') != std::string::npos || !platform::vb::utf8::isValid(out)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::string>> servedSegments(std::string_view path) {
+    auto decoded = percentDecoded(path, false);
+    if (!decoded) return std::nullopt;
+    return splitSegments(*decoded);
 }
 
 std::optional<std::vector<std::string>> foldedSegments(const std::vector<std::string>& segments, bool cutParameters) {

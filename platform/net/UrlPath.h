@@ -21,9 +21,13 @@ std::string_view pathOf(std::string_view target);
 // ".." kept for the caller to refuse or fold.
 std::vector<std::string> splitSegments(std::string_view decodedPath);
 
-// The segments of a path as written in an address: percent-escapes decoded once, then split as
-// splitSegments does; nothing when an escape is broken or the decoded bytes are not well-formed
-// UTF-8 or hold a NUL.
+// `text` with its percent-escapes decoded once ("+" as a blank when `plusIsBlank`); nothing when an
+// escape is broken or the decoded bytes are not well-formed UTF-8 (an overlong form included) or
+// hold a NUL.
+std::optional<std::string> percentDecoded(std::string_view text, bool plusIsBlank);
+
+// The segments of a path as written in an address: decoded as percentDecoded does, then split as
+// splitSegments does; nothing when it does not decode.
 std::optional<std::vector<std::string>> servedSegments(std::string_view path);
 
 // Segments with each ".." taken back one level; nothing when one climbs above the top. With

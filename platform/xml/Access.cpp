@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/com/AsciiHex.h"
 #include "platform/com/NoCase.h"
 #include "platform/fso/Confinement.h"
 
@@ -18,19 +19,13 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && asciiLowerCopy(s.substr(0, prefix.size())) == prefix;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
-            int h = hexValue(s[i + 1]), l = hexValue(s[i + 2]);
+            int h = platform::com::hexDigitValue(s[i + 1]), l = platform::com::hexDigitValue(s[i + 2]);
             if (h >= 0 && l >= 0) {
                 out.push_back(static_cast<char>(h * 16 + l));
                 i += 2;
