@@ -31,7 +31,10 @@ InstallationSettings readInstallationSettings(const std::string& installDir) {
     InstallationSettings s;
     std::vector<vorpix::StartupSetting> lines;
     try {
-        lines = vorpix::readGlobalAsa(startupFileOf(installDir), vorpix::StartupScope::ApplicationOnStart);
+        // Read as far as it goes, a line no reader reads passed over: an old installation's file is
+        // only looked at for its database, and the host refuses the new one's bad lines itself.
+        lines = vorpix::parseGlobalAsa(vorpix::readStartupText(startupFileOf(installDir)),
+                                       vorpix::StartupScope::ApplicationOnStart);
     } catch (const ComError&) {
         return s;  // read as far as it goes: nothing
     }
