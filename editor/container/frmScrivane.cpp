@@ -19,6 +19,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/WholeFile.h"
 #include "platform/net/HttpClient.h"
 
@@ -237,6 +238,7 @@ void frmScrivane::ConnectSite(bool uploads) {
         if (!options_.siteCode.empty()) page += "?site=" + platform::asp::urlEncode(options_.siteCode);
         service->MethodSetting(uploads ? page : std::string("NONE"));
     } catch (const std::exception&) {
+        platform::com::passOver("the upload method stays as it was");
     }
 }
 

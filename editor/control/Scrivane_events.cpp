@@ -6,6 +6,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/frmAbout.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
@@ -97,6 +98,7 @@ void Scrivane::ShowAboutBox() {
         m_fw->LoadForm(about);
         about.Show(platform::ui::Modality::Modal);
     } catch (...) {
+        platform::com::passOver("the about box is not shown");
     }
 }
 
@@ -124,6 +126,7 @@ void Scrivane::OnToolbarCommand(std::string& cmd, std::string& text, std::int32_
             RouteCommand(cmd, text, data);
             if (m_fw) ActivateView(0);
         } catch (...) {
+            platform::com::passOver("the command is not carried out");
         }
     });
 }

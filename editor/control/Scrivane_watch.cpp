@@ -2,6 +2,7 @@
 // has moved, the editor context menu opened from either view, and the redisplay of every toolbar.
 #include "editor/control/Scrivane.h"
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Selection.h"
 #include "toolbar/ToolbarItem.h"
 
@@ -41,6 +42,7 @@ Scrivane::SelectionSpot Scrivane::SpotOfSelection() {
             spot.endOffset = static_cast<long>(selection.range().end.offset);
         }
     } catch (...) {
+        platform::com::passOver("the selection is taken as unchanged");
     }
     return spot;
 }
@@ -68,6 +70,7 @@ std::int32_t Scrivane::CountVisibleToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars counted so far are the count");
     }
     return count;
 }
@@ -88,6 +91,7 @@ void Scrivane::ShowSourceContextMenu() {
     try {
         m_Features->ShowContextMenu(RedisplayToolbarsCommand(count), RedisplayToolbarsCaption(count));
     } catch (...) {
+        platform::com::passOver("the context menu is not shown");
     }
 }
 
@@ -122,6 +126,7 @@ void Scrivane::RedisplayToolbars() {
     try {
         menus.HideAllMenus();
     } catch (...) {
+        platform::com::passOver("the menus stay as they are");
     }
     try {
         auto item = EditBar1->Toolbars(Variant(std::int32_t{-1}));
@@ -139,6 +144,7 @@ void Scrivane::RedisplayToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars shown so far stay");
     }
     menus.ShowAllMenus();
 }

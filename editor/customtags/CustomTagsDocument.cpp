@@ -10,6 +10,7 @@
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/TableService.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/TextRange.h"
 #include "platform/xml/Escape.h"
 
@@ -130,6 +131,7 @@ std::shared_ptr<ICustomTag> CCustomTagsColl::AppliedTag(IEditorDocument* editor,
             element = element ? element->parentElement() : nullptr;
         }
     } catch (...) {
+        platform::com::passOver("no enclosing tag of that name is found");
     }
     return nullptr;
 }
@@ -169,6 +171,7 @@ std::string CCustomTagsColl::GenerateHtmlFromTag(const std::string& tagName, con
             try {
                 defaults = schema->ChildElementsTemplate(tagName);
             } catch (...) {
+                platform::com::passOver("the tag is made without its schema's child elements");
             }
         }
         // Empty: protecting gives its box the space the caret needs, and takes it out again.
@@ -199,6 +202,7 @@ std::string CCustomTagsColl::GenerateHtmlFromTag(const std::string& tagName, con
         result = utf8(head) + "<" + tagName + attributes + ">" + defaults + utf8(inner) + "</" + tagName + ">" +
                  utf8(tail);
     } catch (...) {
+        platform::com::passOver("the tag's markup is taken as empty");
     }
     return result;
 }
@@ -233,6 +237,7 @@ void CCustomTagsColl::InsertTag(const std::string& tagText, IEditorDocument* edi
         if (markup.empty()) return;
         editor->InsertFragmentHTML(markup, true);
     } catch (...) {
+        platform::com::passOver("the selection stays as it is");
     }
 }
 
@@ -242,6 +247,7 @@ void CCustomTagsColl::SetGlyphAttributes(IEditorDocument* editor, Element* glyph
         if (glyph->attribute("ctagend") == "end") glyph = StartGlyphOf(editor, glyph);
         glyph->setAttribute("ctagattrs", text);
     } catch (...) {
+        platform::com::passOver("the glyph keeps its attributes");
     }
 }
 
@@ -301,6 +307,7 @@ void CCustomTagsColl::ModifyTagAttributes(const CCustomTag& tag, IEditorDocument
                 if (Element* g = firstGlyphChild(selected)) writeGlyph(g);
         }
     } catch (...) {
+        platform::com::passOver("the glyphs are written as far as it went");
     }
     RefreshAttributeFields(written, tag);
 }

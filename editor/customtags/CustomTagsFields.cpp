@@ -6,6 +6,7 @@
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Entities.h"
 #include "platform/xml/Escape.h"
 
@@ -228,6 +229,7 @@ void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder
             }
         }
     } catch (...) {
+        platform::com::passOver("the fields are filled as far as it went");
     }
 }
 

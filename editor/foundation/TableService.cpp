@@ -4,6 +4,7 @@
 
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
@@ -132,6 +133,7 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
             }
         }
     } catch (...) {
+        platform::com::passOver("the cells found so far are the selection");
     }
     return cells;
 }

@@ -14,6 +14,7 @@
 #include "editor/foundation/StringFunctions.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
 #include "platform/vb/Conversions.h"
@@ -202,6 +203,7 @@ bool CXMLData::IsAttributeRequired(const std::string& attribute) {
         for (std::string item : *list)
             if (xml_->IsRequiredAttribute(item) && vb::LCase(item) == vb::LCase(attribute)) return true;
     } catch (...) {
+        platform::com::passOver("the attribute is taken as not required");
     }
     return false;
 }
@@ -223,6 +225,7 @@ bool CXMLData::ValidChildElement(const std::string& element) {
         for (const std::string& item : *list)
             if (vb::LCase(item) == vb::LCase(element)) return true;
     } catch (...) {
+        platform::com::passOver("the element is taken as not valid here");
     }
     return false;
 }

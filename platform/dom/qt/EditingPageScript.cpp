@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleSheet.h"
 
@@ -1024,6 +1025,7 @@ std::string jsonSheets(Document& doc) {
             out += (out.size() > 1 ? "," : "") + entry;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the page is told the style sheets listed so far");
     }
     return out + "]";
 }

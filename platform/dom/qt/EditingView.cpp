@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/qt/DisplayProperties.h"
@@ -392,6 +393,7 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         try {
             component_.ExecCommand(std::atoi(rest.c_str()), 2);
         } catch (...) {
+            platform::com::passOver("the page's command is not carried out");
         }
     } else if (word == "click" || word == "dblclick") {
         component_.click(clickedElement(rest), word == "dblclick");
@@ -484,6 +486,7 @@ void EditingView::runCommand(std::function<void()>& command) {
     try {
         command();
     } catch (...) {
+        platform::com::passOver("the view goes on with the next command");
     }
     --commandsRunning_;
 }
