@@ -112,8 +112,7 @@ private:
 bool onlyChunked(const HttpRequest& r) {
     std::size_t codings = 0;
     for (std::size_t i = 0, n = r.headerCount("Transfer-Encoding"); i < n; ++i) {
-        std::string_view all = r.header("Transfer-Encoding", i);
-        std::string value(all);
+        const std::string& value = r.header("Transfer-Encoding", i);
         std::size_t from = 0;
         while (from <= value.size()) {
             std::size_t comma = value.find(',', from);
