@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -76,6 +77,11 @@ public:
     }
     // Keeps the first `bytes` of the body for the test to look at.
     void keep(std::size_t bytes) { keep_ = bytes; }
+    // What has arrived and is not taken yet: what the client's system holds for it.
+    std::size_t waiting() const {
+        int n = 0;
+        return ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
 
     bool hasHead() const { return headEnd_ != std::string::npos; }
     const std::string& head() const { return head_; }  // status line and headers, each ending in CRLF
@@ -313,5 +319,33 @@ TEST_F(SlowClients, ASlowUploadsRefusalReachesItsClient) {
         EXPECT_TRUE(c.sentAll) << c.head << "the host shut the connection while the client was sending";
         EXPECT_EQ(c.reply.rfind("HTTP/1.1 408", 0), 0u) << c.head << "answered: " << c.reply;
     }
+}
+
+namespace {
+// The host with a write timeout of one second, and a file larger than any client's buffer.
+class FullBuffers : public DemoSuite<FullBuffers> {
+public:
+    static std::vector<std::string> hostArguments() { return {"--write-timeout", "1"}; }
+    static void prepareInstallation(const fs::path& install) { makeSparse(install / "wwwroot/stylesheets/01/large.css", 24 * kMB); }
+};
+}  // namespace
+
+// A client whose system holds megabytes of the answer unread (its buffer full, as a large one
+// fills at the start of an answer) opens it again only once its program has read a good part of
+// it: reading that at 128 KB/s takes the host's write timeout several times over, with no byte
+// taken meanwhile. The host gives it the time, and the rest comes once it reads faster.
+TEST_F(FullBuffers, AClientHoldingMuchOfTheAnswerUnreadGetsTheRest) {
+    Reader reader("127.0.0.2", server->port(), 4 << 20);
+    ASSERT_TRUE(reader.connected());
+    reader.ask(get("/stylesheets/01/large.css", "GET", "Connection: close\r\n"));
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (reader.waiting() < 2 * kMB && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    ASSERT_GE(reader.waiting(), 2 * kMB);
+    const auto began = std::chrono::steady_clock::now();
+    const std::uint64_t bytesPerMs = 128 * 1024 / 1000;
+    while (reader.body() < 768 * 1024 && reader.take(4096, 1000ms))
+        std::this_thread::sleep_until(began + std::chrono::milliseconds(reader.body() / bytesPerMs));  // the pace
+    reader.readToEnd(24 * kMB);
+    EXPECT_EQ(reader.body(), 24 * kMB) << "cut off";
 }
 
