@@ -66,6 +66,10 @@ public:
     // attached file stays free. An audit entry is therefore written on its own connection
     // without BeginTrans, never inside a unit of work.
     void BeginTrans();
+    // A transaction that writes only the tables kept apart (the audit trail), ended by CommitTrans
+    // or RollbackTrans: on SQLite it takes the attached file's write lock alone, so that it never
+    // waits for a unit of work and commits as one whatever happens to the main file.
+    void BeginApartTrans();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;
@@ -172,6 +176,9 @@ struct ConnectionTarget {
     std::string target;
 };
 ConnectionTarget parseConnectionText(std::string_view text);
+
+// The file of the tables kept apart beside the SQLite file `path` ("x.db" keeps them in "x-audit.db").
+std::string sqliteApartFile(const std::string& path);
 
 // What a connect(conn) member was given: the same open Connection, or a new one opened from a
 // connection text. Anything else raises kInvalidArgument; a closed connection kObjectClosed.

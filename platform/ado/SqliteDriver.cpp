@@ -474,6 +474,9 @@ public:
             throw;
         }
     }
+    // Deferred: the main file is only read, so its writers neither wait for this one nor are
+    // waited for, and the commit writes one file.
+    void beginApart() override { execute("BEGIN"); }
     void commit() override { execute("COMMIT"); }
     // A deferred transaction that only reads: the files' read locks are taken once, at the first
     // read, instead of for every statement, and nothing is locked for writing.
@@ -571,3 +574,9 @@ std::unique_ptr<Driver> openSqlite(const std::string& path, OpenMode mode) {
 }
 
 }  // namespace platform::ado::detail
+
+namespace platform::ado {
+
+std::string sqliteApartFile(const std::string& path) { return detail::apartFile(path); }
+
+}  // namespace platform::ado
