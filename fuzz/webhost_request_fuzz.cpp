@@ -170,7 +170,16 @@ std::string exchange(const std::string& bytes) {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(serverPort()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) fail("cannot connect", std::strerror(errno));
+    // libFuzzer's timer interrupts calls now and then: an interrupted connect goes on by itself.
+    if (fd < 0) fail("cannot open a socket", std::strerror(errno));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = errno, length = sizeof error;
+        while (error == EINTR && ::poll(&p, 1, 30000) < 0 && errno == EINTR) {
+        }
+        if (error == EINTR) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, reinterpret_cast<socklen_t*>(&length));
+        if (error != 0) fail("cannot connect", std::strerror(error));
+    }
     std::size_t sent = 0;
     if (bytes.empty()) ::shutdown(fd, SHUT_WR);
     std::string answer;
@@ -178,17 +187,19 @@ std::string exchange(const std::string& bytes) {
     bool reading = true;
     while (reading) {
         pollfd p{fd, static_cast<short>(POLLIN | (sent < bytes.size() ? POLLOUT : 0)), 0};
-        if (::poll(&p, 1, 30000) <= 0) fail("the host neither answered nor closed", bytes.substr(0, 512));
+        const int ready = ::poll(&p, 1, 30000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) fail("the host neither answered nor closed", bytes.substr(0, 512));
         if ((p.revents & POLLOUT) && sent < bytes.size()) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) sent += static_cast<std::size_t>(n);
-            if (n < 0 && errno != EAGAIN) sent = bytes.size();  // the host closed: what it answered is read
+            if (n < 0 && errno != EAGAIN && errno != EINTR) sent = bytes.size();  // the host closed: what it answered is read
             if (sent == bytes.size()) ::shutdown(fd, SHUT_WR);
         }
         if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(fd, piece, sizeof piece, MSG_DONTWAIT);
             if (n > 0) answer.append(piece, static_cast<std::size_t>(n));
-            else if (n == 0 || errno != EAGAIN) reading = false;
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) reading = false;
         }
     }
     // Ended with a reset: a run of many thousand connections leaves no closed ones waiting behind
