@@ -152,6 +152,15 @@ std::int64_t Connection::Execute(std::string_view sql) {
     return changed;
 }
 
+std::int64_t Connection::Execute(std::string_view sql, const std::vector<com::Variant>& values) {
+    requireOpen(*this);
+    if (kept_) kept_->stop();
+    auto statements = detail::rewrite(sql, driver_->engine());
+    if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "values are bound to one statement");
+    return driver_->execute(statements[0].text, values);
+}
+
 void Connection::BeginTrans() {
     requireOpen(*this);
     if (driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "a transaction is already open");
