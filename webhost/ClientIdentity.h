@@ -7,6 +7,7 @@
 // at will.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,10 @@ namespace webhost {
 // The key of the client at `address` ("192.0.2.7", "2001:db8::1" gives "2001:db8::/64"); a text
 // that is no address counts as itself.
 std::string clientKey(std::string_view address);
+
+// The client's key and the two wider networks around it that one holder may have whole: for
+// IPv6 the /64, the /48 of a site and the /32 of a provider ("2001:db8::/32"); for IPv4 the
+// address, its /24 and its /16. A text that is no address is all three itself.
+std::array<std::string, 3> clientNetworks(std::string_view address);
 
 }  // namespace webhost

@@ -15,10 +15,11 @@ std::string_view trimmedOws(std::string_view s) {
     return s;
 }
 
-std::string HttpRequest::header(std::string_view name, std::size_t index) const {
+const std::string& HttpRequest::header(std::string_view name, std::size_t index) const {
+    static const std::string none;
     for (const auto& h : headers)
         if (iequals(h.name, name) && index-- == 0) return h.value;
-    return "";
+    return none;
 }
 
 std::size_t HttpRequest::headerCount(std::string_view name) const {

@@ -32,8 +32,9 @@ struct HttpRequest {
     std::string body;
     std::string remoteAddress;  // "127.0.0.1", "::1"
 
-    // The value of the index-th header of that name; "" when there is none.
-    std::string header(std::string_view name, std::size_t index = 0) const;
+    // The value of the index-th header of that name; "" when there is none. The value is the
+    // request's own: a view of it lives as long as the request, never shorter.
+    const std::string& header(std::string_view name, std::size_t index = 0) const;
     std::size_t headerCount(std::string_view name) const;
 };
 

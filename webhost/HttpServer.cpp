@@ -9,6 +9,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sys/ioctl.h>
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "webhost/ConnectionShare.h"
 #include "webhost/ErrorPages.h"
 
@@ -112,8 +115,7 @@ private:
 bool onlyChunked(const HttpRequest& r) {
     std::size_t codings = 0;
     for (std::size_t i = 0, n = r.headerCount("Transfer-Encoding"); i < n; ++i) {
-        std::string_view all = r.header("Transfer-Encoding", i);
-        std::string value(all);
+        const std::string& value = r.header("Transfer-Encoding", i);
         std::size_t from = 0;
         while (from <= value.size()) {
             std::size_t comma = value.find(',', from);
@@ -370,6 +372,7 @@ private:
             try {
                 s_.refusal(500, response_);
             } catch (...) {
+                platform::com::passOver("the client gets the bare 500 answer");
             }
         }
         if (response_.status < 100) response_.status = 200;
@@ -460,6 +463,8 @@ private:
         bodySent_ = 0;
         bodyToSend_ = head || noBody ? 0 : size;
         piece_ = {};
+        answerBegan_ = Clock::now();
+        takenAtLastLook_ = 0;
         sendMore();
     }
 
@@ -514,6 +519,7 @@ private:
         try {
             s_.logger(Exchanged{request_, response_, bodySent_, Clock::now() - started_});
         } catch (...) {
+            platform::com::passOver("the exchange goes unlogged");
         }
         response_.file.reset();
         piece_ = {};
@@ -579,9 +585,40 @@ private:
             timedOut_ = true;  // the read ends aborted and is answered 408
             beast::error_code ec;
             socket_.cancel(ec);
-        } else if (phase_ == Phase::Waiting || phase_ == Phase::Writing) {
+        } else if (phase_ == Phase::Writing) {
+            if (auto more = stillTaking()) return arm(*more);
+            close();
+        } else if (phase_ == Phase::Waiting) {
             close();
         }
+    }
+
+    // The answer's bytes the client's side has taken: handed to the socket and acknowledged by
+    // the client's system, whether or not its program has read them yet.
+    std::uint64_t takenByClient() {
+        int queued = 0;  // handed to the socket, not yet acknowledged
+        if (::ioctl(socket_.native_handle(), TIOCOUTQ, &queued) != 0 || queued < 0) return takenAtLastLook_;
+        const std::uint64_t handed = headSent_ + bodySent_;
+        return handed > static_cast<std::uint64_t>(queued) ? handed - static_cast<std::uint64_t>(queued) : 0;
+    }
+
+    // A write that has taken no bytes for the write timeout is not yet a stalled client: the
+    // client's system may have acknowledged more meanwhile (the socket takes more only once a good
+    // part of its queue is free), or it may hold much of the answer in its own buffer, which
+    // it opens again only once its program has read a good part of it: megabytes, at a steady
+    // reader's pace many seconds. Such a client has the time to read what it took at the slowest
+    // pace a reader keeps; answers how much longer it may take, nothing when it has stalled.
+    std::optional<std::chrono::milliseconds> stillTaking() {
+        static constexpr std::uint64_t kSlowestReader = 64 * 1024;  // bytes a second
+        const std::uint64_t taken = takenByClient();
+        if (taken > takenAtLastLook_) {
+            takenAtLastLook_ = taken;
+            return s_.limits.writeTimeout;
+        }
+        const auto readBy = answerBegan_ + std::chrono::milliseconds(taken * 1000 / kSlowestReader) + s_.limits.writeTimeout;
+        const auto now = Clock::now();
+        if (now >= readBy) return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(readBy - now) + std::chrono::milliseconds(1);
     }
 
     void close() {
@@ -621,6 +658,8 @@ private:
     std::uint64_t holding_ = 0;  // of the bodies' room, in all and in the client's share
     std::uint64_t bodyLeft_ = 0;  // of a refused body, still to come
     Clock::time_point lingerEnd_;
+    Clock::time_point answerBegan_;
+    std::uint64_t takenAtLastLook_ = 0;  // of the answer, by the client's side, when the deadline last passed
 };
 }  // namespace
 
@@ -712,7 +751,8 @@ void HttpServer::serve() {
                 io.run();
                 return;
             } catch (...) {
-                // A handler's failure is answered where it happens; anything else must not end serving.
+                platform::com::passOver(
+                    "a handler's failure is answered where it happens; anything else must not end serving");
             }
         }
     };

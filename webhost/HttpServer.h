@@ -16,7 +16,10 @@
 // by one client. An
 // answer is sent a piece at a time (a file straight from the file), and its deadline is for
 // progress: a client that keeps taking it gets the whole answer however long that takes, one that
-// takes nothing for the write timeout is dropped. A
+// takes nothing for the write timeout is dropped. What the client's system acknowledged is taken
+// too, and a client holding much of the answer unread in its own buffer (which it opens again
+// only once its program has read a good part of it) has the time to read it at a slow reader's
+// pace before it counts as stalled. A
 // body's framing is read one way only: a Transfer-Encoding other than a lone "chunked", or one
 // beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
 // is ever read as a request of its own; so is an HTTP/1.1 request that names no Host. The layer answers these refusals itself: 400 for a

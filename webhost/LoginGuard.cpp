@@ -1,4 +1,5 @@
-// LoginGuard.cpp - waits that grow with wrong guesses, and the places of checks at once.
+// LoginGuard.cpp - waits that grow with wrong guesses, a name's minute of checks from new places,
+// and the places of checks at once.
 #include "webhost/LoginGuard.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ LoginGuard::LoginGuard(std::size_t concurrent, std::size_t waiting, Clock clock,
 void LoginGuard::Turn::release() noexcept {
     if (!guard_) return;
     std::lock_guard lock(guard_->mutex_);
-    guard_->handOverLocked();
+    guard_->handOverLocked(networks_);
     guard_ = nullptr;
 }
 
@@ -52,64 +53,135 @@ std::string LoginGuard::keyOf(Kind kind, std::string_view client, std::string_vi
     return key;
 }
 
-LoginGuard::Record* LoginGuard::findLocked(const std::string& key, steady_clock::time_point now) {
-    auto it = records_.find(key);
-    if (it == records_.end()) return nullptr;
-    Record& r = it->second;
-    bool gone;
-    if (r.owner) {
-        gone = now - r.lastSeen > rememberOwner;
-    } else {
-        if ((r.failures > 0 || r.refusals > 0) && now > r.forgetting) {
-            const auto forgotten = (now - r.forgetting) / forgetOne;
-            for (int* counter : {&r.failures, &r.refusals})
-                *counter = forgotten >= *counter ? 0 : *counter - static_cast<int>(forgotten);
-            r.forgetting += forgotten * forgetOne;
-        }
-        gone = r.failures == 0 && r.refusals == 0 && now >= r.notBefore;
+std::string LoginGuard::nameKeyOf(Kind kind, std::string_view name) {
+    return (kind == Kind::Administrator ? "a" : "m") + nameKey(name);
+}
+
+LoginGuard::Stranger* LoginGuard::findLocked(const std::string& key, TimePoint now) {
+    auto it = strangers_.find(key);
+    if (it == strangers_.end()) return nullptr;
+    Stranger& r = it->second;
+    if ((r.failures > 0 || r.refusals > 0) && now > r.forgetting) {
+        const auto forgotten = (now - r.forgetting) / forgetOne;
+        for (int* counter : {&r.failures, &r.refusals})
+            *counter = forgotten >= *counter ? 0 : *counter - static_cast<int>(forgotten);
+        r.forgetting += forgotten * forgetOne;
     }
-    if (!gone) return &r;
-    byUse_.erase(r.use);
-    records_.erase(it);
+    if (r.failures > 0 || r.refusals > 0 || now < r.notBefore) return &r;
+    (r.waits ? waitingByUse_ : calmByUse_).erase(r.use);
+    strangers_.erase(it);
     return nullptr;
 }
 
-LoginGuard::Record& LoginGuard::recordLocked(const std::string& key, steady_clock::time_point now) {
-    if (Record* found = findLocked(key, now)) {
-        byUse_.splice(byUse_.end(), byUse_, found->use);
-        found->lastSeen = now;
-        return *found;
+LoginGuard::Stranger& LoginGuard::strangerLocked(const std::string& key, TimePoint now) {
+    Stranger* r = findLocked(key, now);
+    if (!r) {
+        // Past the bound, the one idle longest goes: one that must wait only when none is left
+        // that need not, so a crowd of fresh guessers cannot free a client that must wait.
+        while (strangers_.size() >= maxKeys_) {
+            std::list<std::string>& from = calmByUse_.empty() ? waitingByUse_ : calmByUse_;
+            strangers_.erase(from.front());
+            from.pop_front();
+        }
+        r = &strangers_[key];
+        r->use = calmByUse_.insert(calmByUse_.end(), key);
     }
-    while (records_.size() >= maxKeys_) {
-        records_.erase(byUse_.front());
-        byUse_.pop_front();
-    }
-    Record& r = records_[key];
-    r.lastSeen = now;
-    r.use = byUse_.insert(byUse_.end(), key);
-    return r;
+    // Seen now: last in the list of its kind, which is the waiting one while its wait is ahead.
+    const bool waits = now < r->notBefore;
+    std::list<std::string>& to = waits ? waitingByUse_ : calmByUse_;
+    to.splice(to.end(), r->waits ? waitingByUse_ : calmByUse_, r->use);
+    r->waits = waits;
+    return *r;
 }
 
-long LoginGuard::waitLocked(const std::string& clientKey, steady_clock::time_point now) {
-    Record* r = findLocked(clientKey, now);
+bool LoginGuard::ownerLocked(const std::string& ownerKey, TimePoint now) {
+    auto it = owners_.find(ownerKey);
+    if (it == owners_.end()) return false;
+    if (now - it->second.lastSeen <= rememberOwner) return true;
+    ownersByUse_.erase(it->second.use);
+    owners_.erase(it);
+    return false;
+}
+
+long LoginGuard::waitLocked(const std::string& clientKey, TimePoint now) {
+    Stranger* r = findLocked(clientKey, now);
     return r && now < r->notBefore ? secondsUntil(r->notBefore, now) : 0;
 }
 
-LoginGuard::Record& LoginGuard::countLocked(const std::string& clientKey, int Record::*counter,
-                                            steady_clock::time_point now) {
-    Record& r = recordLocked(clientKey, now);
+LoginGuard::Stranger& LoginGuard::countLocked(const std::string& clientKey, int Stranger::*counter, TimePoint now) {
+    Stranger& r = strangerLocked(clientKey, now);
     if (r.failures == 0 && r.refusals == 0) r.forgetting = now;
     if (r.*counter < 1000000) ++(r.*counter);
     return r;
 }
 
-LoginGuard::Rank LoginGuard::rankLocked(const Waiter& w, steady_clock::time_point now) {
-    const Record* owner = findLocked(w.ownerKey, now);
-    const Record* client = findLocked(w.clientKey, now);
-    return {!(owner && owner->owner), client ? client->failures : 0, client ? client->refusals : 0, w.arrival};
+long LoginGuard::newPlaceWaitLocked(const std::string& nameKey, const Networks& networks, TimePoint now) {
+    // The window moves on: what it no longer counts goes, from every name.
+    while (!grants_.empty() && now - grants_.front().at >= newPlaceWindow) {
+        auto byName = grantsByName_.find(grants_.front().nameKey);
+        byName->second.pop_front();
+        if (byName->second.empty()) grantsByName_.erase(byName);
+        grants_.pop_front();
+    }
+    auto byName = grantsByName_.find(nameKey);
+    if (byName == grantsByName_.end()) return 0;
+    const std::deque<const Grant*>& counted = byName->second;
+    // The earliest check that would have to leave the window for this one to fit, if any.
+    std::optional<TimePoint> full;
+    if (counted.size() >= static_cast<std::size_t>(newPlaceGuesses)) full = counted[counted.size() - newPlaceGuesses]->at;
+    for (std::size_t level = 0; level < networks.size(); ++level) {
+        std::vector<TimePoint> mine;
+        for (const Grant* g : counted)
+            if (g->networks[level] == networks[level]) mine.push_back(g->at);
+        const auto share = static_cast<std::size_t>(newPlaceShares[level]);
+        if (mine.size() >= share) full = std::max(full.value_or(TimePoint{}), mine[mine.size() - share]);
+    }
+    return full ? secondsUntil(*full + newPlaceWindow, now) : 0;
 }
 
-void LoginGuard::handOverLocked() {
+LoginGuard::Admission LoginGuard::grantLocked(const Networks& networks, bool newPlace, const std::string& nameKey,
+                                              TimePoint now) {
+    if (newPlace) {
+        grants_.push_back({now, nameKey, networks});
+        grantsByName_[nameKey].push_back(&grants_.back());
+    }
+    Admission out;
+    out.turn.emplace(Turn(this, networks));
+    return out;
+}
+
+void LoginGuard::holdPlacesLocked(const Networks& networks, int change) {
+    for (const std::string& network : networks) {
+        // A text that is no address is its own network at every level: counted once.
+        if (&network != &networks.front() && network == networks.front()) continue;
+        auto it = placesHeld_.try_emplace(network, 0).first;
+        if ((it->second += change) <= 0) placesHeld_.erase(it);
+    }
+}
+
+// At how many of its levels the networks of a login hold more of the places of checks (those
+// running and those waiting, this login's own aside) than their share.
+int LoginGuard::crowdingLocked(const Networks& networks) const {
+    const std::size_t places = concurrent_ + waiting_;
+    const std::size_t shares[] = {std::max<std::size_t>(1, places / 4), std::max<std::size_t>(1, places / 2),
+                                  std::max<std::size_t>(1, places * 3 / 4)};
+    int crowded = 0;
+    for (std::size_t level = 0; level < networks.size(); ++level) {
+        auto it = placesHeld_.find(networks[level]);
+        const std::size_t others = it == placesHeld_.end() ? 0 : static_cast<std::size_t>(it->second) - 1;
+        if (others >= shares[level]) ++crowded;
+    }
+    return crowded;
+}
+
+LoginGuard::Rank LoginGuard::rankLocked(const Waiter& w, TimePoint now) {
+    const Stranger* client = findLocked(w.clientKey, now);
+    return {!ownerLocked(w.ownerKey, now), crowdingLocked(w.networks), client ? client->failures : 0,
+            client ? client->refusals : 0, w.arrival};
+}
+
+void LoginGuard::handOverLocked(const Networks& released) {
+    holdPlacesLocked(released, -1);
     if (queue_.empty()) {
         --running_;
         return;
@@ -130,26 +202,34 @@ LoginGuard::Admission LoginGuard::admit(Kind kind, std::string_view client, std:
     Admission out;
     const std::string clientKey = keyOf(kind, client);
     auto refuse = [&](int status, long retryAfter) {
-        if (status == 503) countLocked(clientKey, &Record::refusals, now);
+        if (status == 503) countLocked(clientKey, &Stranger::refusals, now);
         out.status = status;
         out.retryAfter = retryAfter;
         return std::move(out);
     };
     if (long wait = waitLocked(clientKey, now)) return refuse(429, wait);
+    Waiter me{clientNetworks(client), clientKey, keyOf(kind, client, name), arrivals_++};
+    const bool newPlace = !ownerLocked(me.ownerKey, now);
+    const std::string nameCounted = nameKeyOf(kind, name);
+    if (newPlace)
+        if (long wait = newPlaceWaitLocked(nameCounted, me.networks, now)) return refuse(429, wait);
+    holdPlacesLocked(me.networks, +1);
     if (running_ < concurrent_) {
         ++running_;
-        out.turn.emplace(Turn(this));
-        return out;
+        return grantLocked(me.networks, newPlace, nameCounted, now);
     }
 
-    Waiter me{clientKey, keyOf(kind, client, name), arrivals_++};
+    auto giveUp = [&](int status, long retryAfter) {
+        holdPlacesLocked(me.networks, -1);
+        return refuse(status, retryAfter);
+    };
     if (queue_.size() >= waiting_) {
-        if (queue_.empty()) return refuse(503, 1);
+        if (queue_.empty()) return giveUp(503, 1);
         auto last = queue_.begin();
         Rank worst = rankLocked(**last, now);
         for (auto it = queue_.begin() + 1; it != queue_.end(); ++it)
             if (Rank r = rankLocked(**it, now); worst < r) worst = r, last = it;
-        if (!(rankLocked(me, now) < worst)) return refuse(503, 1);
+        if (!(rankLocked(me, now) < worst)) return giveUp(503, 1);
         (*last)->state = Waiter::State::Displaced;
         queue_.erase(last);
         turns_.notify_all();
@@ -158,32 +238,50 @@ LoginGuard::Admission LoginGuard::admit(Kind kind, std::string_view client, std:
     turns_.wait_for(lock, queueWait_, [&] { return me.state != Waiter::State::Waiting; });
     if (me.state != Waiter::State::Granted) {
         if (me.state == Waiter::State::Waiting) queue_.erase(std::find(queue_.begin(), queue_.end(), &me));
-        return refuse(503, 1);
+        return giveUp(503, 1);
     }
     // The place handed over is this login's now; its address may have come to wait meanwhile,
     // through guesses of its own that failed while this one waited.
-    if (long wait = waitLocked(clientKey, clock_())) {
-        handOverLocked();
+    const auto later = clock_();
+    if (long wait = waitLocked(clientKey, later)) {
+        handOverLocked(me.networks);
         return refuse(429, wait);
     }
-    out.turn.emplace(Turn(this));
-    return out;
+    return grantLocked(me.networks, newPlace, nameCounted, later);
 }
 
 void LoginGuard::failed(Kind kind, std::string_view client, std::string_view) {
     const auto now = clock_();
     std::lock_guard lock(mutex_);
-    Record& r = countLocked(keyOf(kind, client), &Record::failures, now);
+    Stranger& r = countLocked(keyOf(kind, client), &Stranger::failures, now);
     if (r.failures < freeFailures) return;
     const int doublings = std::min(r.failures - freeFailures, 20);
     const auto wait = std::min<steady_clock::duration>(firstWait * (1L << doublings), longestWait);
     r.notBefore = now + wait;
+    if (!r.waits) {
+        waitingByUse_.splice(waitingByUse_.end(), calmByUse_, r.use);
+        r.waits = true;
+    }
 }
 
 void LoginGuard::succeeded(Kind kind, std::string_view client, std::string_view name) {
     const auto now = clock_();
     std::lock_guard lock(mutex_);
-    recordLocked(keyOf(kind, client, name), now).owner = true;
+    const std::string key = keyOf(kind, client, name);
+    if (ownerLocked(key, now)) {
+        Owner& o = owners_[key];
+        ownersByUse_.splice(ownersByUse_.end(), ownersByUse_, o.use);
+        o.lastSeen = now;
+        return;
+    }
+    // Only owners' places make room for an owner's place.
+    while (owners_.size() >= maxKeys_) {
+        owners_.erase(ownersByUse_.front());
+        ownersByUse_.pop_front();
+    }
+    Owner& o = owners_[key];
+    o.lastSeen = now;
+    o.use = ownersByUse_.insert(ownersByUse_.end(), key);
 }
 
 std::size_t LoginGuard::waiting() const {

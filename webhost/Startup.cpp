@@ -128,7 +128,9 @@ std::string startWebApplication(WebApplication& app) {
     std::vector<vorpix::StartupSetting> settings;
     try {
         settings = vorpix::readGlobalAsa(startupFile);
-    } catch (const platform::com::ComError&) {
+    } catch (const platform::com::ComError& e) {
+        if (e.number() == vorpix::kUnreadableStartupLine)
+            return "the start-up file " + startupFile.string() + " cannot be read: " + e.description();
         const int fd = ::open(startupFile.c_str(), O_RDONLY | O_CLOEXEC);
         const int err = fd < 0 ? errno : EIO;
         if (fd >= 0) ::close(fd);

@@ -57,6 +57,14 @@ std::string nodeAddress(std::string_view node) {
     return canonicalAddress(node);
 }
 
+// The client a hop that names no address stands for: its text, bounded and printable.
+std::string unnamedClient(std::string_view hop) {
+    std::string out = "hop ";
+    for (char c : trimmedOws(hop))
+        if (c > ' ' && c < 0x7f && out.size() < 68) out += c;
+    return out;
+}
+
 std::string_view lastOf(const std::string& list) {
     auto parts = split(list, ',');
     return trimmedOws(parts.back());
@@ -116,8 +124,9 @@ VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& tr
     VisitorOrigin v;
     // The peer as every other address is written, so one client is one text wherever it is named.
     const std::string peer = canonicalAddress(request.remoteAddress);
-    v.address = peer.empty() ? request.remoteAddress : peer;
+    v.address = v.client = peer.empty() ? request.remoteAddress : peer;
     if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
+    v.client.clear();
 
     bool forwarded = false;
     if (headers == ProxyHeaders::XForwarded) {
@@ -126,7 +135,10 @@ VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& tr
             auto hops = split(chain, ',');
             for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
                 std::string address = nodeAddress(*hop);
-                if (address.empty()) break;
+                if (address.empty()) {
+                    v.client = unnamedClient(*hop);
+                    break;
+                }
                 v.address = address;
                 if (!trusted.contains(address)) break;
             }
@@ -140,16 +152,20 @@ VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& tr
             std::string_view scheme, host;
             for (auto element = elements.rbegin(); element != elements.rend(); ++element) {
                 std::string address;
+                std::string_view named;
                 scheme = host = {};
                 for (std::string_view pair : split(*element, ';')) {
                     std::size_t eq = pair.find('=');
                     if (eq == std::string_view::npos) continue;
                     std::string name = platform::com::asciiLowerCopy(trimmedOws(pair.substr(0, eq)));
-                    if (name == "for") address = nodeAddress(unquoted(pair.substr(eq + 1)));
+                    if (name == "for") named = pair.substr(eq + 1), address = nodeAddress(unquoted(named));
                     else if (name == "proto") scheme = pair.substr(eq + 1);
                     else if (name == "host") host = pair.substr(eq + 1);
                 }
-                if (address.empty()) break;
+                if (address.empty()) {
+                    v.client = unnamedClient(unquoted(named));
+                    break;
+                }
                 v.address = address;
                 if (!trusted.contains(address)) break;
             }
@@ -157,6 +173,7 @@ VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& tr
             if (!host.empty()) takeHost(v, unquoted(host), forwarded);
         }
     }
+    if (v.client.empty()) v.client = v.address;
     if (forwarded) {
         int port = portOf(v.host.empty() ? request.header("Host") : v.host);
         v.port = port ? port : v.https ? 443 : 80;

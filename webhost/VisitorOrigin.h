@@ -11,7 +11,9 @@
 //   scheme and host are the last values the proxy set;
 // - Forwarded (for=, proto=, host=): the same walk over its elements, the scheme and host taken
 //   from the element of the visitor's hop.
-// Values that are no address, scheme or host are passed over. From any other peer these headers
+// Values that are no scheme or host are passed over. A hop that names no address ("unknown", an
+// obfuscated "_hidden", "127.2") ends the walk: the visitor is then a client of its own, named by
+// that hop, never the proxy that wrote it. From any other peer these headers
 // mean nothing. Every user of the visitor's address or scheme (the intrinsic Request, the login
 // limit, the session cookie, the log) takes it from here.
 #pragma once
@@ -27,10 +29,13 @@ namespace webhost {
 enum class ProxyHeaders { XForwarded, Forwarded };
 
 struct VisitorOrigin {
-    std::string address;  // the visitor's IP address
+    std::string address;  // the visitor's IP address (the last one known, for a hop that names none)
     bool https = false;   // reached the site over HTTPS
     std::string host;     // the host the visitor asked for, as its proxy forwarded it; "" none
     int port = 0;         // the port the visitor reached; 0 when no proxy said (the host's own)
+    // Whom the host's bounds count (ClientIdentity.h): the address, or "hop " and the text of a
+    // hop that names no address.
+    std::string client{};
 };
 
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers);

@@ -271,9 +271,13 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     // Secure as the host is told, and on a site wholly served over https for a visitor who came
     // over https: there no page needs the cookie over plain http.
     const bool secure = app_.options.secureCookie || (ex.visitor().https && ex.applicationFlag("vrx_website_ssl"));
-    if (ex.sessionIsNew())
+    if (ex.sessionIsNew()) {
+        // An answer that starts a visitor's session is that visitor's alone: no cache keeps it
+        // for anyone else, or at all.
+        res.setHeader("Cache-Control", "private, no-store");
         res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
                                         (secure ? "; Secure" : ""));
+    }
 }
 
 }  // namespace webhost

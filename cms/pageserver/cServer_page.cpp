@@ -68,7 +68,7 @@ void cServer::keepPageRowReads(const std::string& sql, const std::string& nodeId
     const std::pair<const RegistryColumns*, const std::string*> named[] = {{&kStylesheetColumns, &stylesheetId},
                                                                           {&kBaseTemplateColumns, &baseTemplateId}};
     for (const auto& [kind, id] : named)
-        ado::keepReadsOf(*conn, sql, kind->idColumn, {kind->fileColumn}, {*id}, [kind](const std::string& key) {
+        ado::keepReadsOf(*conn, sql, kind->idColumn, {kind->fileColumn}, {*id}, [kind = kind](const std::string& key) {
             return registryItemQuery(*kind, RegistryAnswer::File, static_cast<std::int16_t>(vb::CInt(Variant(key))));
         });
 }

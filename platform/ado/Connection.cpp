@@ -18,6 +18,7 @@
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -76,7 +77,7 @@ Connection::~Connection() {
     try {
         Close();
     } catch (...) {
-        // A failing rollback at destruction leaves the engine to discard the transaction.
+        platform::com::passOver("a failing rollback at destruction leaves the engine to discard the transaction");
     }
 }
 
@@ -230,7 +231,7 @@ ReadSnapshot::~ReadSnapshot() {
     try {
         end();
     } catch (...) {
-        // Only reads ran: a failing end leaves nothing to undo; the connection closes unkept.
+        platform::com::passOver("only reads ran: a failing end leaves nothing to undo; the connection closes unkept");
     }
 }
 
@@ -260,6 +261,7 @@ NoLockWait::~NoLockWait() {
         try {
             connection_->Close();
         } catch (...) {
+            platform::com::passOver("the connection is dropped from the pool unclosed");
         }
     }
 }

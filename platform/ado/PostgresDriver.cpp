@@ -22,6 +22,7 @@
 #include "platform/ado/Driver.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado::detail {
 
@@ -893,6 +894,7 @@ private:
         try {
             brokenPipeline();
         } catch (const com::ComError&) {
+            platform::com::passOver("the session is marked broken by the failure itself");
         }
     }
     std::exception_ptr engineError(const PGresult* r) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/ado/Connection.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -79,6 +80,7 @@ auto runUnitOfWork(const DataSource& source, Work&& work) -> std::invoke_result_
             try {
                 c.Close();
             } catch (...) {
+                platform::com::passOver("the connection is left to close with its session");
             }
         }
     } closer{*connection};

@@ -67,7 +67,7 @@ public:
         const bool guess = !logout && (!form.username.empty() || !form.password.empty());
         LoginGuard::Admission admission;
         if (guess) {
-            admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
+            admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.visitor().client, typedName);
             if (!admission.turn) return refusedLogin(ex, admission);
         }
         if (!logout) ex.renewSession();
@@ -91,9 +91,9 @@ public:
         }
         // 3: the password was right, but the login is in use elsewhere.
         if (guess && (code == 0 || code == 3))
-            ex.app.logins.succeeded(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
+            ex.app.logins.succeeded(LoginGuard::Kind::Administrator, ex.visitor().client, typedName);
         else if (guess && code == 1)
-            ex.app.logins.failed(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
+            ex.app.logins.failed(LoginGuard::Kind::Administrator, ex.visitor().client, typedName);
         if (code == 0) {
             ex.out.status = 303;
             ex.out.setHeader("Location", self);

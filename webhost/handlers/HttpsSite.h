@@ -9,6 +9,8 @@
 //   pages follow the frame set's scheme): the page server would send it there all the same, but
 //   only after counting the request as a page seen, which loses the page a visitor asked for
 //   before a login (kept for the one page seen after the login redirect, the login page itself).
+// The https address is always on the site's own host, its --public-host: without one, plain http
+// is refused 403 rather than sent to a host a request named.
 #pragma once
 
 #include <optional>

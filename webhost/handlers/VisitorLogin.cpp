@@ -69,7 +69,7 @@ public:
         const bool guess = !logout && (!fields.username.empty() || !fields.password.empty());
         LoginGuard::Admission admission;
         if (guess) {
-            admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.visitor().address, typedName);
+            admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.visitor().client, typedName);
             if (!admission.turn) return refusedLogin(ex, admission);
         }
         if (!logout) ex.renewSession();
@@ -93,9 +93,9 @@ public:
         if (guess) {
             const std::string tokenAfter = token();
             if (!tokenAfter.empty() && tokenAfter != tokenBefore)
-                ex.app.logins.succeeded(LoginGuard::Kind::Member, ex.visitor().address, typedName);
+                ex.app.logins.succeeded(LoginGuard::Kind::Member, ex.visitor().client, typedName);
             else
-                ex.app.logins.failed(LoginGuard::Kind::Member, ex.visitor().address, typedName);
+                ex.app.logins.failed(LoginGuard::Kind::Member, ex.visitor().client, typedName);
         }
         if (next.empty()) return Answer::status(400);
         if (!staysOnSite(next, ex.host)) {

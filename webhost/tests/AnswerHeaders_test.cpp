@@ -52,13 +52,26 @@ TEST_F(AnswerHeaders, AnswersThatDependOnALoginAreForThatVisitorOnly) {
         {sa, vrx(page::home), 200, "private"},
         {sa, "/vorpix/login.asp", 200, "no-store"},
         {stranger, "/vorpix/login.asp", 200, "no-store"},
-        {stranger, "/myDocuments/01/welcome.txt", 200, "(none)"},
+        {stranger, "/myDocuments/01/welcome.txt", 200, "private, no-store"},  // it starts the stranger's session
         {stranger, "/myDocuments/01/001/members.txt", 403, "(none)"},
     };
     for (const auto& c : cases) {
         auto got = c.who.get(c.target);
         EXPECT_EQ(got.status, c.status) << c.target;
         EXPECT_EQ(cacheControl(got), c.cacheControl) << c.target;
+    }
+}
+
+// An answer that starts a visitor's session, an anonymous page's too, is kept by no cache: it
+// carries that visitor's cookie.
+TEST_F(AnswerHeaders, AnAnswerThatSetsTheSessionCookieIsKeptByNoCache) {
+    httplib::Client fresh("127.0.0.1", server->port());
+    for (const std::string& target : {vrx(page::home), vrx(page::login), std::string("/myDocuments/01/welcome.txt")}) {
+        auto first = fresh.Get(target);
+        ASSERT_TRUE(first) << target;
+        EXPECT_EQ(first->status, 200) << target;
+        EXPECT_FALSE(first->get_header_value("Set-Cookie").empty()) << target;
+        EXPECT_EQ(first->get_header_value("Cache-Control"), "private, no-store") << target;
     }
 }
 
@@ -101,4 +114,30 @@ TEST_F(AnswerHeaders, AnHttp11RequestWithoutAHostIs400) {
         const std::string reply = rawExchange(server->port(), c.request);
         EXPECT_EQ(reply.rfind(c.status, 0), 0u) << c.request << "answered: " << reply.substr(0, 100);
     }
+}
+
+namespace {
+// A site served wholly over https, its host started without --public-host.
+class HttpsSiteWithoutItsHost : public DemoSuite<HttpsSiteWithoutItsHost> {
+public:
+    static void prepareInstallation(const std::filesystem::path& install) {
+        executeOnDemo(install, "insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vrx_website_ssl', '1', 'B', 0)");
+    }
+};
+}  // namespace
+
+// Plain http on such a site is sent to https only on the site's own host: without one configured,
+// the host cannot tell it from a host the request named, and refuses instead of redirecting there.
+TEST_F(HttpsSiteWithoutItsHost, PlainHttpIsRefusedRatherThanSentToAHostTheRequestNamed) {
+    httplib::Client client("127.0.0.1", server->port());
+    const httplib::Headers spoofed{{"Host", "evil.example"}};
+    for (const char* target : {"/vrx.asp?pageId=1", "/vrx.asp?pageId=6", "/vorpix/login.asp"}) {
+        auto res = client.Get(target, spoofed);
+        ASSERT_TRUE(res) << target;
+        EXPECT_EQ(res->status, 403) << target;
+        EXPECT_EQ(res->get_header_value("Location"), "") << target;
+    }
+    auto post = client.Post("/vorpix/login.asp", spoofed, "username=sa&password=demo", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 403);
 }

@@ -378,6 +378,42 @@ TEST_F(BodiesHeld, OneClientsAnnouncedBodiesLeaveRoomForEveryoneElse) {
     EXPECT_NE(own, "HTTP/1.1 503 Service Unavailable");
 }
 
+// The bodies of all clients together are bounded (64 MB): twenty clients each sending most of a
+// 4 MB body, each well within its share, offer more than the host's room; past it bodies are
+// refused 503 at once rather than held, so another client's large body finds no room either. Once
+// they let go, it is taken.
+TEST_F(BodiesHeld, TheBodiesOfAllClientsTogetherAreBounded) {
+    const int port = server->port();
+    const std::string most = "POST /scrivane3/upload/01/big.png HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 4194304\r\n\r\n" + std::string(4194303, 'b');
+    std::vector<int> fds;
+    for (int client = 0; client < 20; ++client) {
+        const int fd = connectFrom("127.0.2." + std::to_string(client + 1), port);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, most.data(), most.size(), MSG_NOSIGNAL), static_cast<ssize_t>(most.size()));
+        fds.push_back(fd);
+    }
+    // Until the host has read all of them, held or refused (a body that came later would find the
+    // room taken).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto unread = [&] {
+        std::uint64_t all = 0;
+        for (int fd : fds) all += unreadBytes(fd, port);
+        return all;
+    };
+    while (unread() != 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(unread(), 0u);
+    EXPECT_EQ(statusOfBody("127.0.2.99", port, "POST", 8000000), "HTTP/1.1 503 Service Unavailable")
+        << "the bodies held passed the host's bound";
+    for (int fd : fds) ::close(fd);
+    std::string other;
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((other = statusOfBody("127.0.2.99", port, "POST", 8000000)) == "HTTP/1.1 503 Service Unavailable" &&
+           std::chrono::steady_clock::now() < later) {
+    }
+    EXPECT_NE(other, "HTTP/1.1 503 Service Unavailable");
+}
+
 TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {
     fs::path folder = fs::temp_directory_path() / ("vorpix-busy-" + std::to_string(::getpid()));
     fs::remove_all(folder);

@@ -85,8 +85,9 @@ TEST_P(LoginGuessing, PastTheFreeGuessesAnAddressWaitsWhileTheOwnerLogsInFromEls
     EXPECT_EQ(page->status, 200);
 }
 
-// Strangers guess sa's password from forty addresses, more of them at once than there are checks
-// and places to wait: the owner's every login is checked and let in, none refused as too many.
+// Strangers guess sa's password from forty addresses of one network, more of them at once than
+// there are checks and places to wait: the owner's every login from another network is checked
+// and let in, none refused as too many.
 TEST_P(LoginGuessing, StrangersGuessingFromManyAddressesNeverTakeTheOwnersCheck) {
     prepare();
     start({"--threads", "8"});  // two checks at once and two waiting, on any machine
@@ -113,7 +114,7 @@ TEST_P(LoginGuessing, StrangersGuessingFromManyAddressesNeverTakeTheOwnersCheck)
     for (int i = 0; i < 120000 && !allAnswered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(allAnswered());
     for (int i = 0; i < 8; ++i) {
-        auto res = adminPost("127.0.0.3", "sa", "demo");
+        auto res = adminPost("127.1.0.3", "sa", "demo");
         EXPECT_TRUE(res && res->status == 303) << i << " " << (res ? res->status : -1) << " " << (res ? res->body : "");
     }
     stop = true;
@@ -217,7 +218,10 @@ TEST_P(LoginGuessing, EverySpellingOfALoginThatIsCheckedIsCounted) {
         for (std::size_t i = 0; i < count; ++i) {
             const Spelling right = kind.spellings("demo")[i];
             SCOPED_TRACE(std::string(kind.what) + ": " + right.what);
-            const std::string guesser = "127.0.0." + std::to_string(next++), fresh = "127.0.0." + std::to_string(next++);
+            // Each spelling from a network of its own: a name's checks from new places are shared out
+            // by network, and the spellings' guesses come within one minute.
+            const std::string network = "127." + std::to_string(next++) + ".0.";
+            const std::string guesser = network + "1", fresh = network + "2";
             auto loggedIn = [&](const std::string& address, const httplib::Result& res) {
                 if (!res) return false;
                 if (std::string(kind.what) == "administrator") return res->status == 303;

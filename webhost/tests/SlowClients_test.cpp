@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -76,6 +77,11 @@ public:
     }
     // Keeps the first `bytes` of the body for the test to look at.
     void keep(std::size_t bytes) { keep_ = bytes; }
+    // What has arrived and is not taken yet: what the client's system holds for it.
+    std::size_t waiting() const {
+        int n = 0;
+        return ::ioctl(fd_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
 
     bool hasHead() const { return headEnd_ != std::string::npos; }
     const std::string& head() const { return head_; }  // status line and headers, each ending in CRLF
@@ -116,7 +122,9 @@ public:
         const fs::path web = install / "wwwroot";
         makeSparse(web / "myDocuments/01/large.pdf", 100 * kMB);  // a secured download
         makeSparse(web / "large.bin", 100 * kMB);                  // the static road
-        makeSparse(web / "myDocuments/01/steady.pdf", 12 * kMB);
+        for (const char* steady : {"stylesheets/01/steady.css", "images/01/steady.png", "myDocuments/01/steady.pdf",
+                                   "myDocuments/01/001/steady.pdf"})
+            makeSparse(web / steady, 8 * kMB);
         makeCounted(web / "myDocuments/01/counted.txt", 1000);
     }
 
@@ -173,20 +181,48 @@ TEST_F(SlowClients, SlowReadersOfALargeDocumentCostTheHostNoMemory) {
     EXPECT_EQ(head.body(), 0u);
 }
 
-// Read at some 3 MB/s, 12 MB take four seconds, twice the host's write timeout here: the answer
-// arrives whole, since every piece taken is progress.
-TEST_F(SlowClients, ASlowButSteadyReaderGetsTheWholeFile) {
-    Reader reader("127.0.0.2", server->port(), 16384);
-    ASSERT_TRUE(reader.connected());
-    reader.ask(get("/myDocuments/01/steady.pdf", "GET", "Connection: close\r\n"));
-    const auto began = std::chrono::steady_clock::now();
-    const auto bytesPerMs = 3 * kMB / 1000;
-    while (reader.take(64 * 1024, 1000ms) && reader.body() < 12 * kMB)
-        std::this_thread::sleep_until(began + std::chrono::milliseconds(reader.body() / bytesPerMs));  // the pace
-    const auto took = std::chrono::steady_clock::now() - began;
-    EXPECT_EQ(reader.head().rfind("HTTP/1.1 200", 0), 0u) << reader.head();
-    EXPECT_EQ(reader.body(), 12 * kMB) << "cut off after " << std::chrono::duration<double>(took).count() << " s";
-    EXPECT_GT(took, 2s) << "read faster than the deadline: it shows nothing";
+// Each road that serves files, read at some 1.6 MB/s by a reader that takes the answer as it
+// comes, all at once: 8 MB take five seconds, more than twice the host's write timeout, so an
+// answer held to a deadline of its own, or a reader whose pace the host took for a stall, would be
+// cut; each arrives whole, since every piece taken is progress. The documents' folders go through
+// the page server's folder checks, the members' one with a member's session.
+TEST_F(SlowClients, ASlowButSteadyReaderGetsTheWholeFileOnEveryRoad) {
+    httplib::Client login("127.0.0.1", server->port());
+    auto in = login.Post("/vrxLogin.asp", httplib::Params{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"},
+                                                          {"vorpix_password", "demo"}, {"vorpix_loginTarget", "current"}});
+    ASSERT_TRUE(in);
+    const std::string set = in->get_header_value("Set-Cookie");
+    const std::string member = "Cookie: " + set.substr(0, set.find(';')) + "\r\n";
+    struct Road {
+        const char* what;
+        const char* target;
+        std::string more;
+        std::uint64_t body = 0;
+        double took = 0;
+    } roads[] = {
+        {"a style sheet's folder", "/stylesheets/01/steady.css", ""},
+        {"a picture", "/images/01/steady.png", ""},
+        {"a document", "/myDocuments/01/steady.pdf", ""},
+        {"a members' document", "/myDocuments/01/001/steady.pdf", member},
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t k = 0; k < std::size(roads); ++k)
+        readers.emplace_back([&road = roads[k], from = "127.0.1." + std::to_string(k + 1)] {
+            Reader reader(from, server->port(), 16384);
+            if (!reader.connected()) return;
+            reader.ask(get(road.target, "GET", road.more + "Connection: close\r\n"));
+            const auto began = std::chrono::steady_clock::now();
+            const std::uint64_t bytesPerMs = 1600 * 1024 / 1000;
+            while (reader.take(64 * 1024, 1000ms) && reader.body() < 8 * kMB)
+                std::this_thread::sleep_until(began + std::chrono::milliseconds(reader.body() / bytesPerMs));  // the pace
+            road.took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            road.body = reader.hasHead() && reader.head().rfind("HTTP/1.1 200", 0) == 0 ? reader.body() : 0;
+        });
+    for (auto& t : readers) t.join();
+    for (const auto& road : roads) {
+        EXPECT_EQ(road.body, 8 * kMB) << road.what << ": cut off after " << road.took << " s";
+        EXPECT_GT(road.took, 4.0) << road.what << ": read faster than the deadline: it shows nothing";
+    }
 }
 
 // A reader that takes nothing more is dropped once the write timeout passes, and the log says
@@ -284,3 +320,32 @@ TEST_F(SlowClients, ASlowUploadsRefusalReachesItsClient) {
         EXPECT_EQ(c.reply.rfind("HTTP/1.1 408", 0), 0u) << c.head << "answered: " << c.reply;
     }
 }
+
+namespace {
+// The host with a write timeout of one second, and a file larger than any client's buffer.
+class FullBuffers : public DemoSuite<FullBuffers> {
+public:
+    static std::vector<std::string> hostArguments() { return {"--write-timeout", "1"}; }
+    static void prepareInstallation(const fs::path& install) { makeSparse(install / "wwwroot/stylesheets/01/large.css", 24 * kMB); }
+};
+}  // namespace
+
+// A client whose system holds megabytes of the answer unread (its buffer full, as a large one
+// fills at the start of an answer) opens it again only once its program has read a good part of
+// it: reading that at 128 KB/s takes the host's write timeout several times over, with no byte
+// taken meanwhile. The host gives it the time, and the rest comes once it reads faster.
+TEST_F(FullBuffers, AClientHoldingMuchOfTheAnswerUnreadGetsTheRest) {
+    Reader reader("127.0.0.2", server->port(), 4 << 20);
+    ASSERT_TRUE(reader.connected());
+    reader.ask(get("/stylesheets/01/large.css", "GET", "Connection: close\r\n"));
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (reader.waiting() < 2 * kMB && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    ASSERT_GE(reader.waiting(), 2 * kMB);
+    const auto began = std::chrono::steady_clock::now();
+    const std::uint64_t bytesPerMs = 128 * 1024 / 1000;
+    while (reader.body() < 768 * 1024 && reader.take(4096, 1000ms))
+        std::this_thread::sleep_until(began + std::chrono::milliseconds(reader.body() / bytesPerMs));  // the pace
+    reader.readToEnd(24 * kMB);
+    EXPECT_EQ(reader.body(), 24 * kMB) << "cut off";
+}
+

@@ -51,11 +51,13 @@ void expectOrigins(ProxyHeaders family, const std::vector<Case>& cases) {
         EXPECT_EQ(got.https, c.expected.https) << c.what;
         EXPECT_EQ(got.host, c.expected.host) << c.what;
         EXPECT_EQ(got.port, c.expected.port) << c.what;
+        EXPECT_EQ(got.client, c.expected.client.empty() ? c.expected.address : c.expected.client) << c.what;
         // Nobody trusted: the peer, whatever it sends.
         got = visitorOrigin(r, TrustedProxies(), family);
         EXPECT_EQ(got.address, c.peer) << c.what;
         EXPECT_FALSE(got.https) << c.what;
         EXPECT_EQ(got.host, "") << c.what;
+        EXPECT_EQ(got.client, c.peer) << c.what;
     }
 }
 }  // namespace
@@ -83,7 +85,12 @@ TEST(VisitorOrigin, XForwardedHeadersAsNginxAndApacheSendThem) {
          {"10.0.0.1", true, "", 9443}},
         {"no address, no scheme, no host", "10.0.0.1",
          {{"X-Forwarded-For", "unknown"}, {"X-Forwarded-Proto", "gopher"}, {"X-Forwarded-Host", "evil.org/\r\nX: y"}},
-         {"10.0.0.1", false, "", 0}},
+         {"10.0.0.1", false, "", 0, "hop unknown"}},
+        // A hop that names no address is a client of its own, never the proxy that wrote it.
+        {"a hop that reads as no address", "10.0.0.1", {{"X-Forwarded-For", "203.0.113.7, 127.2"}},
+         {"10.0.0.1", false, "", 0, "hop 127.2"}},
+        {"a hop in another base", "10.0.0.2", {{"X-Forwarded-For", "0x7f.0.0.2, 10.0.0.1"}},
+         {"10.0.0.1", false, "", 0, "hop 0x7f.0.0.2"}},
         {"the last scheme and host are the proxy's", "10.0.0.1",
          {{"X-Forwarded-Proto", "https, http"}, {"X-Forwarded-Host", "evil.org, www.example.org"}},
          {"10.0.0.1", false, "www.example.org", 80}},
@@ -103,7 +110,10 @@ TEST(VisitorOrigin, ForwardedHeader) {
         {"what a client wrote stands before its proxy's element", "10.0.0.1",
          {{"Forwarded", "for=1.2.3.4;proto=https"}, {"Forwarded", "for=203.0.113.7;proto=http"}},
          {"203.0.113.7", false, "", 80}},
-        {"an obfuscated client", "10.0.0.1", {{"Forwarded", "for=_hidden;proto=https"}}, {"10.0.0.1", true, "", 443}},
+        {"an obfuscated client", "10.0.0.1", {{"Forwarded", "for=_hidden;proto=https"}},
+         {"10.0.0.1", true, "", 443, "hop _hidden"}},
+        {"an unknown client behind two proxies", "10.0.0.2", {{"Forwarded", "for=unknown, for=10.0.0.1"}},
+         {"10.0.0.1", false, "", 0, "hop unknown"}},
         {"a semicolon inside quotes", "10.0.0.1", {{"Forwarded", "for=203.0.113.7;host=\"a;b\";proto=https"}},
          {"203.0.113.7", true, "", 443}},
         {"the other family means nothing", "10.0.0.1",

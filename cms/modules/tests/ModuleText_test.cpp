@@ -36,7 +36,7 @@ TEST(ModuleText, DescriptionKeepsItsFewTagsAndEncodesTheRest) {
         {"<U>u</u><Br>", false, "<u>u</u><br>&nbsp;"},
         {"x |B| y |/I|", false, "x <b> y </i>&nbsp;"},
         {"<br>>", false, "<br>&gt;&nbsp;"},
-        {"\xc3\x9cn\xc3\xafcode <BR>\xc3\xa9 <b>", false, "\xc3\x9cn\xc3\xafcode <br>\xc3\xa9 <b>&nbsp;"},
+        {"\xc3\x9cn\xc3\xaf" "code <BR>\xc3\xa9 <b>", false, "\xc3\x9cn\xc3\xaf" "code <br>\xc3\xa9 <b>&nbsp;"},
         {"\xc3\xa9<script>", false, "\xc3\xa9&lt;script&gt;&nbsp;"},
         {"<B>x</B>\r\n", true, "<B>x</B><br>&nbsp;"},
         {"", false, ""},

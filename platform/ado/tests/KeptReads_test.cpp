@@ -271,7 +271,7 @@ TEST(KeptReadsText, APlainReadIsOneThatStartsWithTheWordSelect) {
         {"select 1", true},     {"SELECT x from t", true},   {" \t\r\nSeLeCt\tx", true}, {"select\nx", true},
         {"selectx from t", false}, {"select", false},       {"select ", true},        {"selec x", false},
         {"update t set a = 1", false}, {"with x as (select 1) select 1", false}, {"", false},
-        {"sel\xC5\xA3ct x", false}, {"s\x05lect x", false}, {"-- c\nselect 1", false},
+        {"sel\xC5\xA3" "ct x", false}, {"s\x05lect x", false}, {"-- c\nselect 1", false},
     };
     for (const auto& c : cases) EXPECT_EQ(detail::KeptReads::keepable(c.sql), c.keepable) << c.sql;
 }
