@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
 #include "cms/files/FilesInternal.h"
@@ -80,8 +81,8 @@ bool folderRowThere(const Variant& conn, const files::Library& library, const st
 bool addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
                 bool hadRow, const std::string& given, const std::function<std::string(const std::string& title)>& row) {
     auto connection = platform::ado::connectionFrom(conn);
-    platform::ado::HeldTransaction held(*connection, library.folderTable);
-    if (hadRow && !folderRowThere(conn, library, site, folder)) return false;
+    platform::ado::HeldTransaction held(*connection, {library.folderTable, parents::below(parents::kSites)});
+    if (!parents::there(conn, parents::kSites, "site", site) || (hadRow && !folderRowThere(conn, library, site, folder))) return false;
     connection->Execute(row(uniqueTitle(conn, library, site, folder, given)));
     held.commit();
     return true;
