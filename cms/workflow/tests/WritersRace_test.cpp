@@ -723,6 +723,38 @@ TEST_P(WritersRace, EveryWriterRacesItselfAndEveryWriterOfItsRowsAndTheirParents
                 }
 }
 
+// The races two administrators met below a parent being deleted, run more often: a website title,
+// a folder, a file and a folder's group against the site's or the language's deletion, and a
+// published page's values against its meta tag's deletion.
+TEST_P(WritersRace, ARowWrittenBelowAParentBeingDeletedNeverOutlivesIt) {
+    const std::vector<Neighbourhood> all = {sitesAndLanguages(), metaTags(), onePage()};
+    auto member = [&](const char* name, const char* arguments = nullptr) {
+        for (const auto& n : all)
+            for (const auto& m : n.members)
+                if (std::string(m.name) == name && (!arguments || std::string(m.arguments).rfind(arguments, 0) == 0))
+                    return m;
+        throw std::logic_error(name);
+    };
+    const struct {
+        Member writer;
+        Member deletion;
+        Neighbourhood from;
+    } pairs[] = {
+        {member("saveWebsiteTitle"), member("deleteSite"), all[0]},
+        {member("saveWebsiteTitle"), member("deleteLanguage"), all[0]},
+        {member("addFolder", "\"03\""), member("deleteSite"), all[0]},
+        {member("saveFile", "\"03\""), member("deleteSite"), all[0]},
+        {member("setFolderGroup", "\"documents\", \"03\""), member("deleteSite"), all[0]},
+        {member("publishPage"), member("deleteMetaTag"), across(all[2], all[1])},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.writer.name) + "(" + p.writer.arguments + ") against " + p.deletion.name + "(" +
+                     p.deletion.arguments + ")");
+        race(p.from, p.writer, p.deletion, 6);
+        if (HasFailure()) return;
+    }
+}
+
 // The races the administrators met: one check-out each, and a folder added below one being
 // deleted; run more often, with the answers each must give.
 TEST_P(WritersRace, TwoCheckOutsGiveThePageToOneAndAFolderNeverOutlivesItsParent) {
