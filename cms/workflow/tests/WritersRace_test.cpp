@@ -10,6 +10,7 @@
 // row it writes or reads, or a parent of one. A race starts both members at one barrier, from a
 // starting state restored before every run; the two runs one after the other, from the same
 // state, give the outcomes a race may end in, and no run leaves a child without its parent.
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 #include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
 #include "cms/sites/Template.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/ObjectContext.h"
 
 using namespace vorpix;
@@ -752,6 +754,64 @@ TEST_P(WritersRace, ARowWrittenBelowAParentBeingDeletedNeverOutlivesIt) {
                      p.deletion.arguments + ")");
         race(p.from, p.writer, p.deletion, 6);
         if (HasFailure()) return;
+    }
+}
+
+// Each writer below a parent holds the parent's key, so that a unit holding it alone (its
+// deletion under way) keeps the writer waiting, seen waiting by the server, until it ends; the
+// writer then answers as it does alone. SQLite keeps out every other writer by its write lock.
+TEST_P(WritersRace, AWriterBelowAParentWaitsWhileTheParentIsHeldAlone) {
+    if (engine() != platform::ado::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write transaction keeps every other writer out; no key is held apart";
+    const auto sites = sitesAndLanguages(), tags = metaTags(), page = onePage(), visitorGroups = visitors();
+    auto member = [&](const Neighbourhood& n, const char* name, const char* arguments) {
+        for (const auto& m : n.members)
+            if (std::string(m.name) == name && std::string(m.arguments).rfind(arguments, 0) == 0) return m;
+        throw std::logic_error(name);
+    };
+    const std::string siteState = sites.states[0].second, approved = page.states[1].second;
+    const struct {
+        Member writer;
+        const char* parent;
+        std::string state;
+    } cases[] = {
+        {member(sites, "saveWebsiteTitle", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveWebsiteTitle", "\"03\""), "VORPIX_LANGUAGES", siteState},
+        {member(sites, "addFolder", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveFile", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_USERGROUPS", siteState},
+        {member(sites, "saveMetaTag", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_LANGUAGES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_TEMPLATES", siteState},
+        {member(page, "publishPage", "\"6\""), "VORPIX_METADATA", approved},
+        {member(page, "publishPage", "\"6\""), "VORPIX_USERGROUPS", approved},
+        {member(page, "resetPage", "\"6\""), "VORPIX_METADATA", approved},
+        {member(tags, "saveMetaData", "\"6\", \"author\""), "VORPIX_METADATA", approved},
+        {member(visitorGroups, "setFolderGroup", "\"documents\", \"01\""), "VORPIX_USERGROUPS", ""},
+    };
+    auto waiting = [&] {
+        return number("select count(*) from pg_locks where locktype = 'advisory' and not granted") > 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writer.name) + "(" + c.writer.arguments + ") below " + c.parent);
+        const std::string aloneAnswer = alone(c.state, c.writer, 0).answers[0];
+        restore(c.state);
+        auto deletion = db().connect();
+        platform::ado::HeldTransaction held(*deletion, c.parent);
+        std::atomic<bool> done{false};
+        std::string answer;
+        std::thread writer([&] {
+            answer = callAs(0, c.writer, nullptr);
+            done = true;
+        });
+        bool waited = false;
+        while (!done && !(waited = waiting())) std::this_thread::yield();
+        held.commit();
+        writer.join();
+        EXPECT_TRUE(waited) << "written while its parent was held alone";
+        EXPECT_EQ(answer, aloneAnswer);
     }
 }
 
