@@ -24,6 +24,7 @@
 
 #include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
+#include "cms/modules/Forum.h"
 #include "cms/sites/Template.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/asp/ObjectContext.h"
@@ -100,12 +101,14 @@ const std::map<std::string, Rows> kRowsOf = [] {
         {"deleteUser", {{"VORPIX_USERS", "VORPIX_GROUPS_USERS"}}},
         {"deleteServer", {{"VORPIX_SERVERS"}}},
         {"deleteSite", {{sites, titles, folders, docs, folderGroups, tags, templates, "VORPIX_EDIT_RIGHTS",
-                         "VORPIX_ADVANCED_RIGHTS"}, {PD}}},
+                         "VORPIX_ADVANCED_RIGHTS", "VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {PD}}},
         {"updateSite", {{sites}}},
-        {"deleteLanguage", {{langs, titles, templates, "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS"}, {PD}}},
+        {"deleteLanguage", {{langs, titles, templates, "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS",
+                             "VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {PD}}},
         {"updateLanguage", {{langs}}},
         {"delTemplate", {{templates}, {PD}}},
         {"saveWebsiteTitle", {{titles}, {sites, langs}}},
+        {"publish (forums)", {{"VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {sites, langs}}},
     };
 }();
 
@@ -139,6 +142,9 @@ const Belonging kBelongings[] = {
     {"VORPIX_SITES_LANGUAGES", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.lang)"},
     {"VORPIX_TEMPLATES", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.tpl_site)"},
     {"VORPIX_TEMPLATES", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.tpl_lang)"},
+    {"VORPIX_FORUM_DESIGN", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.forum_site)"},
+    {"VORPIX_FORUM_LIVE", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.forum_site)"},
+    {"VORPIX_FORUM_LIVE", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.forum_lang)"},
     {"VORPIX_DOCUMENTS_FOLDERS", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.fld_site)"},
     {"VORPIX_DOCUMENTS_FOLDERS", "VORPIX_DOCUMENTS_FOLDERS",
      "c.fld_parent <> '' and not exists (select 1 from VORPIX_DOCUMENTS_FOLDERS p where p.fld_site = c.fld_site and "
@@ -185,7 +191,8 @@ const char* const kRestored[] = {
     "VORPIX_SETUP",                 "VORPIX_ROLES",                "VORPIX_ADVANCED_RIGHTS",
     "VORPIX_USERGROUPS",            "VORPIX_GROUPS_USERS",         "VORPIX_USERS",
     "VORPIX_SERVERS",               "VORPIX_SITES",                "VORPIX_LANGUAGES",
-    "VORPIX_SITES_LANGUAGES",       "VORPIX_TEMPLATES"};
+    "VORPIX_SITES_LANGUAGES",       "VORPIX_TEMPLATES",            "VORPIX_FORUM_DESIGN",
+    "VORPIX_FORUM_LIVE"};
 
 // The HTML feed of the website 01.en that the bodies' members set up and delete.
 constexpr std::int16_t kFeed = 7;
@@ -255,7 +262,7 @@ protected:
              "set identity_insert VORPIX_SERVERS off");
         int function = 43;
         for (const char* program : {"logins.asp", "roles.asp", "usergroups.asp", "users.asp", "documentFolders.asp",
-                                    "sites.asp", "languages.asp", "templates.asp"}) {
+                                    "sites.asp", "languages.asp", "templates.asp", "forum.asp"}) {
             const std::string id = std::to_string(function++);
             exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
                  "advEdit, advAudit) values (" + id + ", 0, '" + id + "', 3001, '', '" + program + "', 1, 1, 1)");
@@ -377,12 +384,20 @@ protected:
         EXPECT_EQ(count("VORPIX_DUE_WORK"), 0);
     }
 
-    // No child without its parent, for every parent and child the members write.
+    // No child without its parent, for every parent and child the members write: asked in one
+    // query, and pair by pair only when it finds any.
     void expectWholeTrees() {
+        auto orphans = [](const Belonging& b) {
+            return std::string("select count(*) from ") + b.child + " c where " + b.orphans;
+        };
+        std::string all;
+        for (const auto& belonging : kBelongings)
+            if (belonging.orphans) all += (all.empty() ? "select " : " + ") + ("(" + orphans(belonging) + ")");
+        if (number(all) == 0) return;
         for (const auto& belonging : kBelongings)
             if (belonging.orphans)
-                EXPECT_EQ(number(std::string("select count(*) from ") + belonging.child + " c where " + belonging.orphans), 0)
-                << "a row of " << belonging.child << " without its parent in " << belonging.parent;
+                EXPECT_EQ(number(orphans(belonging)), 0)
+                    << "a row of " << belonging.child << " without its parent in " << belonging.parent;
     }
 
     // The rows a race left that neither order leaves ("+"), and those both orders leave that it
@@ -638,6 +653,8 @@ Neighbourhood sitesAndLanguages() {
                 {"updateLanguage", "\"fr\", \"Francais\", 1, 49", "VORPIX_LANGUAGES",
                  [](cManager& m) { return yesNo(m.updateLanguage("fr", "Francais", 1, 49)); }},
                 {"delTemplate", "9, 50", "VORPIX_TEMPLATES", [](cManager&) { return Template().delTemplate(9, 50); }},
+                {"publish (forums)", "0, \"03\", \"fr\"", "module lists, VORPIX_SITES and VORPIX_LANGUAGES shared",
+                 [](cManager&) { return Forum().publish(0, "03", "fr"); }},
                 {"saveWebsiteTitle", "\"03\", \"fr\", \"Accueil\", 48",
                  "VORPIX_SITES_LANGUAGES, VORPIX_SITES and VORPIX_LANGUAGES shared",
                  [](cManager& m) { return yesNo(m.saveWebsiteTitle("03", "fr", "Accueil", 48)); }},
@@ -682,6 +699,10 @@ Neighbourhood sitesAndLanguages() {
               "set identity_insert VORPIX_TEMPLATES on; insert into VORPIX_TEMPLATES (tpl_id, tpl_site, tpl_lang, "
               "tpl_name, tpl_description, tpl_filename, tpl_system, lock) values (9, '01', 'en', N'Spare', N'', "
               "N'spare.html', 0, ''); set identity_insert VORPIX_TEMPLATES off; "
+              // A forum of the website 03.fr to publish.
+              "set identity_insert VORPIX_FORUM_DESIGN on; insert into VORPIX_FORUM_DESIGN (forum_id, forum_site, "
+              "forum_lang, forum_name, forum_modified, forum_deleted) values (4, '03', 'fr', N'Forum', 1, 0); "
+              "set identity_insert VORPIX_FORUM_DESIGN off; "
               // Both may edit the website 03.fr.
               "insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
               "(1, '03', 'fr', 1, 1, 1, 1, 1, ''), (2, '03', 'fr', 1, 1, 1, 1, 1, '')"}}};
@@ -782,6 +803,8 @@ TEST_P(WritersRace, AWriterBelowAParentWaitsWhileTheParentIsHeldAlone) {
         {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_SITES", siteState},
         {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_USERGROUPS", siteState},
         {member(sites, "saveMetaTag", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "publish (forums)", "0"), "VORPIX_SITES", siteState},
+        {member(sites, "publish (forums)", "0"), "VORPIX_LANGUAGES", siteState},
         {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_SITES", siteState},
         {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_LANGUAGES", siteState},
         {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_TEMPLATES", siteState},
