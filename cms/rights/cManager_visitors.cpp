@@ -8,11 +8,11 @@
 #include "cms/core/cManager.h"
 
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/AdminTasks.h"
 #include "cms/rights/FirstValue.h"
-#include "cms/core/HeldParents.h"
 #include "cms/rights/HeldDeletion.h"
 #include "cms/rights/MembershipTable.h"
 #include "platform/ado/Recordset.h"
