@@ -4,6 +4,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
 #include "cms/core/DatabaseSettings.h"
+#include "platform/ado/AdoError.h"
+#include "platform/com/ComError.h"
+#include "webhost/DatabaseOutage.h"
 
 namespace webhost {
 
@@ -11,7 +14,18 @@ ConnectionPool::Lease::~Lease() {
     if (pool_ && connection_) pool_->giveBack(std::move(connection_));
 }
 
+ConnectionPool::~ConnectionPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (asking_.joinable()) asking_.join();
+}
+
 ConnectionPool::Lease ConnectionPool::borrow() {
+    if (std::string finding = silence(); !finding.empty())
+        throw platform::com::ComError(platform::ado::adoerr::kProviderError, "vorpix-web", std::move(finding));
     for (;;) {
         std::shared_ptr<platform::ado::Connection> connection;
         {
@@ -47,6 +61,49 @@ void ConnectionPool::giveBack(std::shared_ptr<platform::ado::Connection> connect
 std::size_t ConnectionPool::idle() const {
     std::lock_guard lock(mutex_);
     return idle_.size();
+}
+
+void ConnectionPool::foundSilent(const std::string& finding) {
+    std::vector<std::shared_ptr<platform::ado::Connection>> dropped;
+    std::lock_guard lock(mutex_);
+    if (stopping_ || !silence_.empty()) return;
+    silence_ = finding;
+    // The connections kept were opened before: the server would say nothing to them either.
+    // They are closed once the lock is let go (declared before it).
+    dropped.swap(idle_);
+    if (!asking_.joinable()) asking_ = std::thread([this] { askAgain(); });
+    wake_.notify_all();
+}
+
+std::string ConnectionPool::silence() const {
+    std::lock_guard lock(mutex_);
+    return silence_;
+}
+
+void ConnectionPool::askAgain() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !silence_.empty(); });
+        if (stopping_) return;
+        lock.unlock();
+        bool stillSilent = false;
+        try {
+            platform::ado::Connection probe;
+            probe.Open(vorpix::dataSourceOf(*application_));
+            probe.Execute("select 1");
+        } catch (const platform::com::ComError& e) {
+            // A server that refuses outright is answered by each request at once: no longer silent.
+            stillSilent = isDatabaseSilent(e.description());
+        } catch (...) {
+        }
+        lock.lock();
+        if (!stillSilent) {
+            silence_.clear();
+            continue;
+        }
+        // Asked again a moment later; each try waits its own bound already.
+        wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_; });
+    }
 }
 
 }  // namespace webhost

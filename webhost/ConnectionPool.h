@@ -8,11 +8,20 @@
 // A connection given back inside a transaction has it rolled back; one that failed is closed
 // and not kept, nor is one whose session ended while it waited. At most `keep` idle connections
 // are kept.
+//
+// A database server found silent by one request (it took no connection, or said nothing in the
+// middle of a statement, for its wait) is known to the whole host: from then on nothing is
+// borrowed (borrow raises that finding at once, an outage the host answers 503), and a thread of
+// the pool's own asks the server again, with a fresh connection and one statement within the same
+// waits, until it answers or refuses outright; then borrowing goes on as before.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::ado {
@@ -28,6 +37,9 @@ class ConnectionPool {
 public:
     ConnectionPool(std::shared_ptr<platform::asp::Application> application, std::size_t keep)
         : application_(std::move(application)), keep_(keep) {}
+    ~ConnectionPool();
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
 
     // A connection for the calling request; raises the data layer's error when none can be opened.
     class Lease {
@@ -48,13 +60,24 @@ public:
     Lease borrow();
     std::size_t idle() const;
 
+    // A request found the server silent (`finding`: the engine's words); the server is asked
+    // again in the background until it answers.
+    void foundSilent(const std::string& finding);
+    // The finding while the server is known to be silent; empty otherwise.
+    std::string silence() const;
+
 private:
     void giveBack(std::shared_ptr<platform::ado::Connection> connection);
+    void askAgain();  // the asking thread's loop
 
     std::shared_ptr<platform::asp::Application> application_;
     std::size_t keep_;
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<platform::ado::Connection>> idle_;
+    std::string silence_;  // under mutex_
+    bool stopping_ = false;
+    std::condition_variable wake_;
+    std::thread asking_;
 };
 
 }  // namespace webhost

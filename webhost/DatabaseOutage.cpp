@@ -1,6 +1,10 @@
 // DatabaseOutage.cpp - the engines' messages of an unreachable or unwritable database.
 #include "webhost/DatabaseOutage.h"
 
+#include <initializer_list>
+#include <span>
+#include <string>
+
 #include "platform/com/NoCase.h"
 
 namespace webhost {
@@ -29,6 +33,7 @@ constexpr std::string_view outageMarks[] = {
     "cannot execute",  // ... in a read-only transaction, as a standby server answers
     // a statement that waited its longest (another writer's lock held too long): busy, as SQLite's lock below
     "canceling statement due to statement timeout",
+    "canceling statement due to lock timeout",
     // what the driver meets next on a connection lost in the middle of a batch of reads
     "not allowed in pipeline mode",
     // SQLite: the file
@@ -37,14 +42,30 @@ constexpr std::string_view outageMarks[] = {
     "unable to open database file",
     "database is locked",
 };
-}  // namespace
 
-bool isDatabaseOutage(std::string_view errorText) {
+// What the data layer and libpq say of a server that stays silent for the wait.
+constexpr std::string_view silenceMarks[] = {
+    "said nothing for",  // given up in the middle of a statement
+    "timeout expired",   // no answer to a new connection
+    "connection timed out",
+};
+
+bool markedBy(std::string_view errorText, std::initializer_list<std::string_view> engines,
+              std::span<const std::string_view> marks) {
     const std::string text = platform::com::asciiLowerCopy(errorText);
-    if (text.find("postgresql: ") == std::string::npos && text.find("sqlite: ") == std::string::npos) return false;
-    for (std::string_view mark : outageMarks)
+    bool named = false;
+    for (std::string_view engine : engines) named = named || text.find(engine) != std::string::npos;
+    if (!named) return false;
+    for (std::string_view mark : marks)
         if (text.find(mark) != std::string::npos) return true;
     return false;
 }
+}  // namespace
+
+bool isDatabaseOutage(std::string_view errorText) {
+    return markedBy(errorText, {"postgresql: ", "sqlite: "}, outageMarks);
+}
+
+bool isDatabaseSilent(std::string_view errorText) { return markedBy(errorText, {"postgresql: "}, silenceMarks); }
 
 }  // namespace webhost

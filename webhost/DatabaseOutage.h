@@ -15,5 +15,9 @@ namespace webhost {
 
 // True when an error's text (a ComError's description) says the database is unavailable.
 bool isDatabaseOutage(std::string_view errorText);
+// True when it says more: the server is silent (it took no connection, or said nothing in the
+// middle of a statement, for the wait), as a frozen server or a cut cable leaves it, so that
+// every request would wait as long (ConnectionPool.h).
+bool isDatabaseSilent(std::string_view errorText);
 
 }  // namespace webhost

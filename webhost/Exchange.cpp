@@ -61,7 +61,9 @@ std::string Exchange::queryValue(std::string_view key) const {
     return "";
 }
 
-std::string Exchange::applicationText(std::string_view key) const {
+std::string Exchange::applicationText(std::string_view key) const { return webhost::applicationText(app, key); }
+
+std::string applicationText(const WebApplication& app, std::string_view key) {
     if (!app.application) return "";
     try {
         return platform::vb::TextOf(app.application->Value(key));

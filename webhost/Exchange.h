@@ -114,4 +114,7 @@ private:
     std::optional<VisitorOrigin> visitor_;
 };
 
+// An Application value as Exchange::applicationText reads it, for a caller with no request.
+std::string applicationText(const WebApplication& app, std::string_view key);
+
 }  // namespace webhost

@@ -45,6 +45,7 @@ Routing HandlerTable::route(std::string_view path, Method method) const {
     for (const auto& c : found)
         if (c.mount->route.methods & static_cast<unsigned>(method)) routing.handlers.push_back(c.mount->handler.get());
     routing.methodRefused = routing.handlers.empty() && !found.empty();
+    routing.ownRoute = !found.empty() && found.front().rank < 2;
     return routing;
 }
 

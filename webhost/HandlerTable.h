@@ -40,6 +40,7 @@ struct Route {
 struct Routing {
     std::vector<Handler*> handlers;  // to ask in order
     bool methodRefused = false;      // routes matched the path but none accepts the method
+    bool ownRoute = false;           // an exact or a folder route matched the path
 };
 
 class HandlerTable {

@@ -217,6 +217,7 @@ struct HttpServer::State {
     std::optional<asio::steady_timer> acceptPause;
     // Last: its queued requests hold connections whose sockets need their loops.
     WorkerPool workers;
+    WorkerPool quickWorkers;  // the requests limits.quick names
 
     void accept();
 };
@@ -355,7 +356,8 @@ private:
         http10_ = parser_->get().version() < 11;
         request_.body = std::move(parser_->get().body());
         request_.remoteAddress = remote_;
-        s_.workers.post([self = shared_from_this()] { self->handleOnWorker(); });
+        const bool quick = s_.limits.quick && s_.limits.quick(request_);
+        (quick ? s_.quickWorkers : s_.workers).post([self = shared_from_this()] { self->handleOnWorker(); });
     }
 
     // On a worker: the request's phases; the answer goes back to the connection's loop.
@@ -701,6 +703,7 @@ void HttpServer::serve() {
     auto& s = *state_;
     if (s.stopping || !s.acceptor->is_open()) return;
     s.workers.start(s.limits.threads);
+    if (s.limits.quick) s.quickWorkers.start(s.limits.quickThreads);
     s.accept();
     auto run = [](asio::io_context& io) {
         auto work = asio::make_work_guard(io);  // a loop without connections waits for some
@@ -718,6 +721,7 @@ void HttpServer::serve() {
     run(*s.ios.front());
     for (auto& t : loops) t.join();
     s.workers.stop();
+    s.quickWorkers.stop();
 }
 
 void HttpServer::stop() {

@@ -58,6 +58,12 @@ struct HttpLimits {
     // 503. A request other than a post may bring no more than a form's body.
     std::uint64_t maxBodiesHeld = 64 * 1024 * 1024;
     std::uint64_t maxBodiesHeldPerAddress = 16 * 1024 * 1024;
+    // Requests this says wait for nothing but the host's own files (the public files of the web
+    // root) run on a pool of `quickThreads` of their own, so that they never queue behind
+    // requests that wait for a database. Asked on the connection's loop once the request is
+    // read whole: it must answer at once. None: every request runs on the one pool.
+    std::function<bool(const HttpRequest&)> quick;
+    std::size_t quickThreads = 4;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
     std::chrono::milliseconds writeTimeout{10000};    // for the client to take some of the answer

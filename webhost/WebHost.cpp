@@ -15,7 +15,9 @@
 #include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
+#include "webhost/RequestTarget.h"
 #include "webhost/VisitorState.h"
+#include "webhost/handlers/SecuredDownload.h"
 
 namespace webhost {
 
@@ -128,9 +130,29 @@ void raiseOpenFileLimit() {
     ::setrlimit(RLIMIT_NOFILE, &files);
 }
 
+namespace {
+// The static road: a read of the web root that no page's route claims and that lies outside
+// the folders whose rights the database holds. Decided from the address alone, at once.
+bool onStaticRoad(const WebApplication& app, const HttpRequest& req) {
+    if (req.method != "GET" && req.method != "HEAD") return false;
+    const auto target = readRequestTarget(req.target);
+    if (!target || app.handlers.route(target->path, Method::Get).ownRoute) return false;
+    return !belowSecuredFolder(app, target->path);
+}
+
+// The answer to a request that met a database unavailable (`finding`: the engine's words): 503,
+// with when to ask again.
+Answer outage(WebApplication& app, HttpResponse& res, const std::string& finding) {
+    app.log.note("database unavailable, answered 503: " + finding);
+    res.setHeader("Retry-After", "5");
+    return Answer::status(503);
+}
+}  // namespace
+
 WebHost::WebHost(WebApplication& app) : app_(app) {
     raiseOpenFileLimit();
     limits_ = httpLimitsFor(app_.options);
+    limits_.quick = [this](const HttpRequest& req) { return onStaticRoad(app_, req); };
     server_ = std::make_unique<HttpServer>(
         limits_, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
         [this](int status, HttpResponse& res) {
@@ -187,15 +209,21 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     Answer answer = Answer::declined();
     Exchange ex(app_, req, res);
     try {
-        answer = runPhases(app_, ex);
-        // A page that wrote through the intrinsic Response has it sent now.
-        if (answer.kind() == Answer::Kind::Handled && ex.hasAsp() && res.status == -1 && res.body.empty() && !res.file)
-            ex.asp().writeTo(res);
+        // A server the host knows to be silent is not waited for again by every request: only the
+        // static road goes on.
+        const std::string silence = app_.connections ? app_.connections->silence() : std::string();
+        if (!silence.empty() && !onStaticRoad(app_, req)) {
+            answer = outage(app_, res, silence);
+        } else {
+            answer = runPhases(app_, ex);
+            // A page that wrote through the intrinsic Response has it sent now.
+            if (answer.kind() == Answer::Kind::Handled && ex.hasAsp() && res.status == -1 && res.body.empty() && !res.file)
+                ex.asp().writeTo(res);
+        }
     } catch (const platform::com::ComError& e) {
         if (isDatabaseOutage(e.description())) {
-            app_.log.note("database unavailable, answered 503: " + e.description());
-            res.setHeader("Retry-After", "5");
-            answer = Answer::status(503);
+            if (app_.connections && isDatabaseSilent(e.description())) app_.connections->foundSilent(e.description());
+            answer = outage(app_, res, e.description());
         } else {
             app_.log.note("request failed: " + e.description());
             answer = Answer::status(500);

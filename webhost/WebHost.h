@@ -14,7 +14,10 @@
 //   log     - one line per request (RequestLog.h), also for requests the HTTP layer refused.
 // A status answered by any phase gets its error page (ErrorPages.h); a failure escaping a handler
 // is logged and answered 500; the server goes on serving. Each request runs on one pool thread
-// from start to end.
+// from start to end. The static road (a read of the web root that no page's route claims, outside
+// the images and documents folders) has threads of its own, so it never waits behind requests
+// that wait for the database; and while the database is known to be silent (ConnectionPool.h)
+// every other request is answered 503 before its phases.
 #pragma once
 
 #include <atomic>

@@ -31,6 +31,9 @@ platform::ado::DataSource dataSourceFrom(const SettingText& setting) {
                                               " to " + std::to_string(kMostSeconds));
         source.waits.connect = std::chrono::seconds(seconds);
     }
+    // A frozen host's transaction is ended, and a lock waited for, within a few of those waits.
+    source.waits.idleInTransaction = 2 * source.waits.connect;
+    source.waits.lock = 3 * source.waits.connect;
     return source;
 }
 

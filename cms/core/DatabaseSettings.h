@@ -6,7 +6,10 @@
 //     vorpix_odbc_password   its password, where they are not in the text
 //     vorpix_odbc_timeout    seconds to wait for a database server to open a connection, and for
 //                            one that falls silent in the middle of a statement (2 to 600,
-//                            default 5); see platform/ado/DataSource.h for every wait it bounds
+//                            default 5); see platform/ado/DataSource.h for every wait it bounds.
+//                            A database server ends a session left idle inside its transaction
+//                            after twice that wait (a host frozen while it held rows), and a
+//                            lock is waited for at most three times it
 // The web host, the library's own connections, the index and demo programs, the mailing job and
 // the upgrade program all take them from here, from the Application store or from the file's
 // lines, so every one of them waits as the installation says. A timeout that is no whole number

@@ -230,6 +230,11 @@ std::vector<SchemaTable> describe() {
                       col("pageId", K::Id), col("pageTitle", K::UnicodeText), col("nodeId", K::Text), col("advId", K::Id),
                       col("action", K::UnicodeText), col("description", K::UnicodeText), col("date", K::Day),
                       col("time", K::Text)}));
+    // The ids of the due entries the trail has taken, written with them in the trail's own file:
+    // an entry is taken once, and leaves VORPIX_AUDIT_DUE only after (cManager_audit.cpp).
+    SchemaTable taken = make("VORPIX_AUDIT_TAKEN", {col("dueAuditId", K::Integer)}, {{{"dueAuditId"}, std::nullopt, true}});
+    taken.apart = true;
+    t.push_back(std::move(taken));
     t.push_back(uploadFolders("VORPIX_IMAGES_FOLDERS"));
     t.push_back(uploadFolders("VORPIX_DOCUMENTS_FOLDERS"));
     t.push_back(make("VORPIX_DOCUMENTS",

@@ -196,10 +196,11 @@ public:
     // committed. Raises 40000 "Error in function addAuditTrail !" (the unit then rolls back).
     void addAuditTrailInUnit(platform::ado::Connection& unit, std::string_view pageIdent, std::string_view advIdent,
                              std::string_view action, std::string_view description);
-    // Moves every entry kept due into the trail, in the order made. Entries the trail refuses
-    // stay due, are told on standard error, and are moved by a later call (every host's look at
-    // the due work, every publish, vorpix-index). Needs no login; never raises; true when none is
-    // left.
+    // Moves every entry kept due into the trail, in the order made: the trail takes it with its
+    // id, and only then does it leave VORPIX_AUDIT_DUE, so an entry is written once and kept
+    // whichever step fails or is killed. Entries the trail refuses stay due, are told on standard
+    // error, and are moved by a later call (every host's look at the due work, every publish,
+    // vorpix-index). Needs no login; never raises; true when none is left.
     bool writeDueAudit();
     // After a unit that kept an entry of this manager's due has committed: the entries moved into
     // the trail. Not while the caller's own connection holds a transaction (the entry commits

@@ -4,9 +4,10 @@
 // into the trail inside the unit's transaction, so that the two commit together or not at all.
 // SQLite keeps the trail in an attached file of its own (so that an entry never waits for
 // another connection's write transaction on the main file), which cannot commit with the unit:
-// there the entry commits with the change into VORPIX_AUDIT_DUE of the main file and is moved into
-// the trail right after the commit; while the trail refuses it, it stays due, is told on standard
-// error and is moved by the next look at the due work. A change that stands is never answered
+// there the entry commits with the change into VORPIX_AUDIT_DUE of the main file, and right after
+// the commit the trail takes it by its id and then it leaves the main file (writeDueAudit); while
+// the trail refuses it, it stays due, is told on standard error and is moved by the next look at
+// the due work. A change that stands is never answered
 // as failed for its entry, and its entry is never lost. Other entries are written on a connection
 // of their own; one the trail refuses is kept due the same way, on either engine.
 //
@@ -170,25 +171,65 @@ void cManager::writeOwnDueAudit() {
     auditKeptDue_ = !writeDueAudit();
 }
 
+namespace {
+
+// The ids as a list for "in (...)", at most 500 at a time.
+std::vector<std::string> idLists(const std::vector<std::int64_t>& ids) {
+    std::vector<std::string> out;
+    for (std::size_t from = 0; from < ids.size(); from += 500) {
+        std::string list;
+        for (std::size_t i = from; i < ids.size() && i < from + 500; ++i)
+            list += (i > from ? "," : "") + std::to_string(ids[i]);
+        out.push_back(std::move(list));
+    }
+    return out;
+}
+
+std::vector<std::int64_t> idsOf(const std::string& sql, const Variant& connection) {
+    std::vector<std::int64_t> out;
+    Recordset rs;
+    rs.Open(sql, connection);
+    for (; !rs.Eof(); rs.MoveNext()) out.push_back(static_cast<std::int64_t>(vb::CDbl(rs.Fields(std::size_t{0}).Value())));
+    return out;
+}
+
+}  // namespace
+
 bool cManager::writeDueAudit() {
     try {
         auto own = openOwnConnection(*application_);
         const ClosedAtExit closer(*own);
         const Variant ownConn(own);
-        std::int64_t last = 0;
-        {
-            Recordset rs;
-            rs.Open("select max(dueAuditId) from VORPIX_AUDIT_DUE", ownConn);
-            if (rs.Eof() || rs.Fields(std::size_t{0}).Value().isNull()) return true;
-            last = static_cast<std::int64_t>(vb::CDbl(rs.Fields(std::size_t{0}).Value()));
+        // No transaction ever writes the trail and the main file together: on SQLite such a
+        // commit is two commits, and a failure or a death between them loses the entry. The trail
+        // takes each entry with its id first (one commit of its own file; a second take of an id
+        // is refused), and only what it took leaves the main file; a step cut short is done by
+        // the next call, which writes nothing twice.
+        const auto due = idsOf("select dueAuditId from VORPIX_AUDIT_DUE where dueAuditId not in "
+                               "(select dueAuditId from VORPIX_AUDIT_TAKEN) order by dueAuditId",
+                               ownConn);
+        if (!due.empty()) {
+            own->BeginApartTrans();
+            try {
+                for (const auto& ids : idLists(due)) {
+                    own->Execute("insert into VORPIX_AUDIT_TAKEN (dueAuditId) select dueAuditId from VORPIX_AUDIT_DUE "
+                                 "where dueAuditId in (" + ids + ")");
+                    own->Execute(std::string("insert into VORPIX_AUDIT_TRAIL (") + kAuditColumns + ") select " +
+                                 kAuditColumns + " from VORPIX_AUDIT_DUE where dueAuditId in (" + ids +
+                                 ") order by dueAuditId");
+                }
+                own->CommitTrans();
+            } catch (...) {
+                if (own->InTransaction()) own->RollbackTrans();
+                throw;
+            }
         }
-        // Moved and removed in one transaction, so that an entry is in the trail once.
-        platform::ado::Transaction tx(*own);
-        const std::string upTo = " where dueAuditId <= " + std::to_string(last);
-        own->Execute(std::string("insert into VORPIX_AUDIT_TRAIL (") + kAuditColumns + ") select " + kAuditColumns +
-                     " from VORPIX_AUDIT_DUE" + upTo + " order by dueAuditId");
-        own->Execute("delete from VORPIX_AUDIT_DUE" + upTo);
-        tx.commit();
+        // Ids once taken never come back (the due entries are numbered onwards), so a taken id
+        // is forgotten once its entry has left the main file.
+        for (const auto& ids : idLists(idsOf("select dueAuditId from VORPIX_AUDIT_TAKEN", ownConn))) {
+            own->Execute("delete from VORPIX_AUDIT_DUE where dueAuditId in (" + ids + ")");
+            own->Execute("delete from VORPIX_AUDIT_TAKEN where dueAuditId in (" + ids + ")");
+        }
         return true;
     } catch (const platform::com::ResponseEnd&) {
         throw;

@@ -159,6 +159,12 @@ void Connection::BeginTrans() {
     driver_->begin();
 }
 
+void Connection::BeginApartTrans() {
+    requireOpen(*this);
+    if (driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "a transaction is already open");
+    driver_->beginApart();
+}
+
 void Connection::CommitTrans() {
     requireOpen(*this);
     if (!driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "no transaction is open");

@@ -67,6 +67,10 @@ public:
     // attached file stays free. An audit entry is therefore written on its own connection
     // without BeginTrans, never inside a unit of work.
     void BeginTrans();
+    // A transaction that writes only the tables kept apart (the audit trail), ended by CommitTrans
+    // or RollbackTrans: on SQLite it takes the attached file's write lock alone, so that it never
+    // waits for a unit of work and commits as one whatever happens to the main file.
+    void BeginApartTrans();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;

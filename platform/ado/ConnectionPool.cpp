@@ -72,6 +72,8 @@ std::shared_ptr<Connection> ConnectionPool::open(const DataSource& source) {
     key.append(source.text).append(1, '\0').append(source.user).append(1, '\0').append(source.password);
     key.append(1, '\0').append(std::to_string(source.waits.connect.count()));
     key.append(1, '\0').append(std::to_string(source.waits.statement.count()));
+    key.append(1, '\0').append(std::to_string(source.waits.idleInTransaction.count()));
+    key.append(1, '\0').append(std::to_string(source.waits.lock.count()));
     auto engine = state_->take(key);
     if (!engine) engine = detail::openEngine(source, OpenMode::Existing);
     auto connection = std::make_shared<Connection>();

@@ -7,7 +7,11 @@
 //     for `connect`, it is asked whether it still takes a connection (within `connect` again),
 //     and given up when it does not, so a silent server is given up within twice `connect`;
 //   - a statement of a server that still answers runs at most `statement` (the server ends it,
-//     whatever it waits for, another writer's lock included); the caller waits a little longer.
+//     whatever it waits for, another writer's lock included); the caller waits a little longer;
+//   - a lock is waited for at most `lock` (the server ends the statement), and a session left
+//     idle inside its transaction for `idleInTransaction` (its host frozen, paused or stuck on a
+//     hung share between two statements) is ended by the server, which gives back all it held:
+//     no frozen host holds the others' saves for longer than that.
 // A connection given up this way is never used again. SQLite's waits are for its files' locks,
 // bounded by its busy time-out (Connection.h). The readers of an installation's settings fill
 // this from its start-up file (cms/core/DatabaseSettings.h); a default one waits as said below.
@@ -26,6 +30,9 @@ struct DatabaseWaits {
 
     std::chrono::seconds connect = kDefaultConnect;
     std::chrono::seconds statement = kDefaultStatement;
+    std::chrono::seconds idleInTransaction = 2 * kDefaultConnect;
+    // Longer than idleInTransaction, so that a save waiting behind a frozen host gets its row.
+    std::chrono::seconds lock = 3 * kDefaultConnect;
 
     bool operator==(const DatabaseWaits&) const = default;
 };

@@ -86,6 +86,9 @@ public:
     // engine whose write transaction excludes every other writer needs nothing more.
     virtual void holdAgainstWriters(std::string_view /*key*/, bool /*shared*/) {}
     virtual void begin() = 0;
+    // A transaction that writes only the tables kept apart (Engine.h): on an engine that keeps
+    // them in a file of their own it locks that file alone and commits it as one; elsewhere begin().
+    virtual void beginApart() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

@@ -379,7 +379,9 @@ public:
             // other writers meanwhile) as this end does.
             ResultPtr r = execText("SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
                                    "SET client_min_messages TO warning; SET statement_timeout = " +
-                                   std::to_string(waits_.statement.count() * 1000) +
+                                   std::to_string(waits_.statement.count() * 1000) + "; " + waitAgain_ +
+                                   "; SET idle_in_transaction_session_timeout = " +
+                                   std::to_string(waits_.idleInTransaction.count() * 1000) +
                                    "; SET tcp_keepalives_idle = " + seconds + "; SET tcp_keepalives_interval = 1; "
                                    "SET tcp_keepalives_count = " + seconds);
             if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(conn_, r.get());
@@ -515,7 +517,7 @@ public:
     void waitForLocks(bool wait) override {
         if (lockWaitByStatements()) {
             // As the layer did before: the session's own setting, at every switch.
-            const char* setting = wait ? kWaitAgain : "set lock_timeout = '1ms'";
+            const std::string setting = wait ? waitAgain_ : "set lock_timeout = '1ms'";
             ownStatement(setting);
             run(setting, {});
             return;
@@ -523,8 +525,8 @@ public:
         noWait_ = !wait;
         if (!wait || !sessionNoWait_) return;
         sessionNoWait_ = false;
-        ownStatement(kWaitAgain);
-        run(kWaitAgain, {});
+        ownStatement(waitAgain_);
+        run(waitAgain_, {});
     }
     std::string_view rowKey() const override { return kRowKeyColumn; }
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
@@ -655,7 +657,6 @@ private:
     }
 
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
-    static constexpr const char* kWaitAgain = "set lock_timeout = 0";
     static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
     ResultPtr run(const std::string& sql, const Params& params) {
@@ -872,6 +873,8 @@ private:
     }
 
     DatabaseWaits waits_;
+    // The session's own bound of a lock wait, set again when a wait without one ends.
+    const std::string waitAgain_ = "set lock_timeout = " + std::to_string(waits_.lock.count() * 1000);
     std::vector<std::pair<std::string, std::string>> params_;  // the connection's keys, asked again by serverAnswers
     PGconn* conn_ = nullptr;
     PreparedStatements prepared_;

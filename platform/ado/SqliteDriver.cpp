@@ -474,6 +474,9 @@ public:
             throw;
         }
     }
+    // Deferred: the main file is only read, so its writers neither wait for this one nor are
+    // waited for, and the commit writes one file.
+    void beginApart() override { execute("BEGIN"); }
     void commit() override { execute("COMMIT"); }
     // A deferred transaction that only reads: the files' read locks are taken once, at the first
     // read, instead of for every statement, and nothing is locked for writing.

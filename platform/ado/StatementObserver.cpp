@@ -72,6 +72,10 @@ public:
         tell(StatementEvent::Kind::Begin, {});
         inner_->begin();
     }
+    void beginApart() override {
+        tell(StatementEvent::Kind::Begin, {});
+        inner_->beginApart();
+    }
     void commit() override {
         tell(StatementEvent::Kind::Commit, {});
         inner_->commit();

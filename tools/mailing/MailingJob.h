@@ -28,6 +28,13 @@
 // choice (its Heraldon column: 1 or 2 as above, anything else nothing); any other value clears
 // the flags and mails nobody. An empty sender (vorpix_email_from) is mode 0 as well.
 //
+// One run at a time per installation: a run holds the installation's run lock from its start to
+// its end (PostgreSQL: an advisory lock of the run's session, which every server's job asks for;
+// SQLite: a lock on the jobs folder). A run that finds it held says so and leaves everything to
+// the run holding it; a killed run's lock ends with its process. The flags cleared are those of
+// the flagged pages the run collected, so a page flagged while a run is under way keeps its flag
+// for the next run.
+//
 // The members carry the names of the job's operations; their files: MailingJob_run.cpp (run,
 // settings, flags, failure path), MailingJob_pages.cpp (pending pages, rights and scopes),
 // MailingJob_mail.cpp (interface language, vocabulary, the mails).
@@ -42,6 +49,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/mail/MailTransport.h"
+#include "platform/win32/FileLock.h"
 #include "tools/mailing/PendingPages.h"
 #include "tools/mailing/StartupFile.h"
 
@@ -53,6 +61,7 @@ enum class JobOutcome {
     Failed = 1,         // a failure after the database was open: rolled back, or mails left in the outbox; mailed to "sa"
     NoStartupFile = 2,  // no start-up file, one that cannot be read, or one without a data source
     NoDatabase = 3,     // the database named by the start-up file cannot be opened
+    Running = 4,        // another run of the installation was running: this one did nothing
 };
 
 struct JobResult {
@@ -117,10 +126,12 @@ private:
     std::string doneMessage(bool mailing) const;
     std::string destination() const;  // where the mails go, as the run's line says it
     void failurePath(const std::string& description);
+    bool takeRunLock();  // false when another run holds it; raises what keeps it from being asked
     const std::shared_ptr<platform::mail::MailTransport>& transport();
 
     std::filesystem::path jobsFolder_;
     std::shared_ptr<platform::mail::MailTransport> transport_;
+    platform::win32::FileLock runLock_;  // SQLite's run lock, while the run lasts
 };
 
 // Today as yyyymmdd, from the process clock (platform/vb/Clock.h).

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
 #include "cms/core/Quoting.h"
 #include "platform/com/ComError.h"
@@ -101,6 +102,17 @@ JobResult MailingJob::run() {
     } catch (const std::exception& e) {
         connection.reset();
         return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
+    }
+
+    try {
+        if (!takeRunLock()) {
+            connection->Close();
+            return {JobOutcome::Running,
+                    "another mailing run of this installation is under way: this run leaves its pages and mails to it"};
+        }
+    } catch (const std::exception& e) {
+        connection->Close();
+        return {JobOutcome::Failed, "the run cannot make sure that no other run is under way: " + describe(e)};
     }
 
     bool mailing = false, finishing = false, committed = false;
@@ -209,8 +221,42 @@ bool MailingJob::readSettings() {
     return !senderAddress.empty() && notificationMode != 0;
 }
 
+bool MailingJob::takeRunLock() {
+    if (connection->engine() == platform::ado::Engine::PostgreSQL) {
+        // Held by the run's session until it closes (or its process dies), whatever its
+        // transactions do; the job's own class of keys, apart from the library's holds.
+        Recordset rs;
+        rs.Open("select pg_try_advisory_lock(1448038993, hashtext('mailing run')) as taken", connection);
+        return !rs.Eof() && vb::CBool(rs["taken"].Value());
+    }
+    std::error_code ec;
+    auto lock = platform::win32::FileLock::tryTake(jobsFolder_, platform::win32::LockKind::Exclusive, ec);
+    if (ec) throw std::system_error(ec, "the jobs folder " + jobsFolder_.string() + " cannot be locked");
+    if (!lock) return false;
+    runLock_ = std::move(*lock);
+    return true;
+}
+
 void MailingJob::clearNotificationFlags() {
-    connection->Execute("update VORPIX_PAGES_DESIGN set Heraldon = 0 where Heraldon = 1");
+    if (notificationMode != 2 && notificationMode != 3) {
+        connection->Execute("update VORPIX_PAGES_DESIGN set Heraldon = 0 where Heraldon = 1");
+        return;
+    }
+    // Only the flags of the pages this run collected (and mails): one flagged since stays for the
+    // next run.
+    std::vector<std::string> lists(1);
+    std::size_t inList = 0;
+    for (const PageList* list : {&flaggedPublishPages, &flaggedApprovePages})
+        for (const PendingPage& page : *list) {
+            if (inList == 500) {
+                lists.emplace_back();
+                inList = 0;
+            }
+            lists.back() += (inList++ ? "," : "") + vb::CStr(page.pageId);
+        }
+    for (const std::string& ids : lists)
+        if (!ids.empty())
+            connection->Execute("update VORPIX_PAGES_DESIGN set Heraldon = 0 where Heraldon = 1 and pageId in (" + ids + ")");
 }
 
 void MailingJob::mailLogins() {

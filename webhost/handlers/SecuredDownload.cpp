@@ -36,8 +36,7 @@ public:
 
 std::optional<Answer> securedDownload(Exchange& ex, const std::filesystem::path& file) {
     const std::string real = realUrlPath(ex.app.webRoot, file);
-    if (!below(real, ex.applicationText("vorpix_image_url")) && !below(real, ex.applicationText("vorpix_doc_url")))
-        return std::nullopt;
+    if (!belowSecuredFolder(ex.app, real)) return std::nullopt;
     std::string physical = ex.app.webRootText + real.substr(1);
     ex.asp();
     auto lease = ex.app.connections->borrow();
@@ -46,6 +45,10 @@ std::optional<Answer> securedDownload(Exchange& ex, const std::filesystem::path&
     std::string code = server.sendBinaryFile(physical);
     if (code == "0") return Answer::handled();
     return Answer::status(code == "-99" ? 404 : 403);
+}
+
+bool belowSecuredFolder(const WebApplication& app, std::string_view urlPath) {
+    return below(urlPath, applicationText(app, "vorpix_image_url")) || below(urlPath, applicationText(app, "vorpix_doc_url"));
 }
 
 void registerSecuredDownload(HandlerTable& table) {

@@ -16,16 +16,23 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "webhost/Handler.h"
 #include "webhost/HandlerTable.h"
 
 namespace webhost {
 
+struct WebApplication;
+
 void registerSecuredDownload(HandlerTable& table);
 
 // The answer of the secured download for `file` (resolved, as PublicFile holds it) when it lies
 // in a secured folder; nothing when it is an ordinary public file.
 std::optional<Answer> securedDownload(Exchange& exchange, const std::filesystem::path& file);
+
+// Whether an address of the web root (a path from "/") lies below the images or the documents
+// address: where a file is secured once its resolved place says so.
+bool belowSecuredFolder(const WebApplication& app, std::string_view urlPath);
 
 }  // namespace webhost

@@ -28,16 +28,21 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
     struct Case {
         const char* text;
         bool outage;
+        bool silent = false;  // every request would wait as long: the host answers the rest at once
     } cases[] = {
         {"PostgreSQL: connection to server at \"127.0.0.1\", port 5432 failed: Connection refused", true},
         {"Error in function getPage !\r\nPostgreSQL: server closed the connection unexpectedly", true},
         {"PostgreSQL: terminating connection due to administrator command", true},
+        {"PostgreSQL: terminating connection due to idle-in-transaction timeout", true},
         {"PostgreSQL: FATAL:  sorry, too many clients already", true},
         {"PostgreSQL: the database system is shutting down", true},
         {"PostgreSQL: could not extend file \"base/16384/2619\": No space left on device", true},
-        {"PostgreSQL: the connection to server was lost: the server said nothing for 5 s and takes no connection either", true},
-        {"PostgreSQL: connection to server at \"10.0.0.7\", port 5432 failed: timeout expired", true},
+        {"PostgreSQL: the connection to server was lost: the server said nothing for 5 s and takes no connection either", true, true},
+        {"Error in function getPage !\r\nPostgreSQL: the connection to server was lost: the server said nothing for 2 s "
+         "and takes no connection either", true, true},
+        {"PostgreSQL: connection to server at \"10.0.0.7\", port 5432 failed: timeout expired", true, true},
         {"PostgreSQL: canceling statement due to statement timeout", true},
+        {"PostgreSQL: canceling statement due to lock timeout", true},
         {"SQLite: database or disk is full", true},
         {"SQLite: database is locked", true},
         {"SQLite: unable to open database file", true},
@@ -46,8 +51,12 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
         {"PostgreSQL: duplicate key value violates unique constraint", false},
         {"Permission denied", false},
         {"the page's template says: connection refused", false},  // not the engine's words
+        {"the page's template says: timeout expired", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(webhost::isDatabaseOutage(c.text), c.outage) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(webhost::isDatabaseOutage(c.text), c.outage) << c.text;
+        EXPECT_EQ(webhost::isDatabaseSilent(c.text), c.silent) << c.text;
+    }
 }
 
 // Every session of the host's database ended by the server (as an administrator's kill does) while
@@ -169,11 +178,13 @@ TEST(DatabaseOutageRoad, AServerStoppedAndStartedUnderLoadRefusesNoRequestOnceIt
 }
 
 // The host's database server frozen (its own processes stopped, as a hung machine or a cut cable
-// leaves it: connections are taken and nothing answers): every request that needs the database
-// is answered 503 within the waits the start-up file sets (twice vorpix_odbc_timeout: a silent
-// server is asked whether it still answers before it is given up), the style sheets and pictures
-// of the site's design are served meanwhile, and once the server goes on again every request is
-// answered at once, none on a session given up during the freeze.
+// leaves it: connections are taken and nothing answers) under a crowd of visitors, on a host of
+// few threads: the first requests find it silent within their waits (twice vorpix_odbc_timeout:
+// a silent server is asked whether it still answers before it is given up), the host knows it
+// from then on, and every other page is answered 503 at once; the style sheets and pictures of
+// the site's design never wait for a thread that waits for the database; once the server goes on
+// again the host finds it answering by itself, and a crowd as large is answered whole, none on a
+// session given up during the freeze.
 TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMeanwhileAndAllAnswerAtOnceAfter) {
     if (OwnPostgres::programs().empty()) GTEST_SKIP() << "the postgresql package is not installed (scripts/install-deps)";
     OwnPostgres pg;
@@ -194,10 +205,13 @@ TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMe
     }
     constexpr auto kTimeout = std::chrono::seconds(2);
     setStartupValues(folder, {{"vorpix_odbc", text}, {"vorpix_odbc_timeout", std::to_string(kTimeout.count())}});
-    // The stated bound, and room for a loaded machine; a wait without a bound lasts the freeze.
-    const auto bound = 2 * kTimeout + std::chrono::seconds(25);
+    // The bounds the README states: a page within twice the wait and a few seconds more, a file
+    // of the design within a second.
+    const auto pageBound = 2 * kTimeout + std::chrono::seconds(3);
+    const auto fileBound = std::chrono::seconds(1);
+    constexpr int kCrowd = 200;
     {
-        ServerProcess server(folder);
+        ServerProcess server(folder, {"--threads", "8"});
         ASSERT_TRUE(server.started()) << server.log();
         struct Asked {
             int status = 0;  // 0: no answer
@@ -216,6 +230,16 @@ TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMe
             if (res) a.status = res->status, a.body = res->body.substr(0, 200);
             return a;
         };
+        // The crowd at once, new visitors and a known one by turns, answering into `answers`.
+        auto crowd = [&](std::vector<Asked>& answers, const std::string& cookie) {
+            answers.assign(kCrowd, {});
+            std::vector<std::thread> visitors;
+            for (int i = 0; i < kCrowd; ++i)
+                visitors.emplace_back([&answers, &ask, cookie, i] {
+                    answers[i] = ask(i % 3 ? "/vrx.asp?pageId=2" : "/vrx.asp?pageId=3", i % 2 ? cookie : std::string());
+                });
+            return visitors;
+        };
         // A visitor whose session is started, and the host's pools filled with sessions.
         std::string cookie;
         {
@@ -226,55 +250,50 @@ TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMe
             const std::string set = res->get_header_value("Set-Cookie");
             cookie = set.substr(0, set.find(';'));
         }
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(ask("/vrx.asp?pageId=2").status, 200);
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(ask("/vrx.asp?pageId=2").status, 200);
 
         ASSERT_TRUE(pg.freeze()) << "the server's processes could not be stopped\n" << pg.log();
-        // Visitors new and known ask for pages while the server is frozen.
-        const std::vector<std::pair<std::string, std::string>> pages = {
-            {"/vrx.asp?pageId=2", ""}, {"/vrx.asp?pageId=2", cookie}, {"/vrx.asp?pageId=3", cookie},
-            {"/vrx.asp?pageId=2", ""}};
-        std::vector<Asked> answers(pages.size());
-        std::vector<std::thread> visitors;
-        for (std::size_t i = 0; i < pages.size(); ++i)
-            visitors.emplace_back([&, i] { answers[i] = ask(pages[i].first, pages[i].second); });
+        std::vector<Asked> answers;
+        auto visitors = crowd(answers, cookie);
         // Meanwhile the design's files, which need no database, for new visitors and known ones.
         for (const std::string& who : {std::string(), cookie})
             for (const char* file : {"/stylesheets/01/en/demo.css", "/vorpix/images/spacer.gif", "/favicon.ico"}) {
                 const Asked a = ask(file, who);
                 EXPECT_EQ(a.status, 200) << file << ": " << a.body;
-                EXPECT_LT(a.took, bound) << file;
+                EXPECT_LT(a.took, fileBound) << file;
             }
         // A picture of the images folder goes through the visitors' folder rights, which the
-        // database holds: it is answered within the bound all the same.
+        // database holds: it is answered within the pages' bound.
         const Asked picture = ask("/images/01/harbour.png", cookie);
         EXPECT_NE(picture.status, 0);
-        EXPECT_LT(picture.took, bound);
+        EXPECT_LT(picture.took, pageBound);
         for (auto& v : visitors) v.join();
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            EXPECT_EQ(answers[i].status, 503) << pages[i].first << " " << answers[i].body << "\n" << server.log();
-            EXPECT_LT(answers[i].took, bound) << pages[i].first;
+        int late = 0;
+        for (const Asked& a : answers) {
+            EXPECT_EQ(a.status, 503) << a.body;
+            late += a.took >= pageBound;
         }
-        // The pools' sessions are given up one by one: each asked later is answered within the bound too.
+        EXPECT_EQ(late, 0) << "pages answered after " << pageBound.count() << " s\n" << server.log();
+        // Asked later, while the server stays frozen: at once.
         for (int i = 0; i < 3; ++i) {
             const Asked a = ask("/vrx.asp?pageId=2", cookie);
             EXPECT_EQ(a.status, 503) << a.body;
-            EXPECT_LT(a.took, bound);
+            EXPECT_LT(a.took, fileBound);
+            EXPECT_LT(ask("/stylesheets/01/en/demo.css").took, fileBound);
         }
 
         ASSERT_TRUE(pg.thaw()) << pg.log();
-        std::vector<std::string> refused;
-        std::mutex mutex;
-        for (int round = 0; round < 3; ++round) {
-            std::vector<std::thread> after;
-            for (int i = 0; i < 8; ++i)
-                after.emplace_back([&, i] {
-                    const Asked a = ask("/vrx.asp?pageId=2", i % 2 ? cookie : std::string());
-                    if (a.status == 200) return;
-                    std::lock_guard lock(mutex);
-                    refused.push_back(std::to_string(a.status) + " " + a.body);
-                });
-            for (auto& t : after) t.join();
+        // Until the host has found the server answering again (it asks by itself).
+        for (int turn = 0; ask("/vrx.asp?pageId=2", cookie).status != 200; ++turn) {
+            ASSERT_LT(turn, 2000) << "the host never found the server again\n" << server.log();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        std::vector<Asked> after;
+        auto afterVisitors = crowd(after, cookie);
+        for (auto& v : afterVisitors) v.join();
+        std::vector<std::string> refused;
+        for (const Asked& a : after)
+            if (a.status != 200) refused.push_back(std::to_string(a.status) + " " + a.body);
         EXPECT_TRUE(refused.empty()) << refused.size() << " refused after the thaw, first: "
                                      << (refused.empty() ? "" : refused.front()) << "\n" << server.log();
         EXPECT_EQ(server.log().find("\" 500 "), std::string::npos) << server.log();

@@ -1,9 +1,13 @@
-// AuditTrail_test.cpp - what addAuditTrail records, for whom, and that it stays when the caller's
-// own unit of work is rolled back.
+// AuditTrail_test.cpp - what addAuditTrail records, for whom, that it stays when the caller's
+// own unit of work is rolled back, and that an entry kept due reaches the trail exactly once
+// whichever table refuses its writes and wherever its move is killed.
 #include <gtest/gtest.h>
 
 #include "cms/core/cManager.h"
+#include "cms/core/Schema.h"
+#include "cms/testsupport/KilledRun.h"
 #include "cms/testsupport/TestDatabase.h"
+#include "platform/ado/ConnectionPool.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -149,4 +153,91 @@ TEST_P(AuditTrailTest, AnEntryTheTrailRefusesIsKeptDueAndWrittenOnceItCan) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
+// Two entries a change committed with it and left due, as a unit of work on SQLite leaves them.
+class DueAuditTest : public AuditTrailTest {
+protected:
+    void keepTwoDue() {
+        for (const char* t : {"VORPIX_AUDIT_TRAIL", "VORPIX_AUDIT_DUE", "VORPIX_AUDIT_TAKEN"}) exec(std::string("delete from ") + t);
+        exec("insert into VORPIX_AUDIT_DUE (loginId, loginName, pageId, pageTitle, nodeId, advId, action, description, "
+             "date, time) values (2, N'Ann Editor', -1, N'', '', 10, N'save', N'first', '20240305', '07:08:09'), "
+             "(2, N'Ann Editor', -1, N'', '', 10, N'save', N'second', '20240305', '07:08:10')");
+    }
+    int count(const std::string& sql) { return platform::vb::CLng(scalar(sql)); }
+    // Each entry in the trail exactly once, in the order made, and nothing left due or taken.
+    void expectEachOnce() {
+        const auto got = rows();
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0].description, "first");
+        EXPECT_EQ(got[1].description, "second");
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), 0);
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TAKEN"), 0);
+    }
+    // The table takes no more writes (`refuse`), or takes them again: SQLite finds a view in
+    // its place, PostgreSQL a trigger that raises.
+    void refuseWrites(const std::string& table, bool refuse) {
+        if (conn().engine() == platform::ado::Engine::SQLite) {
+            const std::string schema = Schema::table(table)->apart ? "vorpix_audit." : "main.";
+            if (refuse) {
+                exec("alter table " + schema + table + " rename to REFUSED_ROWS");
+                exec("create view " + schema + table + " as select * from REFUSED_ROWS");
+            } else {
+                exec("drop view " + schema + table);
+                exec("alter table " + schema + "REFUSED_ROWS rename to " + table);
+            }
+            platform::ado::ConnectionPool::own().clear();
+            return;
+        }
+        if (refuse) {
+            exec("create or replace function refuse_write() returns trigger language plpgsql as "
+                 "'begin raise exception ''no room left''; end'");
+            exec("create trigger refuse_write before insert or update or delete on " + table +
+                 " for each row execute function refuse_write()");
+        } else {
+            exec("drop trigger refuse_write on " + table);
+        }
+    }
+};
+
+TEST_P(DueAuditTest, AnEntryReachesTheTrailOnceWhicheverTableRefusesItsWrites) {
+    cManager m(context());
+    const struct Case {
+        const char* refused;
+        int trailAfter, dueAfter;  // what the refused move leaves
+    } cases[] = {
+        {"VORPIX_AUDIT_TRAIL", 0, 2},  // the trail's file full
+        {"VORPIX_AUDIT_TAKEN", 0, 2},
+        {"VORPIX_AUDIT_DUE", 2, 2},  // taken, but the main file takes no removal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        keepTwoDue();
+        refuseWrites(c.refused, true);
+        EXPECT_FALSE(m.writeDueAudit());
+        EXPECT_FALSE(m.writeDueAudit());  // tried again, still refused: nothing twice
+        refuseWrites(c.refused, false);
+        EXPECT_EQ(rows().size(), static_cast<std::size_t>(c.trailAfter));
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), c.dueAfter);
+        EXPECT_TRUE(m.writeDueAudit());
+        expectEachOnce();
+        EXPECT_TRUE(m.writeDueAudit());
+        expectEachOnce();
+    }
+}
+
+TEST_P(DueAuditTest, AMoveKilledAtAnyStepLeavesEachEntryForTheTrailOnce) {
+    keepTwoDue();
+    const testsupport::ChildWork move{[] {}, [this] { return cManager(context()).writeDueAudit(); }};
+    const auto events = testsupport::eventsOf(move);
+    ASSERT_FALSE(events.empty());
+    expectEachOnce();
+    for (int point : testsupport::killPoints(events)) {
+        SCOPED_TRACE("killed before event " + std::to_string(point));
+        keepTwoDue();
+        EXPECT_EQ(testsupport::runKilledAt(point, move), point <= static_cast<int>(events.size()));
+        EXPECT_TRUE(cManager(context()).writeDueAudit());
+        expectEachOnce();
+    }
+}
+
 VORPIX_DATABASE_TEST_SUITE(AuditTrailTest);
+VORPIX_DATABASE_TEST_SUITE(DueAuditTest);

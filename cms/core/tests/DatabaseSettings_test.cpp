@@ -29,6 +29,9 @@ TEST(DatabaseSettings, TheDataSourceItsLoginAndItsWaitComeFromTheirKeys) {
     EXPECT_EQ(source.password, "pw");
     EXPECT_EQ(source.waits.connect, 12s);
     EXPECT_EQ(source.waits.statement, platform::ado::DatabaseWaits::kDefaultStatement);
+    // A frozen host's transaction ends on the server before a save behind it stops waiting.
+    EXPECT_EQ(source.waits.idleInTransaction, 24s);
+    EXPECT_EQ(source.waits.lock, 36s);
 }
 
 TEST(DatabaseSettings, ATimeoutIsAWholeNumberOfSecondsInItsRangeOrRefusedNamingTheSetting) {

@@ -41,7 +41,7 @@ std::string upper(std::string s) {
 
 TEST(SchemaDescription, HoldsEveryTableOnceWithItsIdentity) {
     const auto& tables = Schema::tables();
-    EXPECT_EQ(tables.size(), 63u);
+    EXPECT_EQ(tables.size(), 64u);
     std::set<std::string> names;
     for (const auto& t : tables) {
         EXPECT_TRUE(names.insert(lower(t.name)).second) << t.name;

@@ -392,10 +392,11 @@ TEST_P(ConnectionTest, WithoutALockWaitAStatementFailsAtOnceAndTheSessionWaitsAg
         EXPECT_FALSE(c->InTransaction()) << k.what;
         if (pg()) {
             EXPECT_LE(trips, 3) << k.what;
-            // The session waits for locks again, as it was opened.
+            // The session waits for locks again, as it was opened: for its bound.
             Recordset rs;
             rs.Open("select current_setting('lock_timeout') as t", c);
-            EXPECT_EQ(rs["t"].Value(), Variant("0")) << k.what;
+            EXPECT_EQ(rs["t"].Value(), Variant(std::to_string(platform::ado::DatabaseWaits{}.lock.count()) + "s"))
+                << k.what;
         }
     }
     statements = trips = 0;

@@ -1,7 +1,8 @@
 // DatabaseWaits_test.cpp - every wait on a database server is bounded: a server that takes the
 // connection and says nothing, a session whose server falls silent in the middle of a statement
 // (through a relay the test holds, the server itself untouched), a statement of a live server
-// longer than the connection's wait, and one longer than the statement's.
+// longer than the connection's wait, one longer than the statement's, and a holder frozen inside
+// its transaction.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -165,4 +166,42 @@ TEST_F(ThroughARelay, AStatementBeyondTheStatementWaitIsEndedByTheServerAndTheSe
     EXPECT_LT(r.took, waits.statement + kSlack);
     EXPECT_TRUE(c->Reusable());
     EXPECT_EQ(selectOne(*c, "select 3"), 3);
+}
+
+// A host that holds a row in its transaction and then says nothing more (frozen between two
+// statements): the server ends its session once it has been idle for its bound, giving the row
+// back to the save waiting behind it; and where the holder's bound is the longer, the waiting
+// save gives up at its own lock wait with the server's clear word instead of waiting for the
+// statement's bound.
+TEST(DatabaseWaits, AFrozenHoldersRowsAreGivenBackOrTheWaitingSaveGivesUpAtItsLockWait) {
+    if (!scratch::pgBase()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    scratch::Database db(platform::ado::Engine::PostgreSQL);
+    db.connect()->Execute("create table held (id integer, v integer); insert into held values (1, 0)");
+    const struct Case {
+        std::chrono::seconds holderIdle, waiterLock;
+        bool saved;  // the waiting save got the row; otherwise it was refused for its lock wait
+    } cases[] = {{2s, 30s, true}, {60s, 1s, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.holderIdle.count()) + " s idle, " + std::to_string(c.waiterLock.count()) + " s lock");
+        DatabaseWaits holderWaits, waiterWaits;
+        holderWaits.idleInTransaction = c.holderIdle;
+        waiterWaits.lock = c.waiterLock;
+        Connection holder, waiter;
+        holder.Open(DataSource{db.text(), "", "", holderWaits});
+        waiter.Open(DataSource{db.text(), "", "", waiterWaits});
+        holder.BeginTrans();
+        holder.Execute("update held set v = v + 1 where id = 1");
+        if (c.saved) {
+            EXPECT_EQ(waiter.Execute("update held set v = v + 10 where id = 1"), 1);
+            const Raised ended = raisedBy([&] { holder.Execute("select 1"); });
+            EXPECT_NE(ended.description.find("PostgreSQL: "), std::string::npos) << ended.description;
+            EXPECT_FALSE(holder.Reusable());
+        } else {
+            const Raised refused = raisedBy([&] { waiter.Execute("update held set v = v + 10 where id = 1"); });
+            EXPECT_NE(refused.description.find("lock timeout"), std::string::npos) << refused.description;
+            holder.RollbackTrans();
+        }
+    }
+    auto check = db.connect();
+    EXPECT_EQ(selectOne(*check, "select v from held"), 10);
 }

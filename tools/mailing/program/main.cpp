@@ -4,7 +4,8 @@
 // Exit codes: 0 the run was committed (mails sent, or nothing to do); 1 the run failed: undone,
 // or committed but for the mails it names (an address no mail can go to, a refusal for good); the
 // failure is mailed to "sa" when "sa" has an address; 2 no start-up file, or one
-// that cannot be read or names no data source; 3 the database cannot be opened; 64 arguments
+// that cannot be read or names no data source; 3 the database cannot be opened; 4 another run of
+// the installation was under way, so this one did nothing; 64 arguments
 // were given (--help shows the usage). It says what it did in one line: on standard output when the run was done (how
 // many mails went where, or why none did), on standard error when it failed. The line never
 // holds a password.
@@ -22,8 +23,8 @@ constexpr const char* kUsage =
     "publishing, once, then ends. It takes no arguments and reads the installation's global.asa\n"
     "(in wwwroot/, or at the top of the installation folder) from the folder it runs in; schedule\n"
     "it with cron or a systemd timer. Exit codes: 0 done, 1 the run failed (undone, or done but\n"
-    "for the mails it names), 2 no usable global.asa, 3 the database cannot be opened, 64\n"
-    "arguments given.\n";
+    "for the mails it names), 2 no usable global.asa, 3 the database cannot be opened, 4 another\n"
+    "run of the installation under way (this one did nothing), 64 arguments given.\n";
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -543,4 +543,63 @@ TEST_P(MailingJobTest, AJobKilledAnywhereMailsEveryoneOnceWithItsRerun) {
     }
 }
 
+TEST_P(MailingJobTest, ARunThatFindsAnotherUnderWayLeavesEverythingToIt) {
+    setMode("2");
+    conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
+    SmtpTestServer server;
+    writeStartupFile(server);
+    platform::vb::ScopedClock clock(platform::vb::DateSerial(2026, 12, 15));
+    // The first run is held before its first mail goes out: it has committed and holds the
+    // installation's run lock while it sends.
+    server.holdMail(0);
+    JobResult first;
+    std::thread running([&] { first = MailingJob(install_ / "vorpix/jobs").run(); });
+    while (!server.holding()) std::this_thread::yield();
+    // A page flagged meanwhile is the next run's.
+    conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId = 9");
+    const JobResult second = MailingJob(install_ / "vorpix/jobs").run();
+    EXPECT_EQ(second.outcome, JobOutcome::Running);
+    EXPECT_EQ(second.message,
+              "another mailing run of this installation is under way: this run leaves its pages and mails to it");
+    EXPECT_EQ(second.mailsSent, 0);
+    server.release();
+    running.join();
+    EXPECT_EQ(first.outcome, JobOutcome::Done) << first.message;
+    std::multiset<std::string> recipients;
+    for (const auto& mail : server.received()) recipients.insert(mail.to.at(0));
+    EXPECT_EQ(recipients, (std::multiset<std::string>{"ann@example.com", "bob@example.com", "sa@example.com"}));
+    EXPECT_EQ(flaggedPages(), std::vector<int>{9});
+    // With the first run ended, the next one runs.
+    const JobResult next = MailingJob(install_ / "vorpix/jobs").run();
+    EXPECT_EQ(next.outcome, JobOutcome::Done) << next.message;
+    EXPECT_TRUE(flaggedPages().empty());
+}
+
+// A page flagged after the run collected the flagged pages, before it clears their flags: in the
+// modes that mail flagged pages it keeps its flag; the others clear every flag.
+TEST_P(MailingJobTest, APageFlaggedWhileARunIsUnderWayKeepsItsFlagForTheNextRun) {
+    const struct Case {
+        const char* mode;
+        std::vector<int> flagsAfter;
+    } cases[] = {{"2", {9}}, {"3", {9}}, {"1", {}}, {"5", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        setMode(c.mode);
+        conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = case when pageId in (2, 4, 7) then 1 else 0 end");
+        MailingJob job(install_ / "vorpix/jobs");
+        job.connection = std::make_shared<platform::ado::Connection>();
+        job.connection->Open(db().connectionText());
+        job.connection->BeginTrans();
+        ASSERT_TRUE(job.readSettings());
+        job.collectPendingPages();
+        // Flagged as the run goes on (on the run's own connection, which SQLite's run holds the
+        // write lock of).
+        job.connection->Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId = 9");
+        job.clearNotificationFlags();
+        job.connection->CommitTrans();
+        job.connection->Close();
+        EXPECT_EQ(flaggedPages(), c.flagsAfter);
+    }
+}
+
 VORPIX_DATABASE_TEST_SUITE(MailingJobTest);
