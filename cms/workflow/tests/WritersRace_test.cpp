@@ -639,8 +639,15 @@ Neighbourhood servers() {
 Neighbourhood sitesAndLanguages() {
     return {"site 03, language fr and content template 9",
             {
-                {"deleteSite", "\"03\", 48", "VORPIX_SITES", [](cManager& m) { return m.deleteSite("03", 48); }, nullptr,
-                 true},
+                {"deleteSite", "\"03\", 48", "VORPIX_SITES",
+                 [](cManager& m) {
+                     // "-99" after its rows went: its folders met a folder being made at that
+                     // moment and follow later (the due work, checked after every race). Whether
+                     // the rows went, the rows show.
+                     const std::string answer = m.deleteSite("03", 48);
+                     return answer == "-99" ? std::string() : answer;
+                 },
+                 nullptr, true},
                 {"updateSite", "\"03\", \"Renamed\", \"\", 48", "VORPIX_SITES",
                  [](cManager& m) { return yesNo(m.updateSite("03", "Renamed", "", 48)); }},
                 {"saveMetaTag", "\"03\", \"keywords\", \"what it is about\"", "VORPIX_METADATA, VORPIX_SITES shared",
