@@ -15,6 +15,11 @@
 //   BM_Links/<engine>/<n>/<m>    a page whose body holds n links (pages by path and by id, page
 //                                addresses, a document, an outside address, in turn)
 //   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
+//   BM_Spread/<engine>/<mix>     views spread over the pages of a generated site of 400 pages (mix 1
+//                                every page in turn, 2 a skewed mix) beside one page repeated (mix 0)
+//                                and beside the same pages each repeated (mix 3),
+//                                printed as a ratio after the runs, with the server's processor time
+//                                a view on PostgreSQL
 //   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
 //                                grown by a generated tree of 100, 10,000 and 100,000 pages
 //                                (webhost/demo/GeneratedPages.h), each size an installation of its own
@@ -49,6 +54,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +64,7 @@
 #include "cms/core/Setup.h"
 #include "cms/pageserver/cServer.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/vb/Conversions.h"
@@ -305,6 +313,79 @@ void BM_Site(benchmark::State& state) {
     serve(state, deep ? -1 : webhost::demo::page::home, true, pages);
 }
 
+// Views spread over a site's pages beside one page asked again and again, on the generated site
+// of kSpreadPages pages: mix 0 the page four levels deep alone, 1 every page of the tree in turn,
+// 2 a skewed mix as real traffic has (a page's share falls with its rank, the tree's first pages
+// the most asked), 3 every page in turn asked kRepeatedEach times at once (the pages of mix 1,
+// each served as one page repeated: what mix 1 costs beyond it is the spreading alone, the pages
+// themselves differing from the deep page in what they show). On PostgreSQL the server's processor time a view (its session's process, read
+// from /proc: the server runs on this machine) is counted beside.
+constexpr int kSpreadPages = 400;
+constexpr int kRepeatedEach = 16;  // mix 3: the same pages as mix 1, each asked again at once
+std::vector<int> spreadPages(const Installation& inst, int mix) {
+    if (mix == 0) return {inst.tree.deepPageId};
+    std::vector<int> all;
+    for (int id = webhost::demo::kFirstGeneratedPageId; id < webhost::demo::kFirstGeneratedPageId + inst.tree.pages; ++id)
+        all.push_back(id);
+    if (mix == 1) return all;
+    if (mix == 3) {
+        std::vector<int> repeated;
+        for (int id : all) repeated.insert(repeated.end(), kRepeatedEach, id);
+        return repeated;
+    }
+    std::vector<double> weights;
+    for (std::size_t rank = 1; rank <= all.size(); ++rank) weights.push_back(1.0 / static_cast<double>(rank));
+    std::mt19937 random(127);
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    std::vector<int> mixed;
+    for (int n = 0; n < 4000; ++n) mixed.push_back(all[pick(random)]);
+    return mixed;
+}
+
+// The processor time (user and system) the process `pid` has had, in seconds; none where unread.
+std::optional<double> processorSeconds(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int n = 3; fields >> field; ++n) {
+        if (n == 14) utime = std::strtod(field.c_str(), nullptr);
+        if (n == 15) {
+            stime = std::strtod(field.c_str(), nullptr);
+            return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        }
+    }
+    return std::nullopt;
+}
+
+void BM_Spread(benchmark::State& state) {
+    asTheHost();
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    auto& inst = installation(engine, kSpreadPages);
+    const std::vector<int> pages = spreadPages(inst, static_cast<int>(state.range(1)));
+    auto session = std::make_shared<asp::MemorySession>("visitor");
+    long backend = 0;
+    if (engine == ado::Engine::PostgreSQL) {
+        ado::Recordset rs;
+        rs.Open("select pg_backend_pid() as pid", inst.conn);
+        backend = rs["pid"].Value().asLong();
+    }
+    const auto serverBefore = backend ? processorSeconds(backend) : std::nullopt;
+    std::size_t next = 0, bytes = 0;
+    for (auto _ : state) {
+        bytes += request(inst, pages[next], session, inst.conn, state).size();
+        next = (next + 1) % pages.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    if (const auto serverAfter = backend ? processorSeconds(backend) : std::nullopt; serverBefore && serverAfter)
+        state.counters["server_us"] = benchmark::Counter((*serverAfter - *serverBefore) * 1e6 /
+                                                         static_cast<double>(state.iterations()));
+}
+
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
 // after it, as there.
 template <typename Step>
@@ -369,6 +450,7 @@ BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogPage)->Apply(lockWaits);
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
+BENCHMARK(BM_Spread)->ArgNames({"engine", "mix"})->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site)
     ->ArgNames({"engine", "pages", "page"})
     ->ArgsProduct({{0, 1}, {kSiteSizes[0], kSiteSizes[1], kSiteSizes[2]}, {0, 1}})
@@ -384,7 +466,7 @@ public:
                 auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
                 if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
                 real[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-                for (const char* c : {"statements", "round_trips"})
+                for (const char* c : {"statements", "round_trips", "server_us"})
                     if (auto k = run.counters.find(c); k != run.counters.end()) counters[run.run_name.str()][c] = k->second;
             }
     }
@@ -429,6 +511,39 @@ void printSizes(const Reporter& r) {
                 }
             std::printf("\n");
         }
+}
+
+// Views spread over the site's pages beside one page repeated: the host's processor time a view
+// and, on PostgreSQL, the server's beside it.
+void printSpread(const Reporter& r) {
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+        auto name = [&](int mix) {
+            return "BM_Spread/engine:" + std::to_string(static_cast<int>(e)) + "/mix:" + std::to_string(mix);
+        };
+        auto cpu = [&](int mix) -> std::optional<double> {
+            auto it = r.cpu.find(name(mix));
+            return it == r.cpu.end() ? std::nullopt : std::optional<double>(it->second);
+        };
+        auto server = [&](int mix) -> std::optional<double> {
+            auto it = r.counters.find(name(mix));
+            if (it == r.counters.end() || !it->second.count("server_us")) return std::nullopt;
+            return it->second.at("server_us");
+        };
+        const auto one = cpu(0);
+        if (!one) continue;
+        std::printf("%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
+                    kSpreadPages, *one);
+        if (server(0)) std::printf(" (server %.0f us, %.2fx the host's)", *server(0), *server(0) / *one);
+        for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"},
+                                 std::pair{3, "every page, each repeated"}})
+            if (const auto t = cpu(mix)) {
+                std::printf("; %s %.0f us, %.2fx of one page", what, *t, *t / *one);
+                if (server(mix)) std::printf(" (server %.0f us, %.2fx the host's)", *server(mix), *server(mix) / *t);
+            }
+        if (cpu(1) && cpu(3))
+            std::printf("; every page in turn %.2fx of the same pages each repeated", *cpu(1) / *cpu(3));
+        std::printf("\n");
+    }
 }
 
 // A page view's statements and round trips, and the hit count's processor time, each engine's
@@ -628,6 +743,7 @@ int main(int argc, char** argv) {
     printAdded(reporter);
     printSizes(reporter);
     printLockWaits(reporter);
+    printSpread(reporter);
     if (instructions) printViews(reporter, before);
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/DispatchIds.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -147,6 +148,7 @@ void ScrivaRTFCtl::EnterFocus() {
     try {
         if (box_ && box_->CanFocus()) box_->SetFocus();
     } catch (...) {
+        platform::com::passOver("the focus stays where it is");
     }
 }
 
@@ -271,6 +273,7 @@ void ScrivaRTFCtl::ReadProperties(PropertyBag& bag) {
         selColor_ = vb::CLng(bag.ReadProperty("SelColor", Variant(std::int32_t(0))));
         locked_ = vb::CBool(bag.ReadProperty("Locked", Variant(false)));
     } catch (...) {
+        platform::com::passOver("the properties are read as far as it went");
     }
 }
 
@@ -299,6 +302,7 @@ void ScrivaRTFCtl::WriteProperties(PropertyBag& bag) {
         bag.WriteProperty("SelColor", Variant(selColor_), Variant(std::int32_t(0)));
         bag.WriteProperty("Locked", Variant(locked_), Variant(false));
     } catch (...) {
+        platform::com::passOver("the properties are written as far as it went");
     }
 }
 

@@ -1,5 +1,6 @@
 // CXMLSchemaStore_queries.cpp - the list answers, read from the selected element's tree.
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 #include "schemastore/CXMLSchemaStore.h"
 
@@ -19,6 +20,7 @@ void addItem(Collection& list, const std::string& item, const std::string* key) 
         else
             list.Add(Variant(item));
     } catch (const platform::com::ComError&) {
+        platform::com::passOver("the item is left out of the list");
     }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // CXMLSchemaStore_validation.cpp - validating a document (text or location) against the
 // registered schemas, finding the namespace a document uses, and the composed error text.
 #include "platform/xml/XmlError.h"
+#include "platform/com/PassedOver.h"
 #include "schemastore/CXMLSchemaStore.h"
 #include "schemastore/DocumentScan.h"
 
@@ -86,6 +87,7 @@ std::string CXMLSchemaStore::DocumentNameSpace(const std::string& document, xml:
         ns = dom.documentElement().namespaceUri();
         dom = xml::Document();
     } catch (...) {
+        platform::com::passOver("the namespace is taken as empty");
     }
     return ns;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -39,6 +40,7 @@ void Automation::setProperty(const std::string& name, const Variant& value) {
     try {
         put(name, value);
     } catch (...) {
+        platform::com::passOver("the property keeps the value it had");
     }
 }
 

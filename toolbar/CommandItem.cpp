@@ -3,6 +3,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "toolbar/ToolbarTypes.h"
 
@@ -90,6 +91,7 @@ void CCommandItem::onTools(F&& f) {
             RefreshTool(*t);
         }
     } catch (...) {
+        platform::com::passOver("the command's tools are changed as far as it went");
     }
 }
 
@@ -112,6 +114,7 @@ void CCommandItem::CmdCaption(const std::string& caption) {
     try {
         if (BarTool* t = Reference()) t->caption = caption, RefreshTool(*t);
     } catch (...) {
+        platform::com::passOver("the command keeps its caption");
     }
 }
 
@@ -130,6 +133,7 @@ void CCommandItem::CmdToolTipText(const std::string& tip) {
     try {
         if (BarTool* t = Reference()) t->toolTip = tip;
     } catch (...) {
+        platform::com::passOver("the command keeps its tool tip");
     }
 }
 
@@ -153,6 +157,7 @@ void CCommandItem::Picture(const std::string& picture) {
     try {
         if (BarTool* t = Reference()) t->picture[0] = picture, t->transparentColor = 0x00C0C0C0, RefreshTool(*t);
     } catch (...) {
+        platform::com::passOver("the command keeps its picture");
     }
 }
 
@@ -270,6 +275,7 @@ void CCommandItem::CmdText(const std::string& text) {
                 RefreshTool(*t);
             }
         } catch (...) {
+            platform::com::passOver("the command keeps its text");
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "toolbar/CommandItem.h"
 #include "toolbar/CustomizationFiles.h"
@@ -315,6 +316,7 @@ void CToolBarLoaderCore::ShowToolbarListPopup(BarEngine& e, const std::string& c
         }
         QuickPopup(e, kToolbarPopup, "");
     } catch (...) {
+        platform::com::passOver("the toolbar list popup is shown as far as it was built");
     }
 }
 

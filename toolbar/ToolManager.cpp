@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "toolbar/CustomizationFiles.h"
@@ -145,6 +146,7 @@ std::int16_t CToolManager::DeleteToolBar(BarEngine& e, const std::string& name) 
         }
         RefreshEngine(e);
     } catch (...) {
+        platform::com::passOver("the toolbars are changed as far as it went");
     }
     return etbErrorNone;
 }
@@ -288,6 +290,7 @@ std::int16_t CToolManager::DeleteCommand(BarEngine& e, const std::string& comman
         }
         RefreshEngine(e);
     } catch (...) {
+        platform::com::passOver("the tools are changed as far as it went");
     }
     return result;
 }
@@ -336,6 +339,7 @@ std::int16_t CToolManager::ShowPopup(BarEngine& e, const std::string& bandName, 
         try {
             if (Band* b = FindBand(e, bandName)) e.showPopup(*b);
         } catch (...) {
+            platform::com::passOver("the popup is not shown");
         }
         return etbErrorProgramatic;
     }
@@ -346,6 +350,7 @@ void CToolManager::DisplayChanges(BarEngine& e, BarTool* tool, bool redraw) {
         if (redraw && tool) e.redrawTool(*tool);
         RefreshEngine(e);
     } catch (...) {
+        platform::com::passOver("the display is refreshed at the next change");
     }
 }
 
@@ -367,6 +372,7 @@ void CToolManager::CompactDisplay(BarEngine& e) {
     try {
         FixToolbarDisplay(e);
     } catch (...) {
+        platform::com::passOver("the toolbars keep their layout");
     }
 }
 
@@ -404,6 +410,7 @@ void CToolManager::CalculateArea(BarEngine& e, std::int16_t& height) {
         if (h == 0 && v == 0) h = 100;
         height = static_cast<std::int16_t>(std::min(h + v, 32767));
     } catch (...) {
+        platform::com::passOver("the toolbars' height is taken as measured so far");
     }
 }
 
@@ -503,6 +510,7 @@ std::int32_t CToolManager::AffectCommandSelection(BarEngine& e, BarTool& tool, s
             data = RetrieveCommandData(tool, caption);
         }
     } catch (...) {
+        platform::com::passOver("the command's data is taken as empty");
     }
     return data;
 }
@@ -620,6 +628,7 @@ bool CToolManager::SaveCustomize(BarEngine& e, const std::string& name) {
         if (!directory.empty()) std::filesystem::create_directories(directory, ec);
         e.saveLayout(*layout);
     } catch (...) {
+        platform::com::passOver("the toolbars' layout is not saved");
     }
     if (ToggleCount > 0) SaveToggleList(*toggles);
     return true;

@@ -3,6 +3,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -48,6 +49,7 @@ std::int16_t CToolbarItem::DockLine() {
     try {
         if (Engine) line = bar().dockLine;
     } catch (...) {
+        platform::com::passOver("the dock line is taken as the first");
     }
     refreshEngine();
     return line;
@@ -57,6 +59,7 @@ void CToolbarItem::DockLine(std::int16_t line) {
     try {
         if (Engine) bar().dockLine = line;
     } catch (...) {
+        platform::com::passOver("the toolbar keeps its dock line");
     }
     refreshEngine();
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/com/Dispatch.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -43,7 +44,7 @@ void ToolbarPropertyPage::build() {
                 std::vector<Variant> none;
                 control->call("UserCustomize", none);
             } catch (const std::exception&) {
-                // A control that cannot customize leaves the page as it is.
+                platform::com::passOver("a control that cannot customize leaves the page as it is");
             }
         }
     });
@@ -56,6 +57,7 @@ void ToolbarPropertyPage::SelectionChanged(std::vector<platform::com::ObjectRef>
         try {
             on = platform::vb::CBool(control->get("AutoSize"));
         } catch (const std::exception&) {
+            platform::com::passOver("the page shows automatic sizing off");
         }
     }
     showing_ = true;
@@ -71,6 +73,7 @@ void ToolbarPropertyPage::ApplyChanges() {
         control->put("AutoSize", Variant(chkAutoSize.Value() == ui::check::Checked));
         changed_ = false;
     } catch (const std::exception&) {
+        platform::com::passOver("the control keeps its sizing and the page its changes");
     }
 }
 

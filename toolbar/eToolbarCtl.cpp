@@ -2,6 +2,7 @@
 // font, popup choices reported by timer, and the engine's events turned into its own.
 #include "toolbar/eToolbarCtl.h"
 
+#include "platform/com/PassedOver.h"
 #include "toolbar/ToolBarOptions.h"
 
 #include "platform/com/ComError.h"
@@ -24,6 +25,7 @@ void skipFailure(F&& step) {
     try {
         step();
     } catch (...) {
+        platform::com::passOver("the engine's other events are still handled");
     }
 }
 
@@ -140,6 +142,7 @@ void eToolbarCtl::create(EngineFactory& factory) {
         IsCoreReady_ = true;
         MinimumWidth = CToolBarLoaderCore::MinimumSizeThreashold();
     } catch (...) {
+        platform::com::passOver("the toolbar runs without its loader");
     }
     AutoSize_ = true;
     Font(nullptr);
@@ -171,6 +174,7 @@ void eToolbarCtl::shutdown() {
             core_->ToolbarModify(*engine_, "", etbToolbarModifyDelete);
             core_->ButtonModify(*engine_, "", etbCmdModifyDelete, "", -1);
         } catch (...) {
+            platform::com::passOver("the toolbar's tools are left to go with the engine");
         }
     }
     if (core_) core_->ReleaseToolManager();
@@ -226,6 +230,7 @@ void eToolbarCtl::Refresh() {
     try {
         engine_->refresh();
     } catch (...) {
+        platform::com::passOver("the toolbar is refreshed at the next change");
     }
 }
 
@@ -273,6 +278,7 @@ void eToolbarCtl::timerTick() {
     try {
         raiseCommand(PendingCommandName, PendingCommandText, PendingCommandData);
     } catch (...) {
+        platform::com::passOver("the pending command is dropped");
     }
     // The keys typed meanwhile go to what the command brought up, or into the dialog it shows.
     if (holding) loop_->HoldKeys(false);
@@ -338,6 +344,7 @@ void eToolbarCtl::ShowToolbarPopup(bool) {
     try {
         core_->ShowToolbarListPopup(*engine_, CustomizeCaption, kCustomizeCommand);
     } catch (...) {
+        platform::com::passOver("the toolbar list popup is not shown");
     }
 }
 
@@ -428,6 +435,7 @@ std::int16_t eToolbarCtl::RestoreCustomize(const std::string& name) {
         applyFont();
         AdjustSize();
     } catch (...) {
+        platform::com::passOver("the toolbars are restored as far as it went");
     }
     return result;
 }
@@ -528,6 +536,7 @@ void eToolbarCtl::Resized() {
         }
         AdjustSize();
     } catch (...) {
+        platform::com::passOver("the toolbar keeps its size");
     }
 }
 
@@ -595,6 +604,7 @@ void eToolbarCtl::EngineToolSelected(BarTool& tool) {
     try {
         selectTool(tool);
     } catch (...) {
+        platform::com::passOver("the tool's command is not raised");
     }
 }
 
@@ -603,6 +613,7 @@ void eToolbarCtl::EngineReset() {
     try {
         if (!CustomizationName_.empty()) core_->DeleteCustomize(*engine_, CustomizationName_);
     } catch (...) {
+        platform::com::passOver("the customization is kept");
     }
     Reset.raise();
 }
@@ -618,6 +629,7 @@ void eToolbarCtl::EngineToolChanged(BarTool& tool) {
             selectTool(tool);
         }
     } catch (...) {
+        platform::com::passOver("the tool's text change is not raised");
     }
 }
 
@@ -651,6 +663,7 @@ void eToolbarCtl::EngineCustomizeRequested() {
     try {
         customizeRequest();
     } catch (...) {
+        platform::com::passOver("the customization is not started");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "cms/core/DatabaseSettings.h"
 #include "platform/ado/AdoError.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "webhost/DatabaseOutage.h"
 
 namespace webhost {
@@ -95,6 +96,7 @@ void ConnectionPool::askAgain() {
             // A server that refuses outright is answered by each request at once: no longer silent.
             stillSilent = isDatabaseSilent(e.description());
         } catch (...) {
+            platform::com::passOver("the probe counts the database as heard again");
         }
         lock.lock();
         if (!stillSilent) {

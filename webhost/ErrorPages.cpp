@@ -117,7 +117,8 @@ constexpr std::array<WordEntry, 6> words{{
 std::string errorPage(int status, std::string_view detail, std::string_view styleSheet, std::string_view frame) {
     std::string body = "<p>" + htmlEscape(sentenceFor(status)) + "</p>\n";
     if (!detail.empty()) body += "<p>" + htmlEscape(detail) + "</p>\n";
-    body += "<p class=\"vorpix_status\" hidden>" + std::to_string(status) + " " + htmlEscape(reasonPhrase(status)) + "</p>\n";
+    // For the programs that read the page, in a comment: no browser, style sheet or text reader shows it.
+    body += "<!-- vorpix_status: " + std::to_string(status) + " " + htmlEscape(reasonPhrase(status)) + " -->\n";
     return hostPage(reasonPhrase(status), body, styleSheet, frame, status == 403 ? AsksLogin::Yes : AsksLogin::No);
 }
 
@@ -138,7 +139,7 @@ std::string errorWordPage(std::string_view word, std::string_view onlineFrom, st
                           std::string(onlineFrom.substr(6, 2));
         body += "<p>It will be online from " + htmlEscape(day) + ".</p>\n";
     }
-    body += "<p class=\"vorpix_error\" hidden>" + htmlEscape(word) + "</p>\n";
+    body += "<!-- vorpix_error: " + htmlEscape(word) + " -->\n";
     return hostPage(meaning.title, body, styleSheet, frame, meaning.status == 403 ? AsksLogin::Yes : AsksLogin::No);
 }
 

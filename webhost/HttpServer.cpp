@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "webhost/ConnectionShare.h"
 #include "webhost/ErrorPages.h"
 
@@ -370,6 +371,7 @@ private:
             try {
                 s_.refusal(500, response_);
             } catch (...) {
+                platform::com::passOver("the client gets the bare 500 answer");
             }
         }
         if (response_.status < 100) response_.status = 200;
@@ -514,6 +516,7 @@ private:
         try {
             s_.logger(Exchanged{request_, response_, bodySent_, Clock::now() - started_});
         } catch (...) {
+            platform::com::passOver("the exchange goes unlogged");
         }
         response_.file.reset();
         piece_ = {};
@@ -712,7 +715,8 @@ void HttpServer::serve() {
                 io.run();
                 return;
             } catch (...) {
-                // A handler's failure is answered where it happens; anything else must not end serving.
+                platform::com::passOver(
+                    "a handler's failure is answered where it happens; anything else must not end serving");
             }
         }
     };

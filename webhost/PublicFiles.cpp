@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/com/NoCase.h"
+#include "platform/fso/Confinement.h"
 #include "webhost/RequestTarget.h"
 
 namespace webhost {
@@ -13,15 +14,6 @@ using platform::com::iequals;
 
 bool isNeverServed(std::string_view fileName) {
     return fileName.size() >= 4 && iequals(fileName.substr(fileName.size() - 4), ".asa");
-}
-
-bool liesWithin(const fs::path& path, const fs::path& root) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // a trailing separator of the root
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
 }
 
 std::string realUrlPath(const fs::path& root, const fs::path& found) {
@@ -63,7 +55,7 @@ PublicFile findPublicFile(const fs::path& root, std::string_view decodedPath) {
     std::error_code ec;
     fs::path resolved = fs::canonical(current, ec);
     if (ec) return out;  // a dangling link, or gone meanwhile
-    if (!liesWithin(resolved, root) || isNeverServed(resolved.filename().string())) {
+    if (!platform::fso::isWithin(resolved, root) || isNeverServed(resolved.filename().string())) {
         out.state = FileState::Refused;
         return out;
     }

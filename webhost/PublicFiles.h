@@ -33,7 +33,4 @@ bool isNeverServed(std::string_view fileName);
 // address or link led to it.
 std::string realUrlPath(const std::filesystem::path& root, const std::filesystem::path& found);
 
-// True when `path` (canonical) is `root` (canonical) or lies below it.
-bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& root);
-
 }  // namespace webhost

@@ -1,22 +1,11 @@
 // RequestTarget.cpp - strict reading of the request target.
 #include "webhost/RequestTarget.h"
 
+#include "platform/net/UrlPath.h"
+
 namespace webhost {
 
-std::vector<std::string> pathSegments(std::string_view path) {
-    std::vector<std::string> segments;
-    std::string current;
-    auto flush = [&] {
-        if (!current.empty() && current != ".") segments.push_back(current);
-        current.clear();
-    };
-    for (char c : path) {
-        if (c == '/' || c == '\\') flush();
-        else current.push_back(c);
-    }
-    flush();
-    return segments;
-}
+std::vector<std::string> pathSegments(std::string_view path) { return platform::net::splitSegments(path); }
 
 std::string joinedPath(const std::vector<std::string>& segments, bool folder) {
     std::string path;
@@ -43,6 +32,16 @@ std::string encodedPath(std::string_view path) {
     return out;
 }
 
+namespace {
+// Whether a written path ends in a separator once decoded: "/", "\\", "%2f" or "%5c".
+bool endsInSeparator(std::string_view raw) {
+    if (raw.back() == '/' || raw.back() == '\\') return true;
+    if (raw.size() < 3 || raw[raw.size() - 3] != '%') return false;
+    const std::string_view last = raw.substr(raw.size() - 2);
+    return last == "2f" || last == "2F" || last == "5c" || last == "5C";
+}
+}  // namespace
+
 std::optional<RequestTarget> readRequestTarget(std::string_view target) {
     std::size_t hash = target.find('#');
     if (hash != std::string_view::npos) target = target.substr(0, hash);
@@ -51,16 +50,15 @@ std::optional<RequestTarget> readRequestTarget(std::string_view target) {
     std::string_view rawQuery = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
     if (rawPath.empty() || rawPath.front() != '/') return std::nullopt;
 
-    auto path = percentDecode(rawPath, false);
-    if (!path) return std::nullopt;
-    auto segments = pathSegments(*path);
-    for (const auto& segment : segments)
+    // Read as every test of where an address leads reads it (platform/net UrlPath.h).
+    auto segments = platform::net::servedSegments(rawPath);
+    if (!segments) return std::nullopt;
+    for (const auto& segment : *segments)
         if (segment == "..") return std::nullopt;
     if (!isWellFormedUrlEncoded(rawQuery)) return std::nullopt;
 
     RequestTarget out;
-    const char last = path->back();
-    out.path = joinedPath(segments, last == '/' || last == '\\');
+    out.path = joinedPath(*segments, endsInSeparator(rawPath));
     out.query = std::string(rawQuery);
     return out;
 }

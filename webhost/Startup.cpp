@@ -44,7 +44,7 @@ std::string userName(uid_t uid) {
 // Why `path` of the installation `install` cannot be opened, as the operator needs it: the
 // system's reason and, when the rights refuse it, whose it is, its mode and whom the host runs as,
 // with what to do. (A service account serving a folder that the wizard made as root meets this.)
-std::string whyNotOpened(const fs::path& path, int err, const fs::path& install) {
+std::string whyNotOpened(const fs::path& path, int err, const fs::path& install, bool toWrite = false) {
     std::string why = std::strerror(err);
     if (err != EACCES && err != EPERM) return why;
     struct stat st {};
@@ -57,8 +57,23 @@ std::string whyNotOpened(const fs::path& path, int err, const fs::path& install)
     if (st.st_uid != me)
         return why + ": the account that serves an installation must own its folder; as root: chown -R " + userName(me) + " " +
                install.string();
-    return why + ": give its owner the right to " + (S_ISDIR(st.st_mode) ? "enter it: chmod u+rwx " : "read it: chmod u+r ") +
+    return why + ": give its owner the right to " +
+           (S_ISDIR(st.st_mode) ? "enter it: chmod u+rwx " : toWrite ? "write it: chmod u+rw " : "read it: chmod u+r ") +
            path.string();
+}
+
+// Why the host cannot write the SQLite database `file` (its file of tables kept apart, the logs
+// beside them, or the folder the logs are made in), as whyNotOpened says it; "" when it can. The
+// engine's own message names neither the file's owner nor the remedy.
+std::string unwritableDatabase(const std::string& file, const fs::path& install) {
+    const std::string apart = platform::ado::sqliteApartFile(file);
+    for (const std::string& f : {file, file + "-wal", file + "-shm", apart, apart + "-wal", apart + "-shm"})
+        if (::access(f.c_str(), F_OK) == 0 && ::access(f.c_str(), R_OK | W_OK) != 0)
+            return "the database file " + f + " cannot be written: " + whyNotOpened(f, errno, install, true);
+    const fs::path folder = fs::absolute(file).parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder " + folder.string() + " of the database cannot be written: " + whyNotOpened(folder, errno, install);
+    return "";
 }
 
 // The style sheet of the site's default page, asked of the library once; "" when it cannot tell.
@@ -113,7 +128,9 @@ std::string startWebApplication(WebApplication& app) {
     std::vector<vorpix::StartupSetting> settings;
     try {
         settings = vorpix::readGlobalAsa(startupFile);
-    } catch (const platform::com::ComError&) {
+    } catch (const platform::com::ComError& e) {
+        if (e.number() == vorpix::kUnreadableStartupLine)
+            return "the start-up file " + startupFile.string() + " cannot be read: " + e.description();
         const int fd = ::open(startupFile.c_str(), O_RDONLY | O_CLOEXEC);
         const int err = fd < 0 ? errno : EIO;
         if (fd >= 0) ::close(fd);
@@ -161,6 +178,9 @@ std::string startWebApplication(WebApplication& app) {
     if (!app.options.threadsGiven) app.options.threads = defaultRequestThreads(target && !sqlite);
     // Named in messages; a server's connection text may hold a password.
     const std::string databaseFile = sqlite ? target->target : std::string();
+    if (sqlite && fs::exists(databaseFile, ec))
+        if (const std::string why = unwritableDatabase(fs::absolute(databaseFile).lexically_normal().string(), install); !why.empty())
+            return why;
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
     if (!app.registerLibrary) return "no server library is at hand to start the web application";

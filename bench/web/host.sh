@@ -1,7 +1,7 @@
 # host.sh - starts vorpix-web over an installation on a free loopback port, for the web benchmarks.
 # Sourced; start_host NAME INSTALL LOG [ARGS...] sets web_pid and web_port, or says why and exits;
 # need_load_tools installs wrk and curl where they are missing; cookie_of and sessions_script give
-# wrk the sessions of visitors.
+# wrk the sessions of visitors; start_postgres starts a throw-away database server.
 need_load_tools() {
   command -v wrk >/dev/null && command -v curl >/dev/null && return 0
   local sudo=""
@@ -20,6 +20,39 @@ start_host() {
   done
   web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" | head -n 1)
   [ -n "$web_port" ] || { echo "$name: vorpix-web did not start:" >&2; cat "$log" >&2; exit 1; }
+}
+# Runs a PostgreSQL program as the server's own user where the bench runs as root.
+run_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+# start_postgres FOLDER DATABASE NAME: a throw-away PostgreSQL server in FOLDER (written to its
+# pgbin, stopped by stop_postgres FOLDER) on a free port, with an empty DATABASE; sets pgbin and
+# pg_conn, or says why and exits.
+start_postgres() {
+  local folder=$1 database=$2 name=$3 port
+  pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+  [ -n "$pgbin" ] && [ -x "$pgbin/initdb" ] || { echo "$name: PostgreSQL is not installed" >&2; exit 1; }
+  mkdir -p "$folder"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$folder"
+  port=$(( 20000 + RANDOM % 20000 ))
+  run_pg "$pgbin/initdb" -D "$folder/data" -U vorpix -A trust -E UTF8 >/dev/null
+  run_pg "$pgbin/pg_ctl" -D "$folder/data" -l "$folder/log" -w \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $folder -c fsync=off -c max_connections=400" start >/dev/null
+  run_pg "$pgbin/psql" -h 127.0.0.1 -p "$port" -U vorpix -d postgres -qc "create database $database" >/dev/null
+  pg_conn="host=127.0.0.1 port=$port dbname=$database user=vorpix"
+}
+stop_postgres() {
+  [ -n "${pgbin:-}" ] && run_pg "$pgbin/pg_ctl" -D "$1/data" -m immediate stop >/dev/null 2>&1 || true
+}
+# The Lua of a wrk script that numbers wrk's threads from 1, as `id` in each thread.
+lua_thread_ids() {
+  cat <<'LUA'
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("id", threads)
+end
+LUA
 }
 # The session cookie that the response headers in file $1 set.
 cookie_of() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
@@ -45,12 +78,8 @@ sessions_script() {
       echo "  \"$cookie\","
     done
     echo "}"
+    lua_thread_ids
     cat <<'LUA'
-local threads = 0
-function setup(thread)
-  threads = threads + 1
-  thread:set("id", threads)
-end
 function init(args)
   share = math.floor(#cookies / tonumber(args[1]))
   base = (id - 1) * share

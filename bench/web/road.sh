@@ -47,29 +47,17 @@ chmod 755 "$work"  # nginx workers run as another user
 web_pid=""
 nginx_pid=""
 pgbin=""
-run_pg() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
 cleanup() {
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null && wait "$web_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
-  [ -n "$pgbin" ] && run_pg "$pgbin/pg_ctl" -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true
+  stop_postgres "$work/pg"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 "$build/bin/vorpix-demo" "$work/demo" >/dev/null
 if [ "$engine" = postgresql ]; then
-  pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
-  [ -n "$pgbin" ] && [ -x "$pgbin/initdb" ] || { echo "road: PostgreSQL is not installed" >&2; exit 1; }
-  mkdir -p "$work/pg"
-  [ "$(id -u)" -eq 0 ] && chown postgres "$work/pg"
-  pg_port=$(( 20000 + RANDOM % 20000 ))
-  run_pg "$pgbin/initdb" -D "$work/pg/data" -U vorpix -A trust -E UTF8 >/dev/null
-  run_pg "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $pg_port -k $work/pg -c fsync=off -c max_connections=200" start >/dev/null
-  run_pg "$pgbin/psql" -h 127.0.0.1 -p "$pg_port" -U vorpix -d postgres -qc "create database vorpix_road" >/dev/null
-  pg_conn="host=127.0.0.1 port=$pg_port dbname=vorpix_road user=vorpix"
+  start_postgres "$work/pg" vorpix_road road
   "$build/bin/road_database" "$work/demo/vorpix.db" "$pg_conn" >/dev/null
   sed -i "s|^\(\s*Application(\"vorpix_odbc\") = \).*|\1\"$pg_conn\"|" "$work/demo/global.asa"
 fi

@@ -774,12 +774,14 @@ void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
     f.next = node->firstChild;
 
     if (node->kind == NodeKind::EmptyTag || node->has(ContentEmpty)) {
+        // In preformatted text a line's end the printer added would be one more line of it.
+        const bool pre = (mode & ModePreformatted) != 0;
         if (!node->has(ContentInline)) EndLineIfPending(indent);
-        if (t.br && node->tag == t.br && o.breakBeforeBr && node->prev && node->prev->tag != t.br) EndLine(indent);
+        if (t.br && node->tag == t.br && o.breakBeforeBr && !pre && node->prev && node->prev->tag != t.br) EndLine(indent);
         if (o.clean && t.wbr && node->tag == t.wbr) EmitLiteral(" ");
         else emitStartTag(mode, indent, node);
         if ((t.param && node->tag == t.param) || (t.area && node->tag == t.area)) EndLineIfPending(indent);
-        else if ((t.br && node->tag == t.br) || (t.hr && node->tag == t.hr)) EndLine(indent);
+        else if (((t.br && node->tag == t.br) || (t.hr && node->tag == t.hr)) && !pre) EndLine(indent);
         return;
     }
     const bool preLike = node->tag && node->tag->parser == ParserKind::Pre;

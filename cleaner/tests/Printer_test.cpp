@@ -58,6 +58,8 @@ const BodyCase kPrinting[] = {
      "<ul><li>a</li><!--!m_start!--><li>b</li><!--!m_end!--></ul>", "",
      "<ul>\n<li>a</li>\n\n<!--!m_start!-->\n<li>b</li>\n\n<!--!m_end!--></ul>"},
     {"a preserved < is written as it is", "<p>a &lt; b</p>", "", "<p>a &lt; b</p>"},
+    {"a line break in preformatted text ends no line of its own", "<pre>a<br>b<br><br>c</pre>", "",
+     "<pre>\na<br>b<br><br>c\n</pre>"},
     {"ascii writes named entities", "<p>caf\xC3\xA9</p>", "", "<p>caf&eacute;</p>"},
     {"ascii with numeric entities", "<p>caf\xC3\xA9</p>", "numeric-entities: yes\n", "<p>caf&#233;</p>"},
     {"latin1 writes the byte", "<p>caf\xC3\xA9</p>", "char-encoding: latin1\n", "<p>caf\xE9</p>"},

@@ -1,10 +1,9 @@
 // BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
+#include "cms/core/FewKeys.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 
@@ -25,46 +24,14 @@ void readAhead(const platform::com::Variant& conn, const std::vector<std::string
     if (auto c = keepingConnection(conn)) platform::ado::readAhead(*c, reads);
 }
 
-namespace {
-// A batch's keys are usually a handful: told apart by looking back over those before, more through a set.
-constexpr std::size_t kFewKeys = 8;
-
-template <typename Keys, typename Text>
-std::string sqlInList(const Keys& keys, Text&& text) {
-    std::string out;
-    if (keys.size() <= kFewKeys) {
-        std::string few[kFewKeys];
-        std::size_t kept = 0;
-        for (const auto& k : keys) {
-            std::string t = text(k);
-            if (std::find(few, few + kept, t) != few + kept) continue;
-            out.append(out.empty() ? "(" : ", ").append(t);
-            few[kept++] = std::move(t);
-        }
-    } else {
-        std::unordered_set<std::string> seen;
-        seen.reserve(keys.size());
-        for (const auto& k : keys) {
-            const auto [it, fresh] = seen.insert(text(k));
-            if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
-        }
-    }
-    if (!out.empty()) out += ')';
-    return out;
-}
-}  // namespace
-
 std::string sqlTextList(const std::vector<std::string>& keys) {
     // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
     // quoted straight into the list.
-    const bool many = keys.size() > kFewKeys;
+    std::vector<std::string_view> distinct(keys.begin(), keys.end());
+    firstOfEach(distinct);
     std::string out;
-    std::unordered_set<std::string_view> seen;
-    if (many) seen.reserve(keys.size());
-    out.reserve(16 * keys.size());
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        const std::string& k = *it;
-        if (many ? !seen.insert(k).second : std::find(keys.begin(), it, k) != it) continue;
+    out.reserve(16 * distinct.size());
+    for (std::string_view k : distinct) {
         out.append(out.empty() ? "('" : ", '");
         appendSqlQuoted(out, k);
         out.push_back('\'');
@@ -77,7 +44,11 @@ std::string sqlIdList(const std::vector<double>& ids) {
     std::vector<double> finite;
     for (double id : ids)
         if (std::isfinite(id)) finite.push_back(id);
-    return sqlInList(finite, [](double id) { return tree::idText(id); });
+    firstOfEach(finite);
+    std::string out;
+    for (double id : finite) out.append(out.empty() ? "(" : ", ").append(tree::idText(id));
+    if (!out.empty()) out += ')';
+    return out;
 }
 
 std::string anyOf(const std::string& select, const std::vector<std::string>& conditions) {

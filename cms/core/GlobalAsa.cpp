@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix {
@@ -179,8 +180,91 @@ std::string readStartupText(const std::filesystem::path& file) {
     return buffer.str();
 }
 
+namespace {
+
+// Where a line's quoted text is left open: the position of its opening quote; npos when every
+// quote before the line's comment is closed.
+std::size_t openQuote(std::string_view line) {
+    std::size_t i = 0;
+    skipBlanks(line, i);
+    if (restIsComment(line, i)) return std::string_view::npos;  // a comment line (' or REM)
+    for (; i < line.size(); ++i) {
+        if (line[i] == '\'') return std::string_view::npos;
+        if (line[i] != '"') continue;
+        const std::size_t open = i;
+        if (!quoted(line, i)) return open;
+        --i;
+    }
+    return std::string_view::npos;
+}
+
+// Whether a statement sets an Application value by key: 'Application', blanks, "(".
+bool assignsApplicationValue(std::string_view statement) {
+    std::size_t i = 0;
+    skipBlanks(statement, i);
+    constexpr std::string_view word = "application";
+    if (statement.size() - i < word.size() || !platform::com::iequals(statement.substr(i, word.size()), word)) return false;
+    i += word.size();
+    skipBlanks(statement, i);
+    return i < statement.size() && statement[i] == '(';
+}
+
+// Whether any statement of the line (they are parted by ":" outside quotes, up to a comment)
+// sets an Application value by key.
+bool anyStatementAssigns(std::string_view line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') {
+            if (!quoted(line, i)) return false;
+            --i;
+            continue;
+        }
+        if (i == line.size() || line[i] == ':' || line[i] == '\'') {
+            if (assignsApplicationValue(line.substr(start, i - start))) return true;
+            if (i == line.size() || line[i] == '\'') return false;
+            start = i + 1;
+        }
+    }
+    return false;
+}
+
+// A line shown in a message: control characters as "?", a long line cut.
+std::string shownLine(std::string_view line) {
+    while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
+    std::size_t i = 0;
+    skipBlanks(line, i);
+    line.remove_prefix(i);
+    std::string shown;
+    for (unsigned char c : line.substr(0, 120)) shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    if (line.size() > 120) shown += "...";
+    return shown;
+}
+
+}  // namespace
+
+std::string unreadableStartupLine(std::string_view text) {
+    const auto lines = startupLines(text, StartupScope::WholeFile);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view line = lines[n];
+        const std::string where = "line " + std::to_string(n + 1) + ", " + shownLine(line);
+        if (openQuote(line) != std::string_view::npos)
+            return where + ", holds a text without its closing quote: it may be Application(\"key\") = \"value\"";
+        if (anyStatementAssigns(line) && !parseStartupLine(line))
+            return where + ", is no value line: it may be Application(\"key\") = \"value\" (or True, False or a "
+                           "whole number without quotes), then nothing but a comment";
+    }
+    return {};
+}
+
+void refuseUnreadableStartupLine(std::string_view text, const std::filesystem::path& file) {
+    if (std::string wrong = unreadableStartupLine(text); !wrong.empty())
+        throw platform::com::ComError(kUnreadableStartupLine, file.string(), std::move(wrong));
+}
+
 std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, StartupScope scope) {
-    return parseGlobalAsa(readStartupText(file), scope);
+    const std::string text = readStartupText(file);
+    refuseUnreadableStartupLine(text, file);
+    return parseGlobalAsa(text, scope);
 }
 
 bool startupValueWritable(std::string_view value) {
@@ -224,6 +308,7 @@ std::string dataSourceIn(const std::filesystem::path& installation, const std::s
         if (target.engine == platform::ado::Engine::SQLite && std::filesystem::path(target.target).is_relative())
             return "sqlite:" + (installation / target.target).lexically_normal().string();
     } catch (const platform::com::ComError&) {
+        platform::com::passOver("the data source is taken as written");
     }
     return dataSource;
 }

@@ -11,13 +11,16 @@
 // ")", "=", then the value in double quotes (a doubled quote inside stands for one quote), and
 // nothing after it but blanks or a comment ("'" or REM). A bare True/False or whole number is
 // accepted as well, as the script language would read it. Every other line (script tags, Sub ... End
-// Sub, comments, statements of any other form) is not a value line and is passed over.
+// Sub, comments, statements of any other form) is not a value line and is passed over; but a line
+// that sets an Application value and is no value line, or that leaves a quote open, makes the
+// file unreadable to readGlobalAsa (unreadableStartupLine), so no value is dropped without a word.
 //
 // The web host takes the value lines of the whole file. The mailing job takes only those inside
 // the application start event: from a line holding "Sub Application_OnStart" (any case) to the
 // next line holding "End Sub", those two lines not read; a later such block is read as well.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,8 +61,25 @@ std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope s
 // "File not found" with the path in the source.
 std::string readStartupText(const std::filesystem::path& file);
 
+// The number of the error raised for a line of the file that cannot be read (the script
+// language's "Syntax error").
+inline constexpr std::int32_t kUnreadableStartupLine = 1002;
+
+// The first line of a whole file text that is neither read nor one of the other constructs the
+// file holds, as one text: its number, the line as written and what it may be; "" when there is
+// none. Such a line assigns an Application value ('Application ("key") =') but is no value line,
+// or holds a text without its closing quote: the value would be dropped without a word, where the
+// script language would not run the file at all. Comments, blank lines, script tags, Sub ... End
+// Sub and other statements are passed over, as the readers pass over them.
+std::string unreadableStartupLine(std::string_view text);
+
+// Raises kUnreadableStartupLine with the file in the source and unreadableStartupLine's text as
+// the description when the text holds such a line.
+void refuseUnreadableStartupLine(std::string_view text, const std::filesystem::path& file);
+
 // Reads and parses the file. A file that does not exist or cannot be read raises ComError 53
-// "File not found" with the path in the source.
+// "File not found" with the path in the source; a line that cannot be read raises
+// kUnreadableStartupLine.
 std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file,
                                           StartupScope scope = StartupScope::WholeFile);
 

@@ -23,6 +23,7 @@
 #include "platform/ado/SqlText.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
@@ -177,6 +178,7 @@ void HTMLTemplate::replaceBlock(std::string_view tag, std::string_view text) {
             found = true;
         }
     } catch (...) {
+        platform::com::passOver("the block is told as missing");
     }
     if (!found) writeErrorPage(blockMissing(tag));
 }
@@ -187,6 +189,7 @@ void HTMLTemplate::replaceCustomBlock(std::string_view beginTag, std::string_vie
         changed();
         found = markup::replaceCustomBlock(strVal_, beginTag, endTag, text);
     } catch (...) {
+        platform::com::passOver("the block is told as missing");
     }
     if (!found) writeErrorPage(customBlockMissing(beginTag, endTag));
 }

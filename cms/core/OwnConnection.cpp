@@ -1,6 +1,8 @@
 // OwnConnection.cpp - the installation's data source for the library's own connections.
 #include "cms/core/OwnConnection.h"
 
+#include "platform/com/PassedOver.h"
+
 namespace vorpix {
 
 std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp::Application& application) {
@@ -11,6 +13,7 @@ ClosedAtExit::~ClosedAtExit() {
     try {
         connection_.Close();
     } catch (...) {
+        platform::com::passOver("the connection is left to close with its session");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Dates.h"
@@ -50,6 +51,7 @@ Setup::~Setup() {
     try {
         if (own_) own_->Close();
     } catch (...) {
+        platform::com::passOver("the connection is left to close with its session");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -139,6 +140,7 @@ void cManager::unlockItem(std::string_view item, std::string_view itemId) {
         platform::ado::connectionFrom(conn_)->Execute(std::string("update ") + found->second.table +
                                                       " set lock = ''" + *where + " and " + lockEquals(sessionId));
     } catch (...) {
+        platform::com::passOver("the lock is left to run out");
     }
 }
 

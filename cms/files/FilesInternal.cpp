@@ -5,6 +5,7 @@
 
 #include "platform/asp/Application.h"
 #include "platform/com/NoCase.h"
+#include "platform/fso/Confinement.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -45,12 +46,7 @@ std::optional<std::string> below(std::string_view path, std::string_view root) {
     return rest;
 }
 
-bool plainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
-    return true;
-}
+bool plainName(std::string_view name) { return platform::fso::isPlainName(name); }
 
 std::string shareRoot(const platform::asp::Application& application, std::string_view server, std::string_view share) {
     if (!plainName(server) || !plainName(share)) return "";

@@ -14,6 +14,7 @@
 
 #include "cms/files/FilesInternal.h"
 #include "platform/asp/Application.h"
+#include "platform/fso/Confinement.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/fso/FolderLevels.h"
 
@@ -80,9 +81,8 @@ bool cManager::deleteDirectory(std::string& dir) {
         // The folder itself must also resolve below the installation folder (not through a link
         // to it or to its parent).
         if (fso->FolderExists(dir)) {
-            fs::path real = fs::weakly_canonical(fso->resolve(dir));
-            if (!strictlyBelow(real.generic_string(), files::lexical(fs::weakly_canonical(install).generic_string(), true)))
-                return false;
+            auto place = platform::fso::placeWithin(fs::path(install), fso->resolve(dir));
+            if (!place || place->empty()) return false;
             fso->DeleteFolder(dir, true);
         }
         replicateFolder(dir, true);

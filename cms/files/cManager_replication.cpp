@@ -21,6 +21,7 @@
 #include "platform/asp/Session.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/fso/FolderLevels.h"
 #include "platform/vb/Conversions.h"
@@ -62,6 +63,7 @@ bool cManager::forOtherServers(const std::function<void(const std::string& share
         try {
             if (own) own->Close();
         } catch (...) {
+            platform::com::passOver("the connection is left to close with its session");
         }
         return false;
     }
@@ -70,11 +72,13 @@ bool cManager::forOtherServers(const std::function<void(const std::string& share
         try {
             work(folder.root);
         } catch (...) {
+            platform::com::passOver("the other servers still get the work");
         }
     }
     try {
         setScriptTimeout(server_.get(), session_.get(), "vorpix_scriptTimeout_normal");
     } catch (...) {
+        platform::com::passOver("the script keeps its long time-out");
     }
     return true;
 }
@@ -104,6 +108,7 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
                         share.DeleteFile(remoteFolder + name, true);
                     }
                 } catch (...) {
+                    platform::com::passOver("the file stays on that server");
                 }
                 return;
             }
@@ -113,6 +118,7 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
                 try {
                     platform::fso::makeFolderLevels(share, root, root + *relative);
                 } catch (const platform::com::ComError&) {
+                    platform::com::passOver("a folder that cannot be made is found missing and told below");
                 }
                 if (!share.FolderExists(remoteFolder)) {
                     missed = true;

@@ -8,6 +8,7 @@
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
+#include "cms/core/FewKeys.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -110,27 +111,10 @@ struct EntryText {
     std::string text;
     markup::TagPlaces places;
 };
-// A set of texts held elsewhere (views), for the menu's few dozen keys: gathered in a list and
-// sorted once when first asked, instead of a node made for each.
-class TextViews {
-public:
-    void insert(std::string_view text) {
-        texts_.push_back(text);
-        sorted_ = false;
-    }
-    bool contains(std::string_view text) const {
-        if (!sorted_) {
-            std::sort(texts_.begin(), texts_.end());
-            sorted_ = true;
-        }
-        return std::binary_search(texts_.begin(), texts_.end(), text);
-    }
-
-private:
-    mutable std::vector<std::string_view> texts_;
-    mutable bool sorted_ = true;
-};
 }  // namespace
+
+// A set of texts held elsewhere (views), for the menu's few dozen keys.
+using TextViews = FewKeys<std::string_view, bool>;
 
 using platform::ado::CursorType;
 using platform::ado::Recordset;
@@ -270,15 +254,8 @@ std::vector<std::string> DynMenu::entryReads(const std::string& parent) const {
     return reads;
 }
 
-std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
-    std::unordered_map<std::string, bool> shown;
-    auto conn = keepingConnection(conn_);
-    if (!conn) return shown;
-    // Where reads go ahead they are all sent at once, written so that none waits for another's
-    // answer; elsewhere the later ones name the pages the entries' answer gives.
-    const bool ahead = readsAhead(conn_);
-    if (ahead && parent != sentAhead_) readAhead(conn_, entryReads(parent));
-    const bool access = mode_.empty() && extranet_ == 0;
+// What keepEntryReads learns of one level's entries as it goes, step by step.
+struct DynMenu::EntryReads {
     // An entry named by its path as isPage and hasAccess look it up is judged from its own row,
     // and a folder from its first page's as they walk into it: the answers those reads would take
     // from these batches. Any other entry (a path written otherwise, one whose path or id another
@@ -294,18 +271,101 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         bool judged = true;  // false for a folder until its first page is found
         std::string childPath, childKey;  // a folder's first page (its key: none unless a number)
     };
+
+    EntryReads(const std::string& level, const std::string& entries, platform::ado::Connection& connection)
+        : parent(level), children(entries), conn(connection) {}
+    const std::string& parent;
+    const std::string& children;
+    platform::ado::Connection& conn;
+    bool ahead = false;   // the reads went ahead, written without each other's answers
+    bool access = false;  // hasAccess is asked of the entries
+    std::string today = vorpix::today();
+    std::unordered_map<std::string, bool> shown;
     std::vector<Candidate> candidates;
     std::unordered_set<std::string> sharedPaths, sharedIds;
     // What addItems will ask for each entry, read for all of them at once.
     std::vector<std::string> paths, ids, folders;
-    const std::string today = vorpix::today();
+    std::vector<std::string> firstPages;  // of the folders, in the batch's order
+    std::string inFolders;                // the read of the folders' pages
+    std::string design;                   // the read of the design ids
+    std::string parentId;
+    std::vector<Candidate*> opened;  // on line, and its design id finds its own live row
+    // getPageId's reads of the entries judged here are asked by nobody: those of the opened
+    // entries (a path no other entry has) are kept only once they are left to hasAccess.
+    std::vector<std::string> deferred;
+    // (Views of the candidates' own texts, which stay where they are once read.)
+    TextViews judgedPaths, judgedIds;
+
+    void settle(const Candidate& c, bool verdict) {
+        shown.emplace(c.path, verdict);
+        judgedPaths.add(c.path);
+        judgedIds.add(c.pageId);
+    }
+    static std::vector<std::string> unjudged(const std::vector<std::string>& keys, const TextViews& judged) {
+        std::vector<std::string> left;
+        for (const auto& k : keys)
+            if (!judged.contains(k)) left.push_back(k);
+        return left;
+    }
+    void keepLiveRows() {
+        platform::ado::keepReadsOf(conn, children, "nodeId", names().live, unjudged(paths, judgedPaths), liveEntryQuery);
+    }
+    void keepFolders(std::string_view columns, const std::vector<std::string>& named, const std::vector<std::string>& of) {
+        if (folders.empty()) return;
+        platform::ado::keepReadsOf(conn, inFolders, "parent", named, of, [&](const std::string& folder) {
+            return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
+        });
+    }
+    // What isPage and hasAccess read of the folders left to them.
+    void keepFolderPages() {
+        const std::vector<std::string> left = unjudged(folders, judgedPaths);
+        keepFolders(kLiveColumns, names().live, left);
+        if (access) keepFolders(kAccessColumns, names().access, left);
+    }
+    void keepAccessRows() {
+        platform::ado::keepReadsOf(conn, design, "nodeId", names().pageId, unjudged(deferred, judgedPaths),
+                                   [](const std::string& path) { return identity::pageIdQuery(path); });
+        keepLiveRows();
+        platform::ado::keepReadsOf(conn, children, "pageId", names().access, unjudged(ids, judgedIds),
+                                   [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
+        keepFolderPages();
+    }
+};
+
+std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
+    auto conn = keepingConnection(conn_);
+    if (!conn) return {};
+    EntryReads r(parent, children, *conn);
+    // Where reads go ahead they are all sent at once, written so that none waits for another's
+    // answer; elsewhere the later ones name the pages the entries' answer gives.
+    r.ahead = readsAhead(conn_);
+    if (r.ahead && parent != sentAhead_) readAhead(conn_, entryReads(parent));
+    r.access = mode_.empty() && extranet_ == 0;
+    if (!readEntries(r)) return std::move(r.shown);
+    judgeFolders(r);
+    if (!r.access) {
+        r.keepLiveRows();
+        r.keepFolderPages();
+        return std::move(r.shown);
+    }
+    openEntries(r);
+    if (!vb::CBool(application_->Value("vorpix_extranet"))) {
+        for (const auto* c : r.opened) r.settle(*c, true);
+    } else {
+        judgeGroups(r);
+    }
+    r.keepAccessRows();
+    return std::move(r.shown);
+}
+
+bool DynMenu::readEntries(EntryReads& r) {
     {
         std::vector<std::string> trimmedPaths;
         // Room for a menu level's usual few entries at once.
-        for (auto* v : {&paths, &ids, &trimmedPaths}) v->reserve(16);
-        candidates.reserve(16);
+        for (auto* v : {&r.paths, &r.ids, &trimmedPaths}) v->reserve(16);
+        r.candidates.reserve(16);
         Recordset rs;
-        rs.Open(children, conn_);
+        rs.Open(r.children, conn_);
         // Each column found once: the fields give the current row's values.
         using platform::ado::Field;
         std::optional<Field> nodeId, pageId, type, online, onlineFrom, onlineTo;
@@ -320,13 +380,13 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             const std::string id = vb::TextOf(pageId->Value());
             const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(type->Value())), "F");
             if (path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
-                candidates.push_back({path, id,
-                                      !folder && onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), today),
-                                      0, std::string(), folder, !folder});
-            if (folder) folders.push_back(trimmed);
+                r.candidates.push_back(
+                    {path, id, !folder && onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), r.today), 0,
+                     std::string(), folder, !folder, std::string(), std::string()});
+            if (folder) r.folders.push_back(trimmed);
             trimmedPaths.push_back(std::move(trimmed));
-            paths.push_back(std::move(path));
-            ids.push_back(id);
+            r.paths.push_back(std::move(path));
+            r.ids.push_back(id);
         }
         // The paths and ids more than one entry has (texts told apart where they stand, unmoved).
         auto shared = [](const std::vector<std::string>& texts, std::unordered_set<std::string>& out) {
@@ -335,54 +395,32 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             for (std::size_t i = 1; i < sorted.size(); ++i)
                 if (sorted[i] == sorted[i - 1]) out.emplace(sorted[i]);
         };
-        shared(trimmedPaths, sharedPaths);
-        shared(ids, sharedIds);
+        shared(trimmedPaths, r.sharedPaths);
+        shared(r.ids, r.sharedIds);
     }
-    if (paths.empty()) return shown;
-    std::erase_if(candidates, [&](const Candidate& c) { return sharedPaths.count(c.path) != 0; });
+    if (r.paths.empty()) return false;
+    std::erase_if(r.candidates, [&](const EntryReads::Candidate& c) { return r.sharedPaths.count(c.path) != 0; });
     // An entry off line is not shown whatever hasAccess would say; one on line needs its design id.
-    // (Views of the candidates' own texts, which stay where they are from here on.)
-    TextViews judgedPaths, judgedIds;
-    auto settle = [&](const Candidate& c, bool verdict) {
-        shown.emplace(c.path, verdict);
-        judgedPaths.insert(c.path);
-        judgedIds.insert(c.pageId);
-    };
-    for (const auto& c : candidates)
-        if (!c.folder && (!c.onLine || !access)) settle(c, c.onLine);
-    auto unjudged = [](const std::vector<std::string>& keys, const TextViews& judged) {
-        std::vector<std::string> left;
-        for (const auto& k : keys)
-            if (!judged.contains(k)) left.push_back(k);
-        return left;
-    };
-    auto keepLiveRows = [&] {
-        platform::ado::keepReadsOf(*conn, children, "nodeId", names().live,
-                                   unjudged(paths, judgedPaths), liveEntryQuery);
-    };
+    for (const auto& c : r.candidates)
+        if (!c.folder && (!c.onLine || !r.access)) r.settle(c, c.onLine);
+    return true;
+}
+
+void DynMenu::judgeFolders(EntryReads& r) {
     // A folder entry is judged by its first page: its pages (and the next level's entries, should
     // the menu open the folder) read for every folder of the level at once.
-    std::vector<std::string> firstPages;
-    const std::string inFolders = folders.empty() ? std::string()
-                                  : ahead         ? folderPagesQuery(parent)
-                                                  : "select " + std::string(kEntryColumns) +
-                                                ", parent from VORPIX_PAGES_LIVE where parent in " +
-                                                sqlTextList(folders) + " order by orderId";
-    auto keepFolders = [&](std::string_view columns, const std::vector<std::string>& named,
-                           const std::vector<std::string>& of) {
-        if (folders.empty()) return;
-        platform::ado::keepReadsOf(*conn, inFolders, "parent", named, of, [&](const std::string& folder) {
-            return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
-        });
-    };
-    if (!folders.empty()) {
+    r.inFolders = r.folders.empty() ? std::string()
+                  : r.ahead         ? folderPagesQuery(r.parent)
+                                    : "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in " +
+                                  sqlTextList(r.folders) + " order by orderId";
+    if (!r.folders.empty()) {
         // Each folder entry's first page (the batch is in the pages' order): what isPage and
         // hasAccess read of it, found by the folder's path byte for byte as their kept reads are.
-        std::unordered_map<std::string_view, Candidate*> waiting;
-        for (auto& c : candidates)
+        std::unordered_map<std::string_view, EntryReads::Candidate*> waiting;
+        for (auto& c : r.candidates)
             if (c.folder) waiting.emplace(c.path, &c);
         Recordset rs;
-        rs.Open(inFolders, conn_);
+        rs.Open(r.inFolders, conn_);
         std::set<std::string> seen;
         if (!rs.Eof())
             for (const platform::ado::Field up = rs.Fields("parent"), pageId = rs.Fields("pageId"),
@@ -390,17 +428,17 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                                             online = rs.Fields("online"), onlineFrom = rs.Fields("onlineFrom"),
                                             onlineTo = rs.Fields("onlineTo");
                  !rs.Eof(); rs.MoveNext()) {
-                if (seen.insert(vb::TextOf(up.Value())).second) firstPages.push_back(vb::TextOf(pageId.Value()));
+                if (seen.insert(vb::TextOf(up.Value())).second) r.firstPages.push_back(vb::TextOf(pageId.Value()));
                 if (waiting.empty() || !up.Value().isString()) continue;
                 auto w = waiting.find(up.Value().asString());
                 if (w == waiting.end()) continue;
-                Candidate& c = *w->second;
+                EntryReads::Candidate& c = *w->second;
                 waiting.erase(w);
                 try {
                     const std::string kind = vb::Trim(vb::TextOf(type.Value()));
                     const bool plain = vb::utf8::isAscii(kind);
                     if (!plain || platform::com::iequals(kind, "F")) continue;  // the walks go on: asked as before
-                    c.onLine = onLineToday(onlineFrom.Value(), onlineTo.Value(), &online.Value(), today);
+                    c.onLine = onLineToday(onlineFrom.Value(), onlineTo.Value(), &online.Value(), r.today);
                     c.childPath = vb::Trim(vb::TextOf(nodeId.Value()));
                     if (const Variant& id = pageId.Value(); vb::IsNumeric(id)) c.childKey = tree::idText(vb::CDbl(id));
                     c.judged = true;
@@ -409,84 +447,59 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                 }
             }
     }
-    for (const auto& c : candidates)
-        if (c.folder && c.judged && (!c.onLine || !access)) settle(c, c.onLine);
+    for (const auto& c : r.candidates)
+        if (c.folder && c.judged && (!c.onLine || !r.access)) r.settle(c, c.onLine);
     // The next level's entries only of the folders the menu may open (as addItems goes on).
-    const long maxLen = tree::length(root_) + 3L * maxLevels_, parentLen = tree::length(parent);
+    const long maxLen = tree::length(root_) + 3L * maxLevels_, parentLen = tree::length(r.parent);
     std::vector<std::string> opening;
-    for (const auto& f : folders)
+    for (const auto& f : r.folders)
         if (const long len = tree::length(f); len < maxLen && len > parentLen) opening.push_back(f);
-    keepFolders(kEntryColumns, names().entry, opening);
-    // What isPage and hasAccess read of the folders left to them.
-    auto keepFolderPages = [&] {
-        const std::vector<std::string> left = unjudged(folders, judgedPaths);
-        keepFolders(kLiveColumns, names().live, left);
-        if (access) keepFolders(kAccessColumns, names().access, left);
-    };
-    if (!access) {
-        keepLiveRows();
-        keepFolderPages();
-        return shown;
-    }
+    r.keepFolders(kEntryColumns, names().entry, opening);
+}
+
+void DynMenu::openEntries(EntryReads& r) {
     // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet
     // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
     // pages').
-    std::string parentId;
-    std::vector<Candidate*> opened;  // on line, and its design id finds its own live row
-    // getPageId's reads of the entries judged here are asked by nobody: those of the opened
-    // entries (a path no other entry has) are kept only once they are left to hasAccess.
-    std::vector<std::string> deferred;
-    const std::string design = designIdsQuery(parent);
-    {
-        Recordset rs;
-        rs.Open(design, conn_);
-        // getPageId's answer: the first design row of the path.
-        std::unordered_map<std::string, std::string> designIds;
-        if (!rs.Eof())
-            for (const platform::ado::Field nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"); !rs.Eof();
-                 rs.MoveNext()) {
-                std::string path = vb::TextOf(nodeId.Value());
-                if (parentId.empty() && path == parent) parentId = vb::TextOf(pageId.Value());
-                designIds.emplace(std::move(path), vb::TextOf(pageId.Value()));
-            }
-        for (auto& c : candidates) {
-            if (!c.onLine || sharedIds.count(c.pageId) != 0 || (c.folder && c.childKey.empty())) continue;
-            auto found = designIds.find(c.path);
-            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second))) continue;
-            const Variant id(c.pageId);
-            if (!vb::IsNumeric(id)) continue;
-            const double designId = vb::CDbl(Variant(found->second));
-            c.number = vb::CDbl(id);
-            if (designId > 0 && designId == c.number) {
-                c.key = tree::idText(c.number);
-                opened.push_back(&c);
-            }
+    r.design = designIdsQuery(r.parent);
+    Recordset rs;
+    rs.Open(r.design, conn_);
+    // getPageId's answer: the first design row of the path.
+    std::unordered_map<std::string, std::string> designIds;
+    if (!rs.Eof())
+        for (const platform::ado::Field nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"); !rs.Eof();
+             rs.MoveNext()) {
+            std::string path = vb::TextOf(nodeId.Value());
+            if (r.parentId.empty() && path == r.parent) r.parentId = vb::TextOf(pageId.Value());
+            designIds.emplace(std::move(path), vb::TextOf(pageId.Value()));
         }
-        std::unordered_map<std::string_view, int> named;
-        for (const auto& path : paths) ++named[path];
-        std::unordered_set<std::string_view> later;
-        for (const Candidate* c : opened)
-            if (named[c->path] == 1 && later.insert(c->path).second) deferred.push_back(c->path);
-        std::vector<std::string> now;
-        for (const auto& path : paths)
-            if (later.count(path) == 0) now.push_back(path);
-        now.push_back(parent);
-        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, now,
-                                   [](const std::string& path) { return identity::pageIdQuery(path); });
+    for (auto& c : r.candidates) {
+        if (!c.onLine || r.sharedIds.count(c.pageId) != 0 || (c.folder && c.childKey.empty())) continue;
+        auto found = designIds.find(c.path);
+        if (found == designIds.end() || !vb::IsNumeric(Variant(found->second))) continue;
+        const Variant id(c.pageId);
+        if (!vb::IsNumeric(id)) continue;
+        const double designId = vb::CDbl(Variant(found->second));
+        c.number = vb::CDbl(id);
+        if (designId > 0 && designId == c.number) {
+            c.key = tree::idText(c.number);
+            r.opened.push_back(&c);
+        }
     }
-    auto keepAccessRows = [&] {
-        platform::ado::keepReadsOf(*conn, design, "nodeId", names().pageId, unjudged(deferred, judgedPaths),
-                                   [](const std::string& path) { return identity::pageIdQuery(path); });
-        keepLiveRows();
-        platform::ado::keepReadsOf(*conn, children, "pageId", names().access, unjudged(ids, judgedIds),
-                                   [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
-        keepFolderPages();
-    };
-    if (!vb::CBool(application_->Value("vorpix_extranet"))) {
-        for (const Candidate* c : opened) settle(*c, true);
-        keepAccessRows();
-        return shown;
-    }
+    std::unordered_map<std::string_view, int> named;
+    for (const auto& path : r.paths) ++named[path];
+    std::unordered_set<std::string_view> later;
+    for (const auto* c : r.opened)
+        if (named[c->path] == 1 && later.insert(c->path).second) r.deferred.push_back(c->path);
+    std::vector<std::string> now;
+    for (const auto& path : r.paths)
+        if (later.count(path) == 0) now.push_back(path);
+    now.push_back(r.parent);
+    platform::ado::keepReadsOf(r.conn, r.design, "nodeId", names().pageId, now,
+                               [](const std::string& path) { return identity::pageIdQuery(path); });
+}
+
+void DynMenu::judgeGroups(EntryReads& r) {
     // The groups of the entries, of the folders' first pages and of the level's own page (the
     // access rows stay those of the entries: no other is read by id).
     std::vector<double> grouped;
@@ -497,91 +510,85 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         grouped.push_back(vb::CDbl(value));
         keys.push_back(tree::idText(grouped.back()));
     };
-    for (const auto& id : ids) groupsOf(id);
-    for (const auto& id : firstPages) groupsOf(id);
-    groupsOf(parentId);
-    if (grouped.empty()) {
-        keepAccessRows();
-        return shown;
-    }
-    const std::string groups = ahead ? entryGroupsQuery(parent)
-                                     : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
-                                           sqlIdList(grouped) + " order by groupId";
+    for (const auto& id : r.ids) groupsOf(id);
+    for (const auto& id : r.firstPages) groupsOf(id);
+    groupsOf(r.parentId);
+    if (grouped.empty()) return;
+    const std::string groups = r.ahead ? entryGroupsQuery(r.parent)
+                                       : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
+                                             sqlIdList(grouped) + " order by groupId";
     auto keepGroups = [&](const std::vector<std::string>& of) {
-        platform::ado::keepReadsOf(*conn, groups, "pageId", names().groupId, of,
+        platform::ado::keepReadsOf(r.conn, groups, "pageId", names().groupId, of,
                                    [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
     };
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
     TextViews openedKeys;
-    for (const Candidate* c : opened) openedKeys.insert(c->key);
+    for (const auto* c : r.opened) openedKeys.add(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
         if (!openedKeys.contains(k)) others.push_back(k);
     keepGroups(others);
-    if (!opened.empty()) {
-        std::unordered_map<std::string, Variant> firstGroup;
-        {
-            Recordset rs;
-            rs.Open(groups, conn_);
-            if (!rs.Eof())
-                for (const platform::ado::Field pageId = rs.Fields("pageId"), groupId = rs.Fields("groupId"); !rs.Eof();
-                     rs.MoveNext()) {
-                    const Variant& id = pageId.Value();
-                    if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), groupId.Value());
-                }
-        }
-        const bool loggedIn = session_ && !vb::TextOf(session_->Value("vrx_username")).empty() &&
-                              !vb::TextOf(session_->Value("vrx_password")).empty();
-        std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
-        std::vector<std::string> left;
-        // The group hasAccess judges a row by: its page's first group (0: its parent's, walked
-        // once for the level); unknown where the batch holds none of the page.
-        auto groupAt = [&](const std::string& key, const std::string& path) -> std::optional<std::optional<Group>> {
-            auto found = firstGroup.find(key);
-            if (found == firstGroup.end()) return std::nullopt;
-            std::optional<Group> group{Group{vb::CInt(found->second), 0}};
-            if (group->groupId == 0) {
-                const std::string up = tree::parentPath(path);
-                auto walked = inherited.find(up);
-                if (walked == inherited.end())
-                    walked = inherited.emplace(up, tree::length(up) > 4 ? groupOf(up, identity::getPageId(conn_, up))
-                                                                        : group).first;
-                group = walked->second;
+    if (r.opened.empty()) return;
+    std::unordered_map<std::string, Variant> firstGroup;
+    {
+        Recordset rs;
+        rs.Open(groups, conn_);
+        if (!rs.Eof())
+            for (const platform::ado::Field pageId = rs.Fields("pageId"), groupId = rs.Fields("groupId"); !rs.Eof();
+                 rs.MoveNext()) {
+                const Variant& id = pageId.Value();
+                if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), groupId.Value());
             }
-            return group;
-        };
-        // Passed, refused, or unknown where that asks for the visitor's membership.
-        auto verdictOf = [&](const std::optional<Group>& group) -> std::optional<bool> {
-            if (!group) return false;
-            if (group->groupId <= 1 || !loggedIn) return group->groupId <= 1;
-            return std::nullopt;
-        };
-        for (const Candidate* c : opened) {
-            std::optional<bool> verdict;
-            try {
-                const auto group = groupAt(c->key, c->path);
-                if (group) verdict = verdictOf(*group);
-                if (verdict && *verdict && c->folder) {
-                    // A folder passed goes on to its first page, as hasAccess walks into it; the
-                    // folder's own group is what that page inherits from it.
-                    inherited.emplace(c->path, *group);
-                    verdict.reset();
-                    if (const auto first = groupAt(c->childKey, c->childPath)) verdict = verdictOf(*first);
-                }
-            } catch (...) {
-                // A value or read that fails is left to hasAccess, which reports it as its own.
-                verdict.reset();
-            }
-            if (verdict)
-                settle(*c, *verdict);
-            else
-                left.push_back(c->key);
-        }
-        if (!left.empty()) keepGroups(left);
     }
-    keepAccessRows();
-    return shown;
+    const bool loggedIn = session_ && !vb::TextOf(session_->Value("vrx_username")).empty() &&
+                          !vb::TextOf(session_->Value("vrx_password")).empty();
+    std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
+    std::vector<std::string> left;
+    // The group hasAccess judges a row by: its page's first group (0: its parent's, walked
+    // once for the level); unknown where the batch holds none of the page.
+    auto groupAt = [&](const std::string& key, const std::string& path) -> std::optional<std::optional<Group>> {
+        auto found = firstGroup.find(key);
+        if (found == firstGroup.end()) return std::nullopt;
+        std::optional<Group> group{Group{vb::CInt(found->second), 0}};
+        if (group->groupId == 0) {
+            const std::string up = tree::parentPath(path);
+            auto walked = inherited.find(up);
+            if (walked == inherited.end())
+                walked = inherited.emplace(up, tree::length(up) > 4 ? groupOf(up, identity::getPageId(conn_, up)) : group)
+                             .first;
+            group = walked->second;
+        }
+        return group;
+    };
+    // Passed, refused, or unknown where that asks for the visitor's membership.
+    auto verdictOf = [&](const std::optional<Group>& group) -> std::optional<bool> {
+        if (!group) return false;
+        if (group->groupId <= 1 || !loggedIn) return group->groupId <= 1;
+        return std::nullopt;
+    };
+    for (const auto* c : r.opened) {
+        std::optional<bool> verdict;
+        try {
+            const auto group = groupAt(c->key, c->path);
+            if (group) verdict = verdictOf(*group);
+            if (verdict && *verdict && c->folder) {
+                // A folder passed goes on to its first page, as hasAccess walks into it; the
+                // folder's own group is what that page inherits from it.
+                inherited.emplace(c->path, *group);
+                verdict.reset();
+                if (const auto first = groupAt(c->childKey, c->childPath)) verdict = verdictOf(*first);
+            }
+        } catch (...) {
+            // A value or read that fails is left to hasAccess, which reports it as its own.
+            verdict.reset();
+        }
+        if (verdict)
+            r.settle(*c, *verdict);
+        else
+            left.push_back(c->key);
+    }
+    if (!left.empty()) keepGroups(left);
 }
 
 void DynMenu::fillItems() {

@@ -68,6 +68,14 @@ private:
     // Answers, by nodeId, whether the entries that these rows alone judge are shown (isPage and,
     // where asked, hasAccess); the others are asked as before.
     std::unordered_map<std::string, bool> keepEntryReads(const std::string& parent, const std::string& children);
+    // Its steps, by what each decides (DynMenu.cpp): the entries read, and those judged by their own
+    // rows (false when the level has none); the folders judged by their first pages; the entries
+    // whose design id opens them to hasAccess; their verdicts by the visitors' groups (an extranet).
+    struct EntryReads;
+    bool readEntries(EntryReads& r);
+    void judgeFolders(EntryReads& r);
+    void openEntries(EntryReads& r);
+    void judgeGroups(EntryReads& r);
     // The reads keepEntryReads takes them from, each written so that it waits for no other's
     // answer (they can be sent together): the entries, their folders' pages, their design ids
     // with the parent's, and the groups of all those pages; the last two only when entries are

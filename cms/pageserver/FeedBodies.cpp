@@ -77,6 +77,7 @@ platform::net::HttpRequest feedRequest(const std::string& url, RedirectBound bou
     request.receiveTimeout = kSilenceTimeout < whole ? kSilenceTimeout : std::chrono::milliseconds(0);
     request.totalTimeout = whole;
     request.maxBodyBytes = kFeedReplyBytes;
+    request.decodeContent = true;  // a source may compress unasked; its bytes are never shown as they came
     request.followRedirects = true;
     request.redirectAllowed = std::move(bound);
     return request;

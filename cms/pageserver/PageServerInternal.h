@@ -115,6 +115,8 @@ inline const std::string kLivePageSelect =
     "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
     "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
     "left outer join VORPIX_BASETEMPLATES e on a.baseTemplate = e.btpl_id ";
+// Whether a page's type makes it a folder, served as its first child by sort position.
+inline bool isFolder(const std::string& type) { return platform::vb::UCase(platform::vb::Trim(type)) == "F"; }
 inline std::string pageRowQuery(double pageId) {
     std::string sql;
     sql.reserve(kLivePageSelect.size() + 32);

@@ -15,6 +15,7 @@
 #include "cms/pageserver/VisitorInternal.h"
 #include "platform/asp/Response.h"
 #include "platform/com/ComError.h"
+#include "platform/fso/Confinement.h"
 #include "platform/fso/FileSystemObject.h"
 
 namespace vorpix {
@@ -40,16 +41,13 @@ std::optional<Confined> confine(const std::string& asked, const std::string& con
         platform::fso::FileSystemObject fso{fs::path(configured)};
         // A relative path is the process's, as the caller wrote it, not the folder's.
         fs::path resolved = fso.resolve(fs::absolute(fs::path(asked)).string());
-        std::error_code ec;
-        fs::path real = fs::weakly_canonical(resolved, ec);
-        fs::path root = fs::weakly_canonical(fs::absolute(fs::path(configured)), ec);
-        if (ec) return std::nullopt;
-        fs::path relative = real.lexically_relative(root);
-        if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+        auto relative = platform::fso::placeWithin(fs::absolute(fs::path(configured)), resolved);
+        const auto real = platform::fso::realPath(resolved);
+        if (!relative || relative->empty() || !real) return std::nullopt;
         std::string base = configured;
         if (base.back() != '/') base.push_back('/');
-        std::string parent = relative.parent_path().generic_string();
-        return Confined{real.string(), base + (parent.empty() ? "" : parent + "/")};
+        std::string parent = relative->parent_path().generic_string();
+        return Confined{real->string(), base + (parent.empty() ? "" : parent + "/")};
     } catch (const platform::com::ComError&) {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
+#include "cms/core/FewKeys.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/LinkText.h"
@@ -127,74 +128,12 @@ bool oddHref(std::string_view tag) {
     return false;
 }
 
-// A page's links name a handful of pages, again and again: up to this many values are told apart
-// by looking at each, more by sorting them.
-constexpr std::size_t kFewValues = 16;
-bool sortsBefore(const std::string& a, const std::string& b) { return a < b; }
-bool sortsBefore(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
-
-// Keeps the first of each value, in their order. A NaN stays as often as it comes (it equals
-// nothing).
-template <class T>
-void firstOfEach(std::vector<T>& items) {
-    if (items.size() < 2) return;
-    std::vector<bool> repeated(items.size());
-    if (items.size() <= kFewValues) {
-        for (std::size_t i = 1; i < items.size(); ++i)
-            repeated[i] = std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i), items[i]) !=
-                          items.begin() + static_cast<std::ptrdiff_t>(i);
-    } else {
-        std::vector<std::size_t> order(items.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return sortsBefore(items[a], items[b]); });
-        for (std::size_t i = 1; i < order.size(); ++i)
-            if (items[order[i]] == items[order[i - 1]]) repeated[order[i]] = true;
-    }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (!repeated[i]) {
-            if (out != i) items[out] = std::move(items[i]);
-            ++out;
-        }
-    items.resize(out);
-}
-
-// Values by key, where the first one added under a key is the one found (as a read's first row).
-template <class K, class V>
-class FirstByKey {
-public:
-    void add(K key, V value) {
-        entries_.emplace_back(std::move(key), std::move(value));
-        sorted_ = false;
-    }
-    V* find(const K& key) {
-        if (entries_.size() <= kFewValues) {
-            for (auto& e : entries_)
-                if (e.first == key) return &e.second;
-            return nullptr;
-        }
-        if (!sorted_) {
-            std::stable_sort(entries_.begin(), entries_.end(),
-                             [](const auto& a, const auto& b) { return sortsBefore(a.first, b.first); });
-            sorted_ = true;
-        }
-        auto at = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const auto& e, const K& k) { return sortsBefore(e.first, k); });
-        return at != entries_.end() && at->first == key ? &at->second : nullptr;
-    }
-
-private:
-    std::vector<std::pair<K, V>> entries_;
-    bool sorted_ = false;
-};
-
 // The design rows of a few paths and ids, where reads do not go ahead (SQLite), as equalities: a
 // list "in (...)" costs that engine a temporary index of its own, equalities on the two columns are
 // looked up one by one. "" where the lists are no such few (the same column's equalities would be
 // taken as a list again, many would make a deep expression) or an id is no finite number.
 std::string equalitiesOf(const std::vector<std::string>& paths, const std::vector<double>& ids) {
-    if (paths.empty() || ids.empty() || paths.size() + ids.size() > kFewValues) return {};
+    if (paths.empty() || ids.empty() || paths.size() + ids.size() > kFewKeys) return {};
     std::string out;
     out.reserve(24 * (paths.size() + ids.size()));
     for (const auto& path : paths) {
@@ -489,8 +428,8 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     // The design rows: the path of an id as getNodeId answers it (its first row's), and the page
     // id of a path as getPageId does (the row of that very text; none where the id is no number).
-    FirstByKey<double, std::string> pathOfIdRows;
-    FirstByKey<std::string, std::optional<std::string>> pageOfPath;
+    FewKeys<double, std::string> pathOfIdRows;
+    FewKeys<std::string, std::optional<std::string>> pageOfPath;
     if (!ids.empty() || memo)
         if (auto rs = read(conn_, design); !rs.Eof()) {
             const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
@@ -541,7 +480,7 @@ void cServer::keepLinkReads(std::string_view html) {
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
-    FirstByKey<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    FewKeys<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],

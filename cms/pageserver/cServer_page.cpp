@@ -17,14 +17,13 @@ namespace vb = platform::vb;
 using pageserver::idText;
 using pageserver::numberOf;
 using pageserver::read;
+using pageserver::isFolder;
 using pageserver::textOf;
 using pageserver::trimmedOf;
 using platform::com::guarded;
 using platform::com::Variant;
 
 namespace {
-
-bool isFolder(const std::string& type) { return vb::UCase(vb::Trim(type)) == "F"; }
 
 // A flag column as the page state keeps it: its number as text, "-1" when NULL.
 std::string flagText(const platform::ado::Recordset& rs, std::string_view name) {

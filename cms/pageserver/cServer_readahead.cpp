@@ -9,6 +9,7 @@
 #include "cms/pageserver/cServer.h"
 
 #include "cms/core/BatchReads.h"
+#include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
@@ -68,6 +69,12 @@ void cServer::sendReadsAhead(const std::string& ident) {
     {
         auto row = pageserver::read(conn_, pageRow);
         if (row.Eof()) return;
+        // A folder is served as its first child, whose reads go ahead once getPage finds it; a
+        // page that is not online today is refused, and its members read nothing more.
+        if (pageserver::isFolder(pageserver::textOf(row, "Type"))) return;
+        if (!onlineToday(row["online"].Value(), Variant(vb::Trim(pageserver::textOf(row, "onlineFrom"))),
+                         Variant(vb::Trim(pageserver::textOf(row, "onlineTo"))), vorpix::today()))
+            return;
         for (auto [kind, file] : {std::pair{&kTemplateColumns, "tpl_filename"}, std::pair{&kStylesheetColumns, "ss_filename"},
                                   std::pair{&kBaseTemplateColumns, "btpl_filename"}})
             if (row[file].Value().isNull()) inherited.push_back(kind);

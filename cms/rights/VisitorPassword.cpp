@@ -11,6 +11,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -78,7 +79,7 @@ bool checkVisitorPassword(const platform::com::Variant& conn, double userId, std
                                 "' where userId = " + vb::doubleText(userId) + " and password = N'" +
                                 sqlQuote(stored) + "'");
         } catch (...) {
-            // The visitor proved the password; the upgrade waits for the next login.
+            platform::com::passOver("the visitor proved the password; the upgrade waits for the next login");
         }
     }
     return true;

@@ -17,6 +17,7 @@
 #include "platform/asp/Server.h"
 #include "platform/asp/Session.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/search/Catalog.h"
 #include "platform/search/Query.h"
 #include "platform/ado/Recordset.h"
@@ -94,6 +95,7 @@ void Search::refreshCatalog(cManager& manager, const std::vector<std::string>& f
     try {
         platform::search::Catalog(catalogFolder(install), options).update(files);
     } catch (...) {
+        platform::com::passOver("the catalog is brought up to date at its next rebuild");
     }
     forOtherCatalogs(*application_, manager,
                      [&](const std::string& catalog) { platform::search::Catalog(catalog, options).update(files); });
@@ -106,6 +108,7 @@ void Search::rebuildCatalog(cManager& manager) {
     try {
         platform::search::Catalog(catalogFolder(install), options).rebuild(roots);
     } catch (...) {
+        platform::com::passOver("the catalog keeps what it held");
     }
     forOtherCatalogs(*application_, manager,
                      [&](const std::string& catalog) { platform::search::Catalog(catalog, options).rebuild(roots); });
@@ -138,6 +141,7 @@ std::string Search::initializePages(std::string_view pageIdent) {
                 for (; !languages.Eof(); languages.MoveNext())
                     manager.deleteDirectory(root + vb::Trim(vb::TextOf(languages.Fields("lang").Value())));
             } catch (const platform::com::ComError&) {
+                platform::com::passOver("the search copies of the languages stay");
             }
         }
         prepareFolders(manager);

@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -229,6 +230,7 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
         } catch (const platform::com::ResponseEnd&) {
             throw;
         } catch (...) {
+            platform::com::passOver("the item's file stays where it is");
         }
         return "0";
     } catch (const platform::com::ResponseEnd&) {

@@ -17,6 +17,7 @@
 #include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -38,12 +39,14 @@ public:
         try {
             set("vorpix_scriptTimeout_long");
         } catch (...) {
+            platform::com::passOver("the script runs with its usual time-out");
         }
     }
     ~LongScript() {
         try {
             set("vorpix_scriptTimeout_normal");
         } catch (...) {
+            platform::com::passOver("the script keeps its long time-out");
         }
     }
 
@@ -125,7 +128,7 @@ void cManager::generateInterfaceTemplates(const std::string& source, const std::
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
-        // the first failure ends the walk; files written so far stay
+        platform::com::passOver("the first failure ends the walk; files written so far stay");
     }
 }
 
@@ -199,6 +202,7 @@ std::string cManager::deleteInterface(std::string_view langId, std::int16_t advI
         } catch (const platform::com::ResponseEnd&) {
             throw;
         } catch (...) {
+            platform::com::passOver("the language's template folder stays");
         }
         return "";
     } catch (const platform::com::ResponseEnd&) {

@@ -16,6 +16,7 @@
 #include "cms/sites/SitesInternal.h"
 #include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix {
@@ -162,6 +163,7 @@ std::size_t cManager::followDueWork(const std::vector<std::string>& tokens, bool
                     } catch (const std::exception& e) {
                         why = e.what();
                     } catch (...) {
+                        why = platform::com::caughtText();
                     }
                     if (done) continue;
                     tellNotDone(item, target, why);

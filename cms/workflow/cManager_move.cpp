@@ -30,6 +30,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -218,6 +219,7 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
         try {
             unlockSite();
         } catch (...) {
+            platform::com::passOver("the site stays locked until its lock runs out");
         }
         return "-99";
     }

@@ -7,6 +7,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/HttpGetFile.h"
 #include "editor/foundation/Path.h"
+#include "platform/com/PassedOver.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace scrivane {
@@ -100,6 +101,7 @@ std::shared_ptr<StyleSheetRules> CStyleSheetService::BuildSheetRules(platform::d
             sheet.setHref(LocalSheetCopy(key));
             pointedAtCopy = true;
         } catch (const std::exception&) {
+            platform::com::passOver("the rules are read from the sheet itself");
         }
         WaitForRules(sheet);
     }
@@ -145,11 +147,13 @@ std::shared_ptr<StyleSheetRules> CStyleSheetService::BuildSheetRules(platform::d
             firstInline_ = target;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the sheet is not noted for later reads");
     }
     if (pointedAtCopy) {
         try {
             sheet.setHref(key);
         } catch (const std::exception&) {
+            platform::com::passOver("the sheet keeps pointing at its local copy");
         }
     }
     return target;
@@ -167,6 +171,7 @@ void CStyleSheetService::RemoveRule(platform::dom::StyleSheet& sheet, std::int32
             rules->Remove(number);
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the rule is kept in the list");
     }
     try {
         // The collection keeps one record per selector, so its numbers run ahead of the sheet's
@@ -182,6 +187,7 @@ void CStyleSheetService::RemoveRule(platform::dom::StyleSheet& sheet, std::int32
         }
         sheet.removeRule(index);
     } catch (const std::exception&) {
+        platform::com::passOver("the rule stays in the sheet");
     }
 }
 
@@ -192,6 +198,7 @@ void CStyleSheetService::WaitForRules(platform::dom::StyleSheet& sheet) {
     try {
         keep = shared_from_this();
     } catch (const std::exception&) {
+        platform::com::passOver("the wait goes on without holding the service");
     }
     ++waits_;
     try {
@@ -211,6 +218,7 @@ void CStyleSheetService::WaitForRules(platform::dom::StyleSheet& sheet) {
             if (equal >= (changed ? 100 : 10000)) break;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the rules read so far serve");
     }
     --waits_;
 }

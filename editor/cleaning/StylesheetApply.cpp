@@ -10,6 +10,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/TextRange.h"
 #include "platform/vb/Strings.h"
@@ -148,6 +149,7 @@ void CStylesheet::ApplyStyle(std::string& style, std::string& result) {
         if (SetClassOrWrap(el, cls, html)) editor_->InsertFragmentHTML(html, true);
         kept->select();
     } catch (const std::exception&) {
+        platform::com::passOver("the class is applied as far as it went");
     }
 }
 
@@ -302,6 +304,7 @@ void CStylesheet::RemoveStyle(const platform::dom::ElementPtr& element, std::str
         if (!filter && service) filter = dynamic_cast<CDOMFilterService*>(service->ServiceObject().get());
         if (filter) filter->RemoveOuterElem(e);
     } catch (const std::exception&) {
+        platform::com::passOver("the element keeps its span");
     }
 }
 

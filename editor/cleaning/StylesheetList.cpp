@@ -8,6 +8,7 @@
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/vb/Conversions.h"
@@ -173,6 +174,7 @@ void CStylesheet::RebuildStyleCatalogue() {
             }
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the classes listed so far serve");
     }
 }
 
@@ -238,6 +240,7 @@ void CStylesheet::FillStyleDropDown(const CSet& tagSet) {
         });
         for (const auto& caption : captions) item->AddItem(CSet::KeyOf(caption.item), 0, "");
     } catch (const std::exception&) {
+        platform::com::passOver("the list shows the captions added so far");
     }
 }
 
@@ -259,6 +262,7 @@ std::string CStylesheet::StyleCaptionOf(const platform::dom::ElementPtr& element
             if (e->is("body")) break;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the element is taken as having no class caption");
     }
     return noStyleCaption_;
 }

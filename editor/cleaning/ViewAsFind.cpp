@@ -153,8 +153,15 @@ void CViewAs::ReplaceSelection() {
         searchToEnd_ = true;
     }
     const std::string replacement = m_frmFR->ReplacementText();
+    const long at = findPos_, replaced = findLength_;
     source_->SelText(replacement);
     const long length = vb::Len(replacement);
+    // The range searched moves with the text: a longer or shorter replacement in it stretches
+    // or shrinks it, one before it moves it, so that the series ends where the text it was
+    // given ends, not where that stood before.
+    const long delta = length - replaced;
+    if (at < searchStart_) searchStart_ += delta;
+    else if (at < searchStart_ + searchLength_) searchLength_ += delta;
     source_->SelStart(source_->SelStart() - length);
     source_->SelLength(length);
     findPos_ = source_->SelStart() + source_->SelLength();

@@ -8,6 +8,7 @@
 #include "editor/cleaning/MarkupText.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/com/NoCase.h"
 #include "platform/dom/Document.h"
@@ -338,6 +339,7 @@ void Filter::ListPass(Element& e) {
             if (!c->is("p")) ListPass(*c);
         }
     } catch (...) {
+        platform::com::passOver("the lists are filtered as far as it went");
     }
 }
 

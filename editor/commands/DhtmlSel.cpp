@@ -6,6 +6,7 @@
 #include "editor/control/DhtmlEditServices.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
@@ -111,10 +112,12 @@ std::string CDhtmlSel::HTML() {
     try {
         DocWashString.raise(html);
     } catch (const std::exception&) {
+        platform::com::passOver("the markup is taken unwashed");
     }
     try {
         if (CDOMFilterService* filter = framework_ ? framework_->DOMFilter() : nullptr) filter->FilterSourceHtml(html);
     } catch (const std::exception&) {
+        platform::com::passOver("the markup is taken unfiltered");
     }
     return html;
 }
@@ -208,6 +211,7 @@ void CDhtmlSel::ShowInViews() {
     try {
         if (component_) component_->StateChanged.raise();
     } catch (const std::exception&) {
+        platform::com::passOver("the views show the state at their next change");
     }
 }
 

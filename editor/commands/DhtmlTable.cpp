@@ -22,6 +22,8 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/TableEditing.h"
+#include "platform/dom/TableGrid.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -365,9 +367,21 @@ void CDhtmlTable::EditCellProperties() {
     if (!dialog.Cancelled() && cells) {
         Try([&] {
             const CAttributeCollection updates = dialog.GetAttributes(false);
+            auto document = editor ? editor->HtmlDocument() : nullptr;
             for (const auto& cell : *cells) {
+                // The spans change on the table's grid: the cells a span comes to cover go into
+                // it, the slots it leaves get cells, no neighbour shifts.
+                const std::string rowspan = cell->attribute("rowspan"), colspan = cell->attribute("colspan");
+                const bool hadRows = cell->hasAttribute("rowspan"), hadColumns = cell->hasAttribute("colspan");
                 DomHtmlElement face(cell);
                 updates.UpdateHTMLElement(face);
+                if (!document || !cell->parentNode()) continue;
+                const long rows = platform::dom::table::rowSpanOf(*cell), columns = platform::dom::table::colSpanOf(*cell);
+                if (hadRows) cell->setAttribute("rowspan", rowspan);
+                else cell->removeAttribute("rowspan");
+                if (hadColumns) cell->setAttribute("colspan", colspan);
+                else cell->removeAttribute("colspan");
+                platform::dom::table::spanCell(*document, *cell, rows, columns);
             }
         });
     }

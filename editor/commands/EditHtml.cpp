@@ -14,6 +14,7 @@
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/MsgBox.h"
 #include "editor/foundation/Services.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -68,6 +69,7 @@ void CEditHtml::AddContextMenu(CContextMenu* contextMenu) {
         else
             contextMenu->AddLocalized("mnuIHtm", "Insert HTML...", "cmdedithtml", false);
     } catch (const std::exception&) {
+        platform::com::passOver("no HTML entry is added to the context menu");
     }
 }
 

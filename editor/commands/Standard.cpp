@@ -18,6 +18,7 @@
 #include "editor/foundation/StylesheetFace.h"
 #include "editor/foundation/TBCreator.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/TextRange.h"
 #include "platform/vb/Conversions.h"
@@ -224,6 +225,7 @@ bool CStandard::IsCommandAvailable(const std::string& name) {
             return false;
         });
     } catch (const std::exception&) {
+        platform::com::passOver("the command is taken as available");
     }
     return available;
 }
@@ -243,6 +245,7 @@ void CStandard::AddCommand(CTBCreator* menus, const std::string& name, std::int3
         if (OnToolbar(menus, name, &item)) row.eCmdType = item->CmdType();
         m_aCommands.push_back(std::move(row));
     } catch (const std::exception&) {
+        platform::com::passOver("the command is not listed");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StylesheetFace.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/ui/CommonDialog.h"
@@ -117,6 +118,7 @@ std::int32_t CStandard::ExecCommand(std::string& strCmdName, std::string& strTex
         try {
             m_objEdit->CheckHtml();
         } catch (const std::exception&) {
+            platform::com::passOver("the pasted markup is not checked");
         }
     }
     return result;
@@ -334,6 +336,7 @@ bool CStandard::SaveDocumentAs(std::string& path) {
     try {
         m_objEdit->MarkUnmodified();
     } catch (const std::exception&) {
+        platform::com::passOver("the document stays marked as modified");
     }
     path = name;
     return true;

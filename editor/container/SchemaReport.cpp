@@ -5,15 +5,39 @@
 #include "editor/customtags/xml/CXMLService.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/xml/Document.h"
 
 namespace scrivane::container {
 
+namespace {
+
+CXMLService* xmlServiceOf(Scrivane& editor) {
+    CFramework* framework = editor.Framework();
+    auto service = framework ? framework->ServiceClass("CXMLService") : nullptr;
+    auto* xml = dynamic_cast<CXMLService*>(service.get());
+    if (!xml && service) xml = dynamic_cast<CXMLService*>(service->ServiceObject().get());
+    return xml;
+}
+
+}  // namespace
+
+std::string XmlReadBreak(Scrivane& editor, const std::string& text, const std::string& before) {
+    try {
+        CXMLService* xml = xmlServiceOf(editor);
+        if (!xml || !xml->IsXmlDocument()) return {};
+        platform::xml::Document doc;
+        if (doc.loadXml(text)) return {};
+        const std::string why = doc.parseError().reason;
+        if (!before.empty() && !platform::xml::Document().loadXml(before)) return {};
+        return why.empty() ? "it does not read as XML" : why;
+    } catch (...) {
+        return {};
+    }
+}
+
 std::string SchemaBreak(Scrivane& editor, const std::string& saved, const std::string& before) {
     try {
-        CFramework* framework = editor.Framework();
-        auto service = framework ? framework->ServiceClass("CXMLService") : nullptr;
-        auto* xml = dynamic_cast<CXMLService*>(service.get());
-        if (!xml && service) xml = dynamic_cast<CXMLService*>(service->ServiceObject().get());
+        CXMLService* xml = xmlServiceOf(editor);
         if (!xml || !xml->IsXmlDocument()) return {};
         // The namespace the document's root element declares names its schema.
         const std::string ns = modParseHtml::GetAttribute(xml->RootTag(), "xmlns", 1);

@@ -16,4 +16,9 @@ namespace scrivane::container {
 // that text did.
 std::string SchemaBreak(Scrivane& editor, const std::string& saved, const std::string& before);
 
+// Why `text`, the editor's XML document read for saving, would not read back as XML; "" where it
+// would, where the document is no XML document, or where `before` did not read as XML either (a
+// document opened broken is saved as it is). Such a text is never saved.
+std::string XmlReadBreak(Scrivane& editor, const std::string& text, const std::string& before);
+
 }  // namespace scrivane::container

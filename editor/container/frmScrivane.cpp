@@ -19,6 +19,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
+#include "platform/com/PassedOver.h"
 #include "platform/fso/WholeFile.h"
 #include "platform/net/HttpClient.h"
 
@@ -237,6 +238,7 @@ void frmScrivane::ConnectSite(bool uploads) {
         if (!options_.siteCode.empty()) page += "?site=" + platform::asp::urlEncode(options_.siteCode);
         service->MethodSetting(uploads ? page : std::string("NONE"));
     } catch (const std::exception&) {
+        platform::com::passOver("the upload method stays as it was");
     }
 }
 
@@ -345,6 +347,12 @@ bool frmScrivane::Save() {
         return false;
     }
     std::string error;
+    // An XML document is written only as XML: a text no reader takes would lose the document.
+    if (const std::string why = XmlReadBreak(*editor_, text, lastKnown_); !why.empty()) {
+        if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
+        fail("The document was not saved: its text would not read back as XML (" + why + "). " + target + " is as it was.");
+        return false;
+    }
     if (!modDocumentFile::SaveDocumentFile(target, text, error)) {
         // The read marked the document saved: it is not, and Close must still offer to save it.
         if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();

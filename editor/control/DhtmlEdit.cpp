@@ -9,6 +9,7 @@
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/Path.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Conversions.h"
 
@@ -52,19 +53,26 @@ void CDhtmlEdit::Init(IDhtmlEditFramework* framework, std::shared_ptr<platform::
         selection_->DocWashString.connect([this](std::string& html) { RaiseEvent("DocWashString", &html); });
     }
     selection_->Init(component_, framework_);
-    try { RegisterStyleSheetService(); } catch (...) {}
+    try { RegisterStyleSheetService(); } catch (...) {
+        platform::com::passOver("the editor runs without the style sheet service");
+    }
     if (!clean_) clean_ = std::move(clean);
     if (!styleBlock_ && framework_) {
         try {
             styleBlock_ = framework_->RegisterStyleBlock();
         } catch (...) {
+            platform::com::passOver("the editor runs without its style block");
         }
         if (styleBlock_) styleBlockWritten_ = false;
     }
     CConfigStore* config = nullptr;
-    try { config = framework_ ? framework_->Config() : nullptr; } catch (...) {}
+    try { config = framework_ ? framework_->Config() : nullptr; } catch (...) {
+        platform::com::passOver("the editor runs without a configuration");
+    }
     if (config && config->DocumentHeld()) {
-        try { ReadConfiguration(*config, styleBlock_.get()); } catch (...) {}
+        try { ReadConfiguration(*config, styleBlock_.get()); } catch (...) {
+            platform::com::passOver("the editor keeps the settings it had");
+        }
     }
     BuildPublishCleanCommand();
     if (!platform::vb::IsNumeric(Variant(busyTimeout_))) busyTimeout_ = "0";
@@ -130,6 +138,7 @@ void CDhtmlEdit::BaseURL(std::string url) {
         if (component_->BaseURL() == baseURL_) return;
         component_->setBaseURL(baseURL_);
     } catch (...) {
+        platform::com::passOver("the document keeps its base address");
     }
 }
 
@@ -154,6 +163,7 @@ Variant CDhtmlEdit::ExecEditorCommand(std::int32_t commandId, std::int32_t optio
         else if (option != 0) result = component_->ExecCommand(commandId, option);
         else result = component_->ExecCommand(commandId);
     } catch (...) {
+        platform::com::passOver("the command answers Null");
     }
     if (result.isNull()) result = Variant(std::string());
     return result;
@@ -163,7 +173,9 @@ bool CDhtmlEdit::CommandEnabled(std::int32_t cmd) {
     std::int32_t status = 0;
     if (component_) {
         status = 1;
-        try { status = component_->QueryStatus(cmd); } catch (...) {}
+        try { status = component_->QueryStatus(cmd); } catch (...) {
+            platform::com::passOver("the command is taken as enabled");
+        }
     }
     return status > 2;
 }

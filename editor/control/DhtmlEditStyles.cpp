@@ -12,6 +12,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -47,6 +48,7 @@ std::pair<std::shared_ptr<platform::dom::StyleSheet>, long> CDhtmlEdit::FindStyl
             ++index;
         }
     } catch (...) {
+        platform::com::passOver("the style sheet is taken as missing");
     }
     return {nullptr, -1};
 }
@@ -271,6 +273,7 @@ void CDhtmlEdit::PopulateStyleInformation(bool showProgress) {
             if (showProgress && framework_) Try([&] { framework_->MsgDlgUpdate(); });
         }
     } catch (...) {
+        platform::com::passOver("the style rules are applied as far as they went");
     }
 }
 

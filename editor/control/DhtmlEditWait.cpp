@@ -19,6 +19,7 @@
 #include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/FilterHtml.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/vb/Conversions.h"
@@ -194,6 +195,7 @@ std::shared_ptr<platform::dom::Document> CDhtmlEdit::HtmlDocument() {
     try {
         if (component_ && WaitDocumentReady() && component_) return component_->DOM();
     } catch (...) {
+        platform::com::passOver("the editor answers no document");
     }
     return nullptr;
 }

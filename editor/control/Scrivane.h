@@ -356,6 +356,11 @@ private:
     bool m_bInEvent = false;
     // The control's own handlers of the component's keys.
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
+    platform::com::EventSource<>::Token selectionToken_ = 0;
+    // Held while a refresh of the command states after a change of selection waits for the
+    // loop's next turn (one at a time); the posted refresh holds it weakly, so that a control
+    // gone meanwhile is not touched.
+    std::shared_ptr<bool> statusRefreshPosted_;
     std::int32_t m_lCommandDepth = 0;
     std::string m_strAppliedConfig;
     bool m_bPropertiesRead = false;
@@ -381,9 +386,20 @@ private:
     bool bToolbarEventRaised = false;
     bool bInPaint = false;
     bool bXmlModeSwitched = false;
-    // The selection's position last seen by the caret-location watch.
-    const void* lastNode_ = nullptr;
-    long lastOffset_ = 0;
+    // Where the selection stands: the model has no layout, its ends (or, for a selection of
+    // elements, the first and last element and their number) stand for the position on screen.
+    struct SelectionSpot {
+        const void* node = nullptr;
+        long offset = 0;
+        const void* endNode = nullptr;
+        long endOffset = 0;
+        std::size_t controls = 0;
+        bool operator==(const SelectionSpot&) const = default;
+    };
+    SelectionSpot SpotOfSelection();
+    // The selection's position last seen by the caret-location watch, and where it stood when a
+    // change of selection last refreshed the command states.
+    SelectionSpot lastSpot_, refreshedSpot_;
 
     // page address and cookies
     std::string m_strPageHost, m_strPageLocation, m_strCookieParam, m_strSrcPathParam;

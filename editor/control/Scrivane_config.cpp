@@ -7,6 +7,7 @@
 #include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/InternalXML.h"
 #include "editor/foundation/SpellCheckFace.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -35,6 +36,7 @@ void Scrivane::ApplyConfig(const std::string& config) {
             try {
                 m_fw->Locale()->LocalizeFont(*EditBar1);
             } catch (...) {
+                platform::com::passOver("the toolbar keeps its font");
             }
         }
         AdvanceProgress(false);
@@ -82,6 +84,7 @@ void Scrivane::ApplyConfig(const std::string& config) {
         SetXmlMode(true);
         m_bConfigApplied = true;
     } catch (...) {
+        platform::com::passOver("the configuration is applied as far as it went");
     }
     RestoreTimers();
     HideProgressBar();

@@ -5,6 +5,7 @@
 #include "editor/commands/DhtmlSel.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -127,6 +128,7 @@ void Scrivane::setDocument(const std::string& strdoc) {
     try {
         if (m_bInitialized && m_fw && LoadPendingDocument(strdoc)) m_bDocumentLoaded = true;
     } catch (...) {
+        platform::com::passOver("the document stays pending until it can be loaded");
     }
 }
 

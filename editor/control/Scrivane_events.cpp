@@ -6,6 +6,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/frmAbout.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
@@ -97,6 +98,7 @@ void Scrivane::ShowAboutBox() {
         m_fw->LoadForm(about);
         about.Show(platform::ui::Modality::Modal);
     } catch (...) {
+        platform::com::passOver("the about box is not shown");
     }
 }
 
@@ -124,6 +126,7 @@ void Scrivane::OnToolbarCommand(std::string& cmd, std::string& text, std::int32_
             RouteCommand(cmd, text, data);
             if (m_fw) ActivateView(0);
         } catch (...) {
+            platform::com::passOver("the command is not carried out");
         }
     });
 }
@@ -142,6 +145,7 @@ void Scrivane::ConnectComponent() {
     // key handlers are replaced.
     component.onkeydown.disconnect(keyDownToken_);
     component.onkeyup.disconnect(keyUpToken_);
+    component.DOM()->selection().set.disconnect(selectionToken_);
     component.ondblclick.clear();
     component.onblur.clear();
     component.onfocus.clear();
@@ -150,6 +154,25 @@ void Scrivane::ConnectComponent() {
     component.DocumentComplete.connect([this] { DocumentComplete(); });
     keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent& key) { OnKeyDown(key); });
     keyUpToken_ = component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
+    // Whatever moved the selection (a click, Shift+click or drag the page reports, keys, a
+    // command), the command states follow it at the loop's next turn, once for a run of moves.
+    selectionToken_ = component.DOM()->selection().set.connect([this] {
+        if (!m_bInitialized || !m_fw || !m_fw->Loop() || statusRefreshPosted_) return;
+        statusRefreshPosted_ = std::make_shared<bool>(true);
+        std::weak_ptr<bool> alive = statusRefreshPosted_;
+        m_fw->Loop()->Post([this, alive] {
+            if (alive.expired()) return;
+            statusRefreshPosted_.reset();
+            // Only where it moved: a refresh that changes a tool's state rebuilds the bars,
+            // which must not happen under a click on them that moved nothing.
+            Try([&] {
+                const SelectionSpot spot = SpotOfSelection();
+                if (spot == refreshedSpot_) return;
+                refreshedSpot_ = spot;
+                RefreshStatus();
+            });
+        });
+    });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
     component.onclick.connect([this](const platform::dom::ElementPtr&) {
         if (!m_bInitialized || !DHTMLEdit1) return;

@@ -3,6 +3,7 @@
 #include "editor/control/Scrivane.h"
 
 #include "editor/foundation/MsgBox.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -14,6 +15,7 @@ platform::ui::UserControl* Scrivane::AddHostedControl(const std::string& name, c
     try {
         return &host->Add(progId, name, this);
     } catch (...) {
+        platform::com::passOver("the control is not hosted");
     }
     // A name already taken gives back the control that holds it.
     try {
@@ -84,6 +86,7 @@ bool Scrivane::CreateToolbarControl() {
             try {
                 ResetToolbars();
             } catch (...) {
+                platform::com::passOver("the toolbars keep their layout");
             }
             LowerDepth();
         });
@@ -164,6 +167,7 @@ void Scrivane::RemoveHostedControls(std::int32_t force) {
         try {
             host->Remove(*c);
         } catch (...) {
+            platform::com::passOver("the hosted control stays in the collection");
         }
     };
     removeHosted(EditBar1);
@@ -237,6 +241,7 @@ void Scrivane::StatusTick() {
         try {
             RefreshStatusOnMove(false);
         } catch (...) {
+            platform::com::passOver("the status is refreshed at the next move");
         }
         if (m_oProgressBar) HideProgressBar();
         TimerStatus->Interval(1500);
@@ -256,6 +261,7 @@ void Scrivane::AdvanceProgress(bool toMaximum) {
             m_oProgressBar->Value(m_oProgressBar->Value() + 10);
         m_oProgressBar->Refresh();
     } catch (...) {
+        platform::com::passOver("the progress bar keeps its value");
     }
 }
 

@@ -16,6 +16,14 @@ void Scrivane::RunShortcutCommand(const char* command) {
 
 void Scrivane::OnKeyDown(platform::dom::KeyEvent& key) {
     StartStatusWatch(false);
+    // Enter in an XML document goes on in a new element of the kind it was pressed in: the
+    // component's own Enter would write HTML paragraphs into the data.
+    if (key.keyCode == 13 && !key.shiftKey && !key.ctrlKey && !key.altKey && m_bInitialized && m_fw && m_fw->HasEditor() &&
+        m_fw->Editor()->IsXmlDocument()) {
+        key.returnValue = false;
+        RunShortcutCommand("cmdcusttagenter");
+        return;
+    }
     const EditorShortcut* shortcut = EditorShortcutAt(key.keyCode, key.ctrlKey, key.altKey, key.shiftKey);
     if (!shortcut || shortcut->onKeyUp || !m_bInitialized || !m_fw) return;
     // The command, not the component's own handling of the key.

@@ -38,6 +38,9 @@ void Scrivane::DocumentComplete() {
         Try([&] { MarkUnmodified(); });
     }
     Try([&] { StartStatusWatch(true); });
+    // The bars show what the new document allows before anyone clicks into it (no table
+    // command is on before the caret was ever in a table).
+    Try([&] { RefreshStatus(); });
     MarkEditorReady("DocumentComplete");
     m_bInEvent = false;
 }

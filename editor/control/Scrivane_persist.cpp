@@ -9,6 +9,7 @@
 
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/FileFunctions.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -116,6 +117,7 @@ void Scrivane::ReadProperties(platform::ui::PropertyBag& bag) {
     try {
         WDDX(vb::CStr(bag.ReadProperty("WDDX", Variant(""))));
     } catch (...) {
+        platform::com::passOver("the control keeps the packet it had");
     }
 }
 
@@ -133,6 +135,7 @@ void Scrivane::WriteProperties(platform::ui::PropertyBag& bag) {
         bag.WriteProperty("ReadOnly", Variant(readOnly_), Variant(false));
         bag.WriteProperty("WDDX", Variant(wddx_), Variant(""));
     } catch (...) {
+        platform::com::passOver("the properties are written as far as they went");
     }
 }
 
@@ -157,6 +160,7 @@ void Scrivane::ApplyStoredProperties() {
         StyleSheet(styleSheet_);
         BodyStyle(bodyStyle_);
     } catch (...) {
+        platform::com::passOver("the properties are applied as far as they went");
     }
 }
 

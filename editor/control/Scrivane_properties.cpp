@@ -6,6 +6,7 @@
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/MediaFeatureFace.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleDeclaration.h"
 
@@ -166,6 +167,7 @@ void Scrivane::Title(const std::string& v) {
         if (auto title = TitleElement(*doc)) title->setInnerText(title_);
         PropertyChanged("Title");
     } catch (...) {
+        platform::com::passOver("the document keeps its title");
     }
 }
 
@@ -235,6 +237,7 @@ void Scrivane::ReadOnly(bool v) {
         PropertyChanged("ReadOnly");
         m_fw->RefreshCommandStatus();
     } catch (...) {
+        platform::com::passOver("the editor keeps its read-only state");
     }
 }
 
@@ -289,6 +292,7 @@ void Scrivane::HideAboutButton(bool v) {
                 menus->ShowAbout();
         }
     } catch (...) {
+        platform::com::passOver("the about button keeps its state");
     }
 }
 

@@ -2,6 +2,7 @@
 // each hands its arguments to the editing surface and answers what the surface answers.
 #include "editor/control/Scrivane.h"
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/vb/Conversions.h"
 
@@ -22,6 +23,7 @@ R OnSurface(bool alive, CFramework* fw, R empty, F&& f) {
     try {
         result = f(*editor);
     } catch (...) {
+        platform::com::passOver("the style query answers its empty value");
     }
     return result;
 }

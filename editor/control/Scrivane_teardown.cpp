@@ -4,6 +4,8 @@
 
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
+#include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -86,7 +88,11 @@ void Scrivane::ActivateView(std::int16_t mode) {
         }
         // The container's set-focus of the control brings the focus to the marked view.
         if (move) FocusActiveView();
+    } catch (const platform::com::ComError& e) {
+        // A view that cannot take the focus now (hidden or disabled) answers 5: the focus stays.
+        if (e.number() != platform::com::err::InvalidProcedureCall) platform::com::passOver("the focus stays where it is");
     } catch (...) {
+        platform::com::passOver("the focus stays where it is");
     }
 }
 

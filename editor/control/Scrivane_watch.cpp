@@ -2,6 +2,7 @@
 // has moved, the editor context menu opened from either view, and the redisplay of every toolbar.
 #include "editor/control/Scrivane.h"
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Selection.h"
 #include "toolbar/ToolbarItem.h"
 
@@ -23,29 +24,35 @@ void Scrivane::RefreshStatusOnMove(bool force) {
     if (force || moved) RefreshStatus();
 }
 
-bool Scrivane::CurrentLocationChanged() {
-    bool changed = false;
+Scrivane::SelectionSpot Scrivane::SpotOfSelection() {
+    SelectionSpot spot;
     try {
-        if (!DHTMLEdit1) return false;
+        if (!DHTMLEdit1) return spot;
         auto& selection = DHTMLEdit1->Component()->DOM()->selection();
-        // The document model has no layout: the selection's start point (or, for a selection of
-        // elements, the first element) stands for the position on screen.
-        const void* node = nullptr;
-        long offset = 0;
+        // Both ends count: a selection drawn out from where it started (Shift+click, Shift+arrows,
+        // a drag) changes what the commands can do as much as a caret moved.
         if (selection.type() == "Control" && !selection.controls().empty()) {
-            node = selection.controls().front().get();
+            spot.node = selection.controls().front().get();
+            spot.endNode = selection.controls().back().get();
+            spot.controls = selection.controls().size();
         } else {
-            node = selection.range().start.node.get();
-            offset = static_cast<long>(selection.range().start.offset);
-        }
-        if (node != lastNode_ || offset != lastOffset_) {
-            lastNode_ = node;
-            lastOffset_ = offset;
-            changed = true;
+            spot.node = selection.range().start.node.get();
+            spot.offset = static_cast<long>(selection.range().start.offset);
+            spot.endNode = selection.range().end.node.get();
+            spot.endOffset = static_cast<long>(selection.range().end.offset);
         }
     } catch (...) {
+        platform::com::passOver("the selection is taken as unchanged");
     }
-    return changed;
+    return spot;
+}
+
+bool Scrivane::CurrentLocationChanged() {
+    if (!DHTMLEdit1) return false;
+    const SelectionSpot spot = SpotOfSelection();
+    if (spot == lastSpot_) return false;
+    lastSpot_ = spot;
+    return true;
 }
 
 std::int32_t Scrivane::CountVisibleToolbars() {
@@ -63,6 +70,7 @@ std::int32_t Scrivane::CountVisibleToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars counted so far are the count");
     }
     return count;
 }
@@ -83,6 +91,7 @@ void Scrivane::ShowSourceContextMenu() {
     try {
         m_Features->ShowContextMenu(RedisplayToolbarsCommand(count), RedisplayToolbarsCaption(count));
     } catch (...) {
+        platform::com::passOver("the context menu is not shown");
     }
 }
 
@@ -117,6 +126,7 @@ void Scrivane::RedisplayToolbars() {
     try {
         menus.HideAllMenus();
     } catch (...) {
+        platform::com::passOver("the menus stay as they are");
     }
     try {
         auto item = EditBar1->Toolbars(Variant(std::int32_t{-1}));
@@ -134,6 +144,7 @@ void Scrivane::RedisplayToolbars() {
             } while (item->NextToolbar());
         }
     } catch (...) {
+        platform::com::passOver("the toolbars shown so far stay");
     }
     menus.ShowAllMenus();
 }

@@ -93,6 +93,11 @@ public:
     void EditTagAttributes(bool forceShow);
     void ShowTagProperties();
     void InsertElement(const std::string& text, bool explicitName, std::int32_t flags);
+    // Enter in an XML element's text: the text after the caret goes on in a new element of the
+    // same kind and attributes (an id aside) right after it, where the document's schema allows
+    // one, with the caret at its start. False, changing nothing, where the caret is in no
+    // element's text, no schema is loaded or the schema allows no other.
+    bool ContinueElementAtCaret();
     void ShowValidElementsMenu();
     std::int32_t BuildValidElements(const std::string& context);
     std::int32_t ValidElementCount() const { return static_cast<std::int32_t>(elements_.size()); }

@@ -26,7 +26,10 @@
 #include "editor/foundation/TBCreator.h"
 #include "editor/foundation/TableService.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/Selection.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 #include "toolbar/CommandItem.h"
 
 namespace scrivane {
@@ -60,6 +63,8 @@ std::int32_t CCustomTagFeature::ExecCommand(std::string& cmd, std::string& text,
                 InsertTagDialog();
         } else if (cmd == "cmdcusttagattrs") {
             EditTagAttributes(true);
+        } else if (cmd == "cmdcusttagenter") {
+            ContinueElementAtCaret();
         } else if (cmd == "cmdcustapplytag") {
             ApplyTag(text);
         } else if (cmd == "cmdcusthidetags") {
@@ -188,6 +193,73 @@ std::int32_t CCustomTagFeature::ElementIndex(const std::string& commandName) {
     const std::string digits = commandName.substr(std::string_view(kElementCommand).size());
     if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
     return std::stoi(digits);
+}
+
+bool CCustomTagFeature::ContinueElementAtCaret() {
+    // Only a schema says whether another element of the kind may follow: without one Enter adds
+    // nothing.
+    if (!fw_ || !fw_->HasEditor() || !SchemaLoaded()) return false;
+    auto doc = fw_->Editor()->HtmlDocument();
+    CCustomTagsColl* tags = Tags();
+    if (!doc || !tags) return false;
+    platform::dom::Range& r = doc->selection().range();
+    if (!r.collapsed()) return false;
+    // The content cell of the element's placeholder: the editable cell of a table that names it.
+    platform::dom::Element* cell = nullptr;
+    platform::dom::Element* placeholder = nullptr;
+    for (platform::dom::Node* n = r.start.node.get(); n && !placeholder; n = n->parentNode()) {
+        auto* e = dynamic_cast<platform::dom::Element*>(n);
+        if (!e || !e->is("td") || e->attribute("contenteditable") != "true") continue;
+        platform::dom::Element* table = platform::dom::ancestorNamed(e->parentNode(), {"table"});
+        if (table && !table->attribute("ctagnomen").empty()) cell = e, placeholder = table;
+    }
+    if (!placeholder) return false;
+    const std::string name = placeholder->attribute("ctagnomen");
+    // Only where the element around may take one more of the kind (the article's one title).
+    platform::dom::Element* outer = nullptr;
+    for (platform::dom::Node* n = placeholder->parentNode(); n && !outer; n = n->parentNode())
+        if (auto* e = dynamic_cast<platform::dom::Element*>(n); e && e->is("table") && !e->attribute("ctagnomen").empty()) outer = e;
+    if (outer && !RoomFor(outer->attribute("ctagnomen"), name)) return false;
+    // Its attributes go with it, but an id names one element only.
+    std::string attributes = CCustomTagsColl::DecodeAttributeText(placeholder->attribute("ctagattrs"));
+    {
+        CCustomTag kind;
+        kind.Attributes(attributes);
+        if (!kind.AttributeValue("id").empty()) {
+            std::string rest;
+            const std::string list = tags->ExtractAttributes("<zzz " + attributes + ">", "", 1, "|");
+            const std::vector<std::string> parts = vb::Split(list, "|");
+            for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+                if (!vb::LCase(vb::Trim(parts[i])).empty() && vb::LCase(vb::Trim(parts[i])) != "id")
+                    rest += " " + vb::Trim(parts[i]) + "=" + platform::xml::quoteMarkupValue(vb::Trim(parts[i + 1]));
+            attributes = rest;
+        }
+    }
+    platform::dom::Range after;
+    after.start = r.start;
+    after.end = {cell->self(), cell->childNodes().size()};
+    std::vector<platform::dom::NodePtr> moved = platform::dom::cloneContents(after);
+    const std::string before = doc->body()->innerHTML();
+    const platform::dom::BoundaryPoint caret = r.start;
+    InsertElement("<" + name + attributes + ">", true, 0);
+    if (doc->body()->innerHTML() == before) return false;  // the schema allows none there
+    // The text after the caret goes on in the new element.
+    if (!moved.empty() && doc->body()->contains(cell)) {
+        platform::dom::Range old;
+        old.start = caret;
+        old.end = {cell->self(), cell->childNodes().size()};
+        platform::dom::deleteContents(old, false);
+        platform::dom::Range& now = doc->selection().range();
+        platform::dom::deleteContents(now, false);
+        platform::dom::insertNodesAt(now.start, moved);
+        // The caret where the moved text begins, as after a paragraph's split.
+        platform::dom::Node* first = moved.front().get();
+        platform::dom::BoundaryPoint start = {first->parentNode() ? first->parentNode()->self() : now.start.node,
+                                              first->parentNode() ? first->indexInParent() : now.start.offset};
+        if (first->isText()) start = {moved.front(), 0};
+        doc->selection().setRange(start, start);
+    }
+    return true;
 }
 
 void CCustomTagFeature::InsertElement(const std::string& given, bool explicitName, std::int32_t flags) {

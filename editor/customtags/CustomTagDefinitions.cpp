@@ -10,6 +10,7 @@
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/Path.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -23,6 +24,7 @@ void readSize(const std::string& text, std::int16_t& into) {
     try {
         into = platform::vb::CInt(platform::com::Variant(platform::vb::Val(text)));
     } catch (...) {
+        platform::com::passOver("the size keeps its earlier value");
     }
 }
 
@@ -39,6 +41,7 @@ void CCustomTagsColl::LoadDefinitions(CConfigStore* config, CPath* path, CLocale
                            config->OptionSwitch("hideobject", true);
         }
     } catch (...) {
+        platform::com::passOver("objects are hidden as they were");
     }
     CConfigStore* definitions = config;
     try {
@@ -56,6 +59,7 @@ void CCustomTagsColl::LoadDefinitions(CConfigStore* config, CPath* path, CLocale
             }
         }
     } catch (...) {
+        platform::com::passOver("the definitions are read from the first configuration alone");
     }
     try {
         if (!keepKinds) {
@@ -64,10 +68,12 @@ void CCustomTagsColl::LoadDefinitions(CConfigStore* config, CPath* path, CLocale
             AddBuiltInKinds();
         }
     } catch (...) {
+        platform::com::passOver("the tag kinds are kept as they were");
     }
     try {
         if (xmlMode_ && definitions) LoadTagDefinitions(*definitions, path, locale);
     } catch (...) {
+        platform::com::passOver("the tag kinds read so far serve");
     }
 }
 
@@ -138,10 +144,12 @@ void CCustomTagsColl::LoadTagDefinitions(CConfigStore& store, CPath* path, CLoca
     try {
         LoadTagDefault(store, path, locale);
     } catch (...) {
+        platform::com::passOver("the default tag keeps its settings");
     }
     try {
         LoadTagSpecs(store, path, locale);
     } catch (...) {
+        platform::com::passOver("the tag kinds read so far serve");
     }
     store.LeaveOption(saved);
     if (!dtd.empty()) {
@@ -171,6 +179,7 @@ void CCustomTagsColl::LoadTagSpecs(CConfigStore& store, CPath* path, CLocale* lo
                 CustomTagPtr kind = name.empty() ? nullptr : SureTag(name);
                 if (kind && ReadTagSpec(store, path, *kind, locale, false)) LoadSimTagList(store, path, *kind, locale);
             } catch (...) {
+                platform::com::passOver("the other tag kinds are still read");
             }
         }
         more = store.NextOption(node);
@@ -183,6 +192,7 @@ bool CCustomTagsColl::ReadTagSpec(CConfigStore& store, CPath* path, CCustomTag& 
         try {
             step();
         } catch (...) {
+            platform::com::passOver("the other settings of the tag kind are still read");
         }
     };
     guarded([&] { kind.TagType(TagTypeFromText(store.OptionAttribute("type", "nonempty"))); });
@@ -284,6 +294,7 @@ void CCustomTagsColl::LoadSimTagList(CConfigStore& store, CPath* path, const CCu
                     kind->TagShowIcon(true);
                 }
             } catch (...) {
+                platform::com::passOver("the tag kind is shown without its glyph");
             }
         }
         store.LeaveOption(inner);

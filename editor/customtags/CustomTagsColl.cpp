@@ -13,7 +13,9 @@
 #include "editor/foundation/MsgBox.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/Service.h"
+#include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/win32/Registry.h"
 
 namespace scrivane {
@@ -389,6 +391,7 @@ CCustomTagsColl::CCustomTagsColl(const platform::win32::Registry* registry, plat
                                    "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect", "skipxml");
         skipXml_ = value && *value == "1";
     } catch (...) {
+        platform::com::passOver("XML tags are not skipped");
     }
 }
 
@@ -424,6 +427,7 @@ bool CCustomTagsColl::Init(CConfigStore* config, CPath* path, CLocale* locale, I
         }
         LoadDefinitions(config, path, locale, source, false);
     } catch (...) {
+        platform::com::passOver("the tag definitions are not loaded");
     }
     return true;
 }
@@ -474,6 +478,7 @@ void CCustomTagsColl::Clear() {
     try {
         kinds_.Clear();
     } catch (...) {
+        platform::com::passOver("the tag kinds stay");
     }
 }
 
@@ -638,6 +643,7 @@ std::string CCustomTagsColl::NewElementId() {
         if (!document) return "nvkct" + std::to_string(nextIdNumber_);
         while (document->getElementById("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
     } catch (...) {
+        platform::com::passOver("the next id is taken as free");
     }
     return "nvkct" + std::to_string(nextIdNumber_);
 }
@@ -696,7 +702,10 @@ bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& n
 void CCustomTagsColl::RemoveQuietly(const std::string& key) {
     try {
         kinds_.Remove(key);
+    } catch (const platform::com::ComError&) {
+        // No kind of that name: nothing to remove.
     } catch (...) {
+        platform::com::passOver("the tag kind stays");
     }
 }
 

@@ -202,7 +202,6 @@ public:
     long NextTag(const CCustomTag& tag) const { return tag.InnerStart + tag.InnerLength; }
     // A delimited list "name|value|name|value" back into attribute text.
     static std::string JoinDelimitedAttributes(const std::string& text, const std::string& delimiter);
-    static std::string QuoteCharFor(const std::string& value);
     static std::string StripAttrsWrapper(const std::string& text);
     static std::string PlaceholderOuterHtml(const platform::dom::Element* element);
     // The tag scanner's next tag; the next tag after `start` that is not an end tag.

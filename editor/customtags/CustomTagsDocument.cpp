@@ -10,7 +10,9 @@
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/TableService.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/TextRange.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -129,6 +131,7 @@ std::shared_ptr<ICustomTag> CCustomTagsColl::AppliedTag(IEditorDocument* editor,
             element = element ? element->parentElement() : nullptr;
         }
     } catch (...) {
+        platform::com::passOver("no enclosing tag of that name is found");
     }
     return nullptr;
 }
@@ -168,6 +171,7 @@ std::string CCustomTagsColl::GenerateHtmlFromTag(const std::string& tagName, con
             try {
                 defaults = schema->ChildElementsTemplate(tagName);
             } catch (...) {
+                platform::com::passOver("the tag is made without its schema's child elements");
             }
         }
         // Empty: protecting gives its box the space the caret needs, and takes it out again.
@@ -198,6 +202,7 @@ std::string CCustomTagsColl::GenerateHtmlFromTag(const std::string& tagName, con
         result = utf8(head) + "<" + tagName + attributes + ">" + defaults + utf8(inner) + "</" + tagName + ">" +
                  utf8(tail);
     } catch (...) {
+        platform::com::passOver("the tag's markup is taken as empty");
     }
     return result;
 }
@@ -232,6 +237,7 @@ void CCustomTagsColl::InsertTag(const std::string& tagText, IEditorDocument* edi
         if (markup.empty()) return;
         editor->InsertFragmentHTML(markup, true);
     } catch (...) {
+        platform::com::passOver("the selection stays as it is");
     }
 }
 
@@ -241,6 +247,7 @@ void CCustomTagsColl::SetGlyphAttributes(IEditorDocument* editor, Element* glyph
         if (glyph->attribute("ctagend") == "end") glyph = StartGlyphOf(editor, glyph);
         glyph->setAttribute("ctagattrs", text);
     } catch (...) {
+        platform::com::passOver("the glyph keeps its attributes");
     }
 }
 
@@ -300,6 +307,7 @@ void CCustomTagsColl::ModifyTagAttributes(const CCustomTag& tag, IEditorDocument
                 if (Element* g = firstGlyphChild(selected)) writeGlyph(g);
         }
     } catch (...) {
+        platform::com::passOver("the glyphs are written as far as it went");
     }
     RefreshAttributeFields(written, tag);
 }
@@ -321,10 +329,6 @@ std::string CCustomTagsColl::PlaceholderOuterHtml(const Element* element) {
     }
 }
 
-std::string CCustomTagsColl::QuoteCharFor(const std::string& value) {
-    return value.find('"') != std::string::npos ? "'" : "\"";
-}
-
 std::string CCustomTagsColl::JoinDelimitedAttributes(const std::string& text, const std::string& delimiter) {
     if (text.empty()) return {};
     const std::vector<std::string> parts = platform::vb::Split(text, delimiter);
@@ -333,13 +337,9 @@ std::string CCustomTagsColl::JoinDelimitedAttributes(const std::string& text, co
     for (std::size_t k = 0; k < parts.size(); k += 2) {
         const std::string name = platform::vb::Trim(parts[k]);
         const std::string value = k + 1 < parts.size() ? platform::vb::Trim(parts[k + 1]) : "";
-        if (!value.empty() && (value.front() == '"' || value.front() == '\''))
-            out += name + "=" + value;
-        else if (value.empty())
-            out += name;
-        else
-            out += name + "=" + QuoteCharFor(value) + value + QuoteCharFor(value);
-        out += " ";
+        // XML has no bare attribute names: a name without a value gets an empty one, and every
+        // value is written well-formed, whatever markup characters it was given with.
+        out += name + "=" + platform::xml::quoteMarkupValue(value) + " ";
     }
     return out;
 }

@@ -6,7 +6,9 @@
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Entities.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -61,8 +63,9 @@ int valueListKind(const std::vector<std::string>& values, bool& yesNo) {
     return 1;
 }
 
-// The attribute text without the attribute of exactly that name (and its value).
-std::string removeAttribute(const std::string& text, const std::string& name) {
+// The attribute text without the attribute of exactly that name (and its value); `value` gets
+// the last such attribute's value as written (without its quotes), where one is given.
+std::string removeAttribute(const std::string& text, const std::string& name, std::optional<std::string>* value = nullptr) {
     const Chars t = chars(text);
     const Chars wanted = chars(name) + U"=";
     Chars out;
@@ -78,9 +81,12 @@ std::string removeAttribute(const std::string& text, const std::string& name) {
                 std::size_t j = i + wanted.size();
                 if (j < t.size() && (t[j] == U'"' || t[j] == U'\'')) {
                     const std::size_t close = t.find(t[j], j + 1);
+                    if (value) *value = utf8(t.substr(j + 1, (close == Chars::npos ? t.size() : close) - j - 1));
                     j = close == Chars::npos ? t.size() : close + 1;
                 } else {
+                    const std::size_t from = j;
                     while (j < t.size() && !htmlscan::isWhite(t[j])) ++j;
+                    if (value) *value = utf8(t.substr(from, j - from));
                 }
                 i = j;
                 // The blank that separated it goes with it.
@@ -113,7 +119,8 @@ Chars CCustomTagsColl::AttributeFieldsHtml(const CCustomTag& tag, const std::str
         for (const std::string& attribute : *attributes) {
             if (!first) out += separator;
             first = false;
-            std::string value = tag.AttributeValue(attribute);
+            // A field shows the value a reader of the document gets, not its references.
+            std::string value = platform::xml::decodeReferences(tag.AttributeValue(attribute));
             // A field of an attribute the tag does not have shows what the schema gives it (its
             // default, an unchecked box) and says so, so that reading it back adds nothing that
             // nobody typed.
@@ -201,8 +208,8 @@ void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder
         for (const auto& control : block->all()) {
             const std::string attribute = control->attribute("ctagattr");
             if (attribute.empty() || !platform::com::iequals(control->attribute("ctagnomen"), name)) continue;
-            // A field holds the value as markup text, as the placeholder was built with it.
-            std::string value = plain.AttributeValue(attribute);
+            // A field holds the value a reader gets, as the placeholder was built with it.
+            std::string value = platform::xml::decodeReferences(plain.AttributeValue(attribute));
             control->setBooleanAttribute("ctagunset", false);
             if (value.empty()) control->setAttribute("ctagunset", "1");
             if (value.empty() && xmlService_) {
@@ -222,6 +229,7 @@ void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder
             }
         }
     } catch (...) {
+        platform::com::passOver("the fields are filled as far as it went");
     }
 }
 
@@ -361,10 +369,12 @@ std::string CCustomTagsColl::MergeAttributeSelections(const std::string& usedAtt
         for (const auto& entry : *names) {
             const std::string& name = entry.item;
             const std::string& value = values->at(name);
-            const std::string quote = QuoteCharFor(value);
-            added += name + "=" + quote + value + quote + " ";
             // Only the attribute of exactly that name goes: "id" is not the tail of "tagid".
-            plain = removeAttribute(plain, name);
+            std::optional<std::string> was;
+            plain = removeAttribute(plain, name, &was);
+            // A field left as it was keeps the references the value was written with.
+            const bool kept = was && platform::xml::decodeReferences(*was) == value;
+            added += name + "=" + (kept ? platform::xml::quoteMarkupValue(*was) : platform::xml::quoteAttribute(value)) + " ";
         }
         return EncodeElementAttributes(platform::vb::Trim(added) + " " + platform::vb::Trim(plain));
     } catch (...) {

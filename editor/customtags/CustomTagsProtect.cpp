@@ -16,6 +16,7 @@
 #include "editor/customtags/ReadBackMemo.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 #ifdef SCRIVANE_CUSTOMTAGS_CHECK_MEMO
@@ -192,6 +193,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         try {
             fieldsEnabled_ = xmlService_->SchemaExists("*");
         } catch (...) {
+            platform::com::passOver("the fields are taken as disabled");
         }
     }
     std::string current = parentName;

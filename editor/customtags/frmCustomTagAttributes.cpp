@@ -15,6 +15,7 @@
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -220,7 +221,9 @@ void frmCustomTagAttributes::ReadUsedAttributes(const CCustomTag& tag) {
     for (std::size_t i = 0; i + 1 <= parts.size(); i += 2) {
         const std::string name = vb::Trim(parts[i]);
         if (name.empty()) continue;
-        const std::string value = i + 1 < parts.size() ? UnquoteAttributeValue(parts[i + 1]) : std::string();
+        // The list shows the value a reader gets, not its references.
+        const std::string value =
+            i + 1 < parts.size() ? platform::xml::decodeReferences(UnquoteAttributeValue(parts[i + 1])) : std::string();
         const int entry = NewValueEntry(value, false);
         listActiveAttributes.AddItem(name);
         listActiveAttributes.ItemData(listActiveAttributes.NewIndex(), entry);
@@ -454,7 +457,7 @@ std::string frmCustomTagAttributes::AttributeString(bool encode) const {
         if (listActiveAttributes.ListCount() == 0) return {};
         std::string text;
         for (int i = 0; i < listActiveAttributes.ListCount(); ++i)
-            text += listActiveAttributes.List(i) + "=" + QuoteAttributeValue(ValueOf(listActiveAttributes, i)) + " ";
+            text += listActiveAttributes.List(i) + "=" + platform::xml::quoteAttribute(ValueOf(listActiveAttributes, i)) + " ";
         return encode ? CCustomTagsColl::EncodeElementAttributes(text) : text;
     } catch (...) {
         return {};
@@ -479,11 +482,6 @@ std::string frmCustomTagAttributes::UnquoteAttributeValue(const std::string& val
     v.erase(0, 1);
     if (!v.empty() && (v.back() == '\'' || v.back() == '"')) v.pop_back();
     return v;
-}
-
-std::string frmCustomTagAttributes::QuoteAttributeValue(const std::string& value) {
-    const std::string v = UnquoteAttributeValue(value);
-    return v.find('"') != std::string::npos ? "'" + v + "'" : "\"" + v + "\"";
 }
 
 }  // namespace scrivane

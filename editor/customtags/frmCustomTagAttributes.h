@@ -50,7 +50,6 @@ public:
     // Trimmed, with every white-space character inside made "_".
     static std::string CleanAttributeName(const std::string& text);
     static std::string UnquoteAttributeValue(const std::string& value);
-    static std::string QuoteAttributeValue(const std::string& value);
 
     platform::ui::Label& Label1;
     platform::ui::ListBox& listActiveAttributes;

@@ -4,6 +4,7 @@
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -110,7 +111,7 @@ void CAttributeCollection::AddFromHtml(std::string_view htmlText) {
             i = htmlscan::SkipWhiteSpace(t, i + 1);
         }
     } catch (...) {
-        // The attributes read so far stay.
+        platform::com::passOver("the attributes read so far stay");
     }
 }
 
@@ -175,7 +176,7 @@ void CAttributeCollection::UpdateHTMLElement(IHTMLElement& element) const {
                 element.removeAttribute(name);
             }
         } catch (...) {
-            // The next attribute is written all the same.
+            platform::com::passOver("the next attribute is written all the same");
         }
     }
 }
@@ -201,6 +202,7 @@ void CAttributeCollection::Intersect(const CAttributeCollection& other, bool mat
                 ++i;
         }
     } catch (...) {
+        platform::com::passOver("the attributes the other collection lacks stay where their removal failed");
     }
 }
 

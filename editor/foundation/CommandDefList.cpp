@@ -1,6 +1,8 @@
 // CommandDefList.cpp - CCommandDefList.
 #include "editor/foundation/CommandDefList.h"
 
+#include "platform/com/PassedOver.h"
+
 namespace scrivane {
 
 void CCommandDefinition::CmdListItemInit(std::int16_t iItemCount) {
@@ -43,6 +45,7 @@ CCommandDefList::DefinitionPtr CCommandDefList::Add(std::string_view commandName
     try {
         if (!store_.hasKey(commandName)) store_.Add(d, commandName);
     } catch (...) {
+        platform::com::passOver("the command is not listed and its feature goes on without it");
     }
     return d;
 }
@@ -61,6 +64,7 @@ void CCommandDefList::Remove(long position) {
     try {
         store_.Remove(position);
     } catch (...) {
+        platform::com::passOver("a command definition that cannot be removed stays listed");
     }
 }
 
@@ -68,6 +72,7 @@ void CCommandDefList::Remove(std::string_view key) {
     try {
         store_.Remove(key);
     } catch (...) {
+        platform::com::passOver("a command definition that cannot be removed stays listed");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/Path.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/net/HttpClient.h"
 #include "platform/vb/Strings.h"
 
@@ -70,6 +71,7 @@ bool CConfigStore::OpenConfiguration(const std::string& cfgOptions) {
             return true;
         }
     } catch (...) {
+        platform::com::passOver("the configuration is not loaded and its defaults serve");
     }
     level_.reset();
     current_ = platform::xml::Node();
@@ -176,6 +178,7 @@ void CConfigStore::Feature(std::string_view name) {
         if (platform::vb::LCase(Feature()) == lname) return;
         SelectFeaturePath(lname);
     } catch (...) {
+        platform::com::passOver("the configuration keeps the feature it had selected");
     }
 }
 
@@ -371,6 +374,7 @@ std::string CConfigStore::OptionAttribute(std::string_view attribute, std::strin
     try {
         GetOptionValue(platform::vb::LCase(optionName), platform::vb::LCase(attribute), value, defaultValue, keepCase, false);
     } catch (...) {
+        platform::com::passOver("the option attribute takes its default");
     }
     return value;
 }
@@ -381,6 +385,7 @@ bool CConfigStore::OptionSwitch(std::string_view attribute, bool defaultValue, s
     try {
         GetOptionValue(platform::vb::LCase(optionName), platform::vb::LCase(attribute), value, defaultValue ? "true" : "", false, false);
     } catch (...) {
+        platform::com::passOver("the option switch takes its default");
     }
     return IsSwitchOn(value);
 }
@@ -391,6 +396,7 @@ std::string CConfigStore::OptionText(std::string_view optionName) {
     try {
         GetOptionValue(platform::vb::LCase(optionName), "", value, "", false, false);
     } catch (...) {
+        platform::com::passOver("the option text is taken as empty");
     }
     return value;
 }
@@ -406,6 +412,7 @@ std::string CConfigStore::OptionContent(std::string_view optionName) {
     try {
         GetOptionValue(platform::vb::LCase(optionName), "", value, "", false, true);
     } catch (...) {
+        platform::com::passOver("the option content is taken as empty");
     }
     return value;
 }
@@ -478,6 +485,7 @@ bool CConfigStore::CommandDefined(std::string_view cmdName) {
             }
         }
     } catch (...) {
+        platform::com::passOver("the command is taken as not enabled by the configuration");
     }
     level_ = savedLevel;
     if (level_) level_->position = savedPosition;

@@ -7,6 +7,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/TextChars.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -30,6 +31,7 @@ void CDOMFilterService::AddCommentGuard(std::string& html) {
         Chars four = text::mid(c, p, 4);
         if (four == U"<!--" || four == U"<?--") html = "&nbsp;" + std::string(kGuard) + html;
     } catch (...) {
+        platform::com::passOver("the markup is used without the comment guard");
     }
 }
 
@@ -56,6 +58,7 @@ void CDOMFilterService::RemoveCommentGuard(std::string& html) {
         }
         html = text::toUtf8(c);
     } catch (...) {
+        platform::com::passOver("the markup keeps the comment guard it has");
     }
 }
 
@@ -92,6 +95,7 @@ bool CDOMFilterService::UnprotectHtml(std::string& html) {
     try {
         html = customTags_->UnprotectHtml(html);
     } catch (...) {
+        platform::com::passOver("the markup is kept as it was, its custom tags still protected");
     }
     return true;
 }
@@ -102,6 +106,7 @@ std::int16_t CDOMFilterService::TagCount(IEditorDocument* editor, const std::str
         auto document = editor ? editor->HtmlDocument() : nullptr;
         if (document && document->body()) body = document->body()->innerHTML();
     } catch (...) {
+        platform::com::passOver("the tags are counted in an empty document");
     }
     std::string search;
     bool placeholdersOnly = false;
@@ -119,6 +124,7 @@ std::int16_t CDOMFilterService::TagCount(IEditorDocument* editor, const std::str
             placeholdersOnly = true;
         }
     } catch (...) {
+        platform::com::passOver("the tag count searches the name as it was given");
     }
     if (search.empty()) return 0;
     Chars t = text::toChars(body);
@@ -155,6 +161,7 @@ std::int16_t CDOMFilterService::SelectedCustomTagType(IEditorDocument* editor) {
         if (!customTags_) return result;
         if (auto tag = customTags_->SelectedTag(editor)) result = static_cast<std::int16_t>(tag->TagType());
     } catch (...) {
+        platform::com::passOver("no custom tag is taken as selected");
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "editor/foundation/Html.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/vb/Strings.h"
 
@@ -39,6 +40,7 @@ bool CDOMFilterService::PutOuterHtml(dom::ElementPtr& element, std::string& html
     try {
         if (element) dom::keepEdgeSpaces(html, dom::pointBefore(*element), dom::pointAfter(*element));
     } catch (...) {
+        platform::com::passOver("the element's markup is put without its edge spaces kept");
     }
     bool failed = false;
     try {
@@ -102,6 +104,7 @@ void CDOMFilterService::FilterSpanTags(const dom::ElementPtr& element) {
             PutOuterHtml(e, html);
         }
     } catch (...) {
+        platform::com::passOver("the span keeps its style instead of becoming a font tag");
     }
 }
 
@@ -114,6 +117,7 @@ void CDOMFilterService::FilterFontTags(const dom::ElementPtr& element, CAttribut
     try {
         hasContent = !element->innerHTML().empty();
     } catch (...) {
+        platform::com::passOver("the element is taken as empty");
     }
     std::string tag = upperTag(*element);
     try {
@@ -156,6 +160,7 @@ void CDOMFilterService::FilterFontTags(const dom::ElementPtr& element, CAttribut
             }
         }
     } catch (...) {
+        platform::com::passOver("the font tag's attributes are filtered only as far as they went");
     }
     try {
         auto kids = element->children();
@@ -168,6 +173,7 @@ void CDOMFilterService::FilterFontTags(const dom::ElementPtr& element, CAttribut
             FilterFontTags(child, N ? *N : I, takeC);
         }
     } catch (...) {
+        platform::com::passOver("the font tag's children are filtered only as far as they went");
     }
     if (own) {
         try {
@@ -190,6 +196,7 @@ void CDOMFilterService::FilterFontTags(const dom::ElementPtr& element, CAttribut
                 own->UpdateHTMLElement(face);
             }
         } catch (...) {
+            platform::com::passOver("the font tag is kept as it stands");
         }
         own->Clear();
     }
@@ -217,6 +224,7 @@ void CDOMFilterService::FilterFormatTags(const dom::ElementPtr& element, bool in
             RemoveOuterElem(e);
         }
     } catch (...) {
+        platform::com::passOver("the format tags are filtered only as far as they went");
     }
 }
 

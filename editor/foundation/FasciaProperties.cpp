@@ -1,6 +1,7 @@
 // FasciaProperties.cpp - the facades' property bag over their own get and put.
 #include "editor/foundation/FasciaProperties.h"
 
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane::modFasciaProperties {
@@ -13,6 +14,7 @@ void SetProperty(platform::com::Dispatch& facade, const std::string& name, const
     try {
         facade.put(name, value);
     } catch (...) {
+        platform::com::passOver("the property keeps the value it had");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/foundation/Framework.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/com/NoCase.h"
 
@@ -55,6 +56,7 @@ void CFeatureCollection::Clear() {
         try {
             if (platform::ui::MessageLoop* loop = framework_ ? framework_->Loop() : nullptr) loop->DoEvents();
         } catch (const std::exception&) {
+            platform::com::passOver("the pending window messages run later");
         }
     };
     pump();
@@ -71,6 +73,7 @@ void CFeatureCollection::TerminateFeatures() {
         try {
             entry.feature->TerminateReferences();
         } catch (const std::exception&) {
+            platform::com::passOver("the other features are still terminated");
         }
     }
     Clear();
@@ -87,6 +90,7 @@ std::int32_t CFeatureCollection::ExecCommand(std::string& cmdName, std::string& 
             result = entry.feature->ExecCommand(cmdName, text, data);
             if (result == FEATURE_HANDLED) unclaimed = false;
         } catch (const std::exception&) {
+            platform::com::passOver("the command goes on to the other features");
         }
     }
     if (unclaimed) FeatureOnExecCommand.raise(cmdName, text, data);

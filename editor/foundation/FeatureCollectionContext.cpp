@@ -7,6 +7,7 @@
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -39,6 +40,7 @@ void CFeatureCollection::AddMenusEntry() {
         std::string caption = locale ? locale->LocalizeString("btnMenus", "Menus", false) : "Menus";
         contextMenu_->Add(caption, "syscmdmenus", false);
     } catch (const std::exception&) {
+        platform::com::passOver("the context menu is shown without its menus entry");
     }
 }
 

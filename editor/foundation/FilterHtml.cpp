@@ -5,6 +5,7 @@
 
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane::modFilterHtml {
@@ -111,7 +112,7 @@ void StyleSizesToAttributes(std::string& html) {
             }
         }
     } catch (...) {
-        // What was moved so far stays.
+        platform::com::passOver("what was moved so far stays");
     }
     html = text::toUtf8(t);
 }

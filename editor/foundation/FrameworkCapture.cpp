@@ -9,6 +9,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Html.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -73,6 +74,7 @@ bool CFramework::CaptureLocalFiles(std::string& html, std::int16_t& flag1, std::
             }
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the local files are not uploaded");
     }
     bool captured = CaptureWordImages(html);
     return uploaded || captured;
@@ -86,6 +88,7 @@ bool CFramework::MayHoldLocalFiles(const std::string& html) {
         std::string folder = wordProcessor_->TemporaryFileFolder();
         may = !folder.empty() && ContainsPath(html, folder);
     } catch (const std::exception&) {
+        platform::com::passOver("the markup is taken as holding no local file");
     }
     return may;
 }
@@ -108,6 +111,7 @@ bool CFramework::CaptureWordImages(std::string& html) {
                 try {
                     wordProcessor_ = WordProcessorFactory();
                 } catch (const std::exception&) {
+                    platform::com::passOver("the local files are looked for without the word processor's folder");
                 }
             }
             if (wordProcessor_) {
@@ -141,6 +145,7 @@ bool CFramework::CaptureWordImages(std::string& html) {
                             upload->ReplaceLocalFile(html, name, description, newName);
                             answer = true;
                         } catch (const std::exception&) {
+                            platform::com::passOver("that local file is left as it is");
                         }
                     }
                 }
@@ -177,10 +182,12 @@ bool CFramework::CaptureWordImages(std::string& html) {
                     }
                 }
             } catch (const std::exception&) {
+                platform::com::passOver("that picture is left as it is");
             }
             position = vb::InStr(next, html, "origname");
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the remaining local files are left as they are");
     }
     return answer;
 }
@@ -210,6 +217,7 @@ std::string CFramework::FindPictureTitle(std::string& html, const std::string& f
             position = vb::InStr(next, html, attribute);
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the remaining attributes are left as they are");
     }
     return answer;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/fso/Confinement.h"
 #include "platform/net/HttpClient.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/TempFiles.h"
@@ -36,14 +37,8 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 // The file's place relative to the folder, or "" when it lies outside it.
 std::string inside(const fs::path& folder, const fs::path& file) {
-    std::error_code ec;
-    fs::path base = fs::weakly_canonical(folder, ec);
-    if (ec) return "";
-    fs::path target = fs::weakly_canonical(file, ec);
-    if (ec) return "";
-    fs::path rel = target.lexically_relative(base);
-    if (rel.empty() || rel == "." || *rel.begin() == "..") return "";
-    return rel.generic_string();
+    auto place = platform::fso::placeWithin(fs::absolute(folder), fs::absolute(file));
+    return place ? place->generic_string() : "";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "editor/foundation/Path.h"
 #include "editor/foundation/TextChars.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/win32/UserLocale.h"
@@ -95,7 +96,7 @@ void CLocale::Init(const std::string& source) {
         standardFont_->name = LocalizeString("stdFont", "MS Sans Serif");
         standardFont_->size = platform::vb::Val(LocalizeString("stdFontSize", "8"));
     } catch (...) {
-        // Lookups answer their defaults with whatever the table holds.
+        platform::com::passOver("lookups answer their defaults with whatever the table holds");
     }
 }
 
@@ -136,6 +137,7 @@ void CLocale::AddEntry(std::string_view key, std::string_view text) {
         if (table_->hasKey(key)) table_->Remove(key);
         table_->Add(std::string(text), key);
     } catch (...) {
+        platform::com::passOver("the entry keeps its earlier text");
     }
 }
 
@@ -208,6 +210,7 @@ void CLocale::LocalizeObject(Control& control, bool& acceleratorAllowed) {
                           acceleratorAllowed);
         if (control.HasCaption()) control.Caption(caption);
     } catch (...) {
+        platform::com::passOver("the control keeps its caption as it was");
     }
 }
 

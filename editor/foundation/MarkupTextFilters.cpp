@@ -5,6 +5,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -206,6 +207,7 @@ void CDOMFilterService::FilterEmptyAndAdjacentTags(std::string& html) {
                     pos = tagEnd + 1;
                 }
             } catch (...) {
+                platform::com::passOver("the remaining tags are left as they are");
             }
         }
     }
@@ -216,6 +218,7 @@ void CDOMFilterService::FilterStyleToAttributes(std::string& html) {
     try {
         modFilterHtml::StyleSizesToAttributes(html);
     } catch (...) {
+        platform::com::passOver("the style sizes are left in the style");
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "platform/com/PassedOver.h"
+
 namespace scrivane {
 
 bool CRegistry::QueryValue(std::int32_t root, const std::string& subkey, const std::string& valueName) {
@@ -13,6 +15,7 @@ bool CRegistry::QueryValue(std::int32_t root, const std::string& subkey, const s
             return true;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the setting is taken as not set");
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -51,6 +52,7 @@ bool CServices::Register(CFramework& framework, const std::shared_ptr<IService>&
         if (!parentFeature.empty()) service->ParentFeature(parentFeature);
         service->Registration(framework.Config(), framework.Locale(), framework.Path());
     } catch (const std::exception&) {
+        platform::com::passOver("the service is used as far as it was registered");
     }
     return added;
 }
@@ -102,6 +104,7 @@ void CServices::Clear() {
                 if (auto entry = Entry(name); entry != entries_.end()) entry->ServiceReference->Unregistration();
             }
         } catch (const std::exception&) {
+            platform::com::passOver("the other services are still told");
         }
         // The first entry goes even when its service failed, or the loop would never end.
         if (!entries_.empty() && entries_.front().ServiceReference == removed) entries_.erase(entries_.begin());
@@ -111,6 +114,7 @@ void CServices::Clear() {
             try {
                 other.ServiceReference->UnavailableService(removed);
             } catch (const std::exception&) {
+                platform::com::passOver("the other services are still told");
             }
         }
     }

@@ -1,6 +1,8 @@
 // Set.cpp - CSet.
 #include "editor/foundation/Set.h"
 
+#include "platform/com/PassedOver.h"
+
 namespace scrivane {
 
 std::string CSet::KeyOf(const SetMember& member) {
@@ -16,6 +18,7 @@ void CSet::Add(const SetMember& member) {
         if (!key.empty() && store_.hasKey(key)) return;
         store_.Add(member, key);
     } catch (...) {
+        platform::com::passOver("the member is not added");
     }
 }
 
@@ -76,6 +79,7 @@ void CSet::Union(const CSet& other) {
     try {
         for (const auto& e : other) Add(e.item);
     } catch (...) {
+        platform::com::passOver("the union holds the members added so far");
     }
 }
 

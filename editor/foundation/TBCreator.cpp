@@ -12,6 +12,7 @@
 #include "editor/foundation/TBCreatorObject.h"
 #include "editor/foundation/ToolbarControl.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -62,6 +63,7 @@ void CTBCreator::MenuFont(const std::string& FontName, std::int16_t FontSize, bo
         toolbar_->MenuFont(FontName, FontSize, FontBold);
         SaveCustomization();
     } catch (...) {
+        platform::com::passOver("the menu keeps its font");
     }
 }
 
@@ -161,6 +163,7 @@ void CTBCreator::CommandDelete(const std::string& CommandName, const std::string
     try {
         toolbar_->CommandModify(CommandName, etbCmdModifyDelete, ToolbarName, iIndex);
     } catch (...) {
+        platform::com::passOver("the command stays on the toolbar");
     }
 }
 
@@ -195,6 +198,7 @@ void CTBCreator::PopupMenu(const std::string& MenuName, const std::string& Relat
     try {
         toolbar_->PopupMenu(MenuName, 0, 0, 0, RelativeCmd);
     } catch (...) {
+        platform::com::passOver("the menu is not shown");
     }
 }
 
@@ -253,6 +257,7 @@ void CTBCreator::ApplyAboutVisibility() {
         if (auto item = toolbar_->CommandItem(Variant(std::string("cmdabout"))); item && item->IsValid())
             item->CmdVisible(!AboutHidden);
     } catch (...) {
+        platform::com::passOver("the about command keeps its visibility");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "editor/foundation/ToolbarControl.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane {
 
@@ -19,6 +20,7 @@ void grayItem(IToolbarControl& toolbar, const std::string& name, bool gray) {
     try {
         if (auto item = toolbar.CommandItem(Variant(name)); item && item->IsValid()) item->CmdGray(gray);
     } catch (const std::exception&) {
+        platform::com::passOver("the command keeps its gray state");
     }
 }
 
@@ -29,6 +31,7 @@ void CTBCreator::ShowToolbarPopup(bool show) {
     try {
         toolbar_->ShowToolbarPopup(show);
     } catch (const std::exception&) {
+        platform::com::passOver("the toolbar popup keeps its state");
     }
 }
 
@@ -94,6 +97,7 @@ void CTBCreator::RebuildCommandStates() {
             auto item = toolbar_->CommandItem(Variant(position));
             if (item && item->IsValid()) AddCommandState(item->CmdName(), !item->CmdGray());
         } catch (const std::exception&) {
+            platform::com::passOver("the command's state is not noted");
         }
     }
 }

@@ -4,8 +4,10 @@
 
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/TableEditing.h"
 
 namespace scrivane {
 
@@ -103,6 +105,12 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
     try {
         dom::Selection* selection = DocumentSelection(*editor);
         if (!selection) return cells;
+        // A selection of text runs over the cells of the table's grid it covers.
+        if (selection->kind() != dom::SelectionType::Control && !selection->range().collapsed()) {
+            for (dom::Element* cell : dom::table::selectedCells(selection->range()))
+                cells->push_back(std::static_pointer_cast<dom::Element>(cell->shared_from_this()));
+            if (!cells->empty()) return cells;
+        }
         for (dom::ElementPtr e = selectedElement(*selection); e; e = asPtr(e->parentElement())) {
             if (isType(*e, "HTMLTable")) {
                 for (const auto& row : rowsOf(*e))
@@ -125,6 +133,7 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
             }
         }
     } catch (...) {
+        platform::com::passOver("the cells found so far are the selection");
     }
     return cells;
 }

@@ -2,6 +2,7 @@
 #include "editor/foundation/ToolbarInfo.h"
 
 #include "editor/foundation/ToolbarControl.h"
+#include "platform/com/PassedOver.h"
 
 namespace scrivane::toolbarinfo {
 
@@ -23,6 +24,7 @@ std::vector<ToolbarEntry> Toolbars(IToolbarControl& control) {
             out.push_back({toolbar->ToolbarName(), toolbar->ToolbarCaption(), toolbar->ToolbarVisible()});
         } while (toolbar->NextToolbar());
     } catch (...) {
+        platform::com::passOver("the toolbars found so far are listed");
     }
     return out;
 }
@@ -36,6 +38,7 @@ std::vector<CommandEntry> Commands(IToolbarControl& control) {
             if (auto entry = Describe(item)) out.push_back(*entry);
         } while (item->CmdNext());
     } catch (...) {
+        platform::com::passOver("the commands found so far are listed");
     }
     return out;
 }
@@ -48,6 +51,7 @@ std::optional<std::vector<CommandEntry>> ToolbarCommands(IToolbarControl& contro
         for (std::string name = toolbar->CmdFirst(); !name.empty(); name = toolbar->CmdNext())
             if (auto entry = Describe(control.CommandItem(Variant(name)))) out.push_back(*entry);
     } catch (...) {
+        platform::com::passOver("the toolbar's commands found so far are listed");
     }
     return out;
 }
@@ -65,6 +69,7 @@ std::optional<ToolbarEntry> Toolbar(IToolbarControl& control, const std::string&
         if (auto toolbar = control.Toolbars(Variant(toolbarName)))
             return ToolbarEntry{toolbar->ToolbarName(), toolbar->ToolbarCaption(), toolbar->ToolbarVisible()};
     } catch (...) {
+        platform::com::passOver("the toolbar is taken as missing");
     }
     return std::nullopt;
 }
@@ -73,6 +78,7 @@ void ShowToolbar(IToolbarControl& control, const std::string& toolbarName, bool 
     try {
         if (auto toolbar = control.Toolbars(Variant(toolbarName))) toolbar->ToolbarVisible(visible);
     } catch (...) {
+        platform::com::passOver("the toolbar keeps its visibility");
     }
 }
 

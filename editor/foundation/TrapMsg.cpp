@@ -4,6 +4,8 @@
 #include <array>
 #include <exception>
 
+#include "platform/com/PassedOver.h"
+
 namespace scrivane::modTrapMsg {
 
 namespace {
@@ -74,6 +76,7 @@ void ShutDownWindow(WindowHandle window) {
         UnhookWindow(window);
         if (control) control->ExecCommand("terminate", "", 2);
     } catch (const std::exception&) {
+        platform::com::passOver("the window's control is not told to end");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
+#include "platform/com/PassedOver.h"
 #include "platform/win32/Process.h"
 
 namespace scrivane {
@@ -128,6 +129,7 @@ void frmAbout::LoadLocalePicture(CFramework& framework) {
         if (!std::filesystem::is_regular_file(file)) return;
         picIcon.Picture(std::make_shared<ui::Picture>(ui::Picture{file, {}}));
     } catch (const std::exception&) {
+        platform::com::passOver("the about box is shown without its picture");
     }
 }
 
@@ -140,6 +142,7 @@ void frmAbout::OpenDocument(const std::string& document, std::int16_t showComman
         // The desktop's handler, started without a shell: the address is one argument.
         platform::win32::runAndWait({"xdg-open", document}, std::chrono::seconds(10));
     } catch (const std::exception&) {
+        platform::com::passOver("the document is not opened");
     }
 }
 

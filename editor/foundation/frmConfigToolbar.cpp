@@ -9,6 +9,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "editor/foundation/SkipFailureInternal.h"
 #include "editor/foundation/TBCreator.h"
+#include "platform/com/PassedOver.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/vb/Strings.h"
 
@@ -293,6 +294,7 @@ void frmConfigToolbar::FillAllCommands() {
             ListAllCommands.Add(0, command.name, label, command.name);
         }
     } catch (...) {
+        platform::com::passOver("the list shows the commands read so far");
     }
 }
 
@@ -331,6 +333,7 @@ void frmConfigToolbar::LoadUsedCommands() {
             if (!label.empty()) AddUsedEntry(0, command.name, label, PictureOf(command));
         }
     } catch (...) {
+        platform::com::passOver("the list shows the toolbar's commands read so far");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/media/MediaLocalPath.h"
 #include "editor/media/frmUploadProgress.h"
+#include "platform/com/PassedOver.h"
 #include "platform/ui/PictureSize.h"
 #include "platform/vb/Strings.h"
 
@@ -199,6 +200,7 @@ void CMediaFileInfo::CopyFrom(CMediaFileInfo* other) {
         try {
             f();
         } catch (...) {
+            platform::com::passOver("the other facts of the file are still copied");
         }
     };
     CMediaFileInfo& o = *other;

@@ -8,6 +8,7 @@
 #include "editor/media/CMediaFileInfo.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -153,6 +154,7 @@ void CMediaFileInfo::setProperty(const std::string& name, const Variant& value) 
     try {
         put(name, value);
     } catch (...) {
+        platform::com::passOver("the property keeps the value it had");
     }
 }
 
@@ -160,6 +162,7 @@ Variant CMediaFileInfo::getProperty(const std::string& name) {
     try {
         if (const Property* p = FindProperty(name)) return p->get(*this);
     } catch (...) {
+        platform::com::passOver("the property reads as empty");
     }
     return Variant();
 }
@@ -170,6 +173,7 @@ std::string CMediaFileInfo::getPropertyString(const std::string& name) {
         if (v.type() == platform::com::VarType::Boolean) return v.asBool() ? "true" : "false";
         return vb::CStr(v);
     } catch (...) {
+        platform::com::passOver("the property reads as empty");
     }
     return {};
 }
@@ -180,6 +184,7 @@ std::int32_t CMediaFileInfo::getPropertyInteger(const std::string& name) {
         if (v.type() == platform::com::VarType::Boolean) return v.asBool() ? 1 : 0;
         return vb::CLng(v);
     } catch (...) {
+        platform::com::passOver("the property reads as 0");
     }
     return 0;
 }
@@ -188,6 +193,7 @@ bool CMediaFileInfo::getPropertyBoolean(const std::string& name) {
     try {
         return vb::CBool(getProperty(name));
     } catch (...) {
+        platform::com::passOver("the property reads as false");
     }
     return false;
 }

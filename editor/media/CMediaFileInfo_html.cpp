@@ -7,6 +7,7 @@
 #include "editor/foundation/TextChars.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/MediaLocalPath.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -164,6 +165,7 @@ void CMediaFileInfo::ParseImageTag(std::string& tag) {
     try {
         modParseHtml::GetImageAttributes(tag, src, alt, align, width, height, border, hspace, vspace, false);
     } catch (...) {
+        platform::com::passOver("the picture is read without its attributes");
     }
     fileTitle_ = alt;
     alignment_ = align;
@@ -194,6 +196,7 @@ std::string CMediaFileInfo::OtherTagAttributes(const std::string& tagText, const
     try {
         end = modParseHtml::FindTagEnd(1, tagText);
     } catch (...) {
+        platform::com::passOver("the tag is read as ending at its start");
     }
     const std::size_t limit = end > 0 ? static_cast<std::size_t>(end - 1) : t.size();  // index of ">" or the end
     std::size_t i = 0;

@@ -4,6 +4,7 @@
 #include "editor/foundation/FileFunctions.h"
 #include "editor/media/CConnection.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -38,6 +39,7 @@ void CMediaFileInfo::ParseBaseURL(const std::string& address) {
         webDirectory_ = NormalizeDirectory(path, name, true, "");
         webPort_ = PortNumber(port);
     } catch (...) {
+        platform::com::passOver("the file keeps its web location");
     }
 }
 
@@ -100,6 +102,7 @@ void CMediaFileInfo::SplitLocation() {
         if (fileName_.find('?') != std::string::npos) queryString_.clear();
         if (auto s = webHost_.find("://"); s != std::string::npos) webHost_.erase(0, s + 3);
     } catch (...) {
+        platform::com::passOver("the file's location is set as far as it went");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/foundation/FileFunctions.h"
 #include "editor/media/CConnection.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -58,6 +59,7 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
             srcFileLocationName_ = modFileFunctions::JoinURL(baseURL_, srcFileLocationName_);
         RefreshFileFacts();
     } catch (...) {
+        platform::com::passOver("the file's facts are refreshed at the next change");
     }
 }
 
@@ -143,6 +145,7 @@ std::string CMediaFileInfo::WebPathFor(const std::string& method) {
         if (WebHostIsBaseHost()) return ResolvedPathFor(method);
         return ResolveDocumentPath(srcFileLocationName_);
     } catch (...) {
+        platform::com::passOver("the file's path reads as empty");
     }
     return result;
 }
@@ -179,6 +182,7 @@ std::string CMediaFileInfo::ResolveDocumentPath(const std::string& path) {
         if (kind == "LOCAL") return modFileFunctions::JoinURL(baseURL_, path);
         return modFileFunctions::JoinURL(resolvePath_, path);
     } catch (...) {
+        platform::com::passOver("the resolved path reads as empty");
     }
     return result;
 }
@@ -215,6 +219,7 @@ std::string CMediaFileInfo::RelativePath(const std::string& baseGiven, const std
             if (!t[static_cast<std::size_t>(k)].empty()) result += t[static_cast<std::size_t>(k)] + "/";
         if (tLast >= 0) result += t[static_cast<std::size_t>(tLast)];
     } catch (...) {
+        platform::com::passOver("the relative path is made as far as it went");
     }
     return result;
 }
@@ -239,6 +244,7 @@ std::string CMediaFileInfo::HostRelativePath(const std::string& path, const std:
         }
         return modFileFunctions::JoinURL(base, vb::Mid(path, vb::Len(base) + 1));
     } catch (...) {
+        platform::com::passOver("the path reads as empty");
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/MediaLocalPath.h"
 #include "editor/media/frmUploadProgress.h"
+#include "platform/com/PassedOver.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/vb/Strings.h"
 
@@ -172,6 +173,7 @@ bool CMediaFileInfo::UploadFile(bool bAskSettings, bool bForce) {
         }
         error_ = -1;
     } catch (const std::exception&) {
+        platform::com::passOver("the file is not marked as uploaded");
     }
     return false;
 }

@@ -18,6 +18,7 @@
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -76,7 +77,7 @@ Connection::~Connection() {
     try {
         Close();
     } catch (...) {
-        // A failing rollback at destruction leaves the engine to discard the transaction.
+        platform::com::passOver("a failing rollback at destruction leaves the engine to discard the transaction");
     }
 }
 
@@ -152,6 +153,15 @@ std::int64_t Connection::Execute(std::string_view sql) {
     return changed;
 }
 
+std::int64_t Connection::Execute(std::string_view sql, const std::vector<com::Variant>& values) {
+    requireOpen(*this);
+    if (kept_) kept_->stop();
+    auto statements = detail::rewrite(sql, driver_->engine());
+    if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "values are bound to one statement");
+    return driver_->execute(statements[0].text, values);
+}
+
 void Connection::BeginTrans() {
     requireOpen(*this);
     if (driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "a transaction is already open");
@@ -224,7 +234,7 @@ ReadSnapshot::~ReadSnapshot() {
     try {
         end();
     } catch (...) {
-        // Only reads ran: a failing end leaves nothing to undo; the connection closes unkept.
+        platform::com::passOver("only reads ran: a failing end leaves nothing to undo; the connection closes unkept");
     }
 }
 
@@ -254,6 +264,7 @@ NoLockWait::~NoLockWait() {
         try {
             connection_->Close();
         } catch (...) {
+            platform::com::passOver("the connection is dropped from the pool unclosed");
         }
     }
 }

@@ -60,6 +60,11 @@ public:
 
     // Runs the statements of the text (separated by ";") and answers the rows they changed.
     std::int64_t Execute(std::string_view sql);
+    // Runs the one statement of the text, its "?" placeholders bound in order to `values` (Long,
+    // Integer, Double, String, Date, Boolean, Null, Bytes; an array of them as the whole of an
+    // "in (?)"), and answers the rows it changed. A text of several statements raises
+    // kInvalidArgument.
+    std::int64_t Execute(std::string_view sql, const std::vector<com::Variant>& values);
 
     // One transaction at a time; beginning a second, or committing or rolling back none, raises.
     // On SQLite the write lock of the main file is taken at BeginTrans (waiting up to the busy
@@ -181,6 +186,9 @@ struct ConnectionTarget {
     std::string target;
 };
 ConnectionTarget parseConnectionText(std::string_view text);
+
+// The file of the tables kept apart beside the SQLite file `path` ("x.db" keeps them in "x-audit.db").
+std::string sqliteApartFile(const std::string& path);
 
 // What a connect(conn) member was given: the same open Connection, or a new one opened from a
 // connection text. Anything else raises kInvalidArgument; a closed connection kObjectClosed.

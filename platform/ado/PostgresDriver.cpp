@@ -17,10 +17,12 @@
 #include <utility>
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/BoundValues.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado::detail {
 
@@ -30,7 +32,7 @@ constexpr std::string_view kPostgres = "PostgreSQL";
 
 // Type numbers of the built-in types the layer reads (pg_type.oid).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-              kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+              kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kInt4Array = 1007;
 
 ColumnKind kindFromType(Oid t) {
     switch (t) {
@@ -78,7 +80,9 @@ int hexDigit(char c) {
 
 // Parameters as libpq takes them: texts, except binary data.
 struct BoundParams {
-    explicit BoundParams(const Params& params) {
+    // `bound`: the types of values taken out of a statement's text (BoundValues.h), one for each
+    // value; none: every value's type is the engine's to infer.
+    explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr) {
         std::size_t n = params.size();
         texts.resize(n);
         values.resize(n, nullptr);
@@ -117,6 +121,11 @@ struct BoundParams {
             }
             values[i] = texts[i].c_str();
         }
+        if (bound)
+            for (std::size_t i = 0; i < n && i < bound->size(); ++i) {
+                if ((*bound)[i] == BoundType::Integer) types[i] = kInt4;
+                if ((*bound)[i] == BoundType::IntegerArray) types[i] = kInt4Array;
+            }
     }
     std::vector<std::string> texts;
     std::vector<const char*> values;
@@ -422,11 +431,25 @@ public:
         std::vector<std::size_t> left(sqls.size());
         for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
         std::vector<bool> asSent(sqls.size(), false);
+        // Each read with the values its text carries taken out and bound, as run() sends it.
+        std::vector<std::optional<BoundStatement>> bound(sqls.size());
+        std::vector<BoundParams> params;
+        params.reserve(sqls.size());
+        for (std::size_t i = 0; i < sqls.size(); ++i) {
+            // The bound texts are pointed at where they lie: taken as they are, never copied.
+            static const Params none;
+            bound[i] = bindValues(sqls[i], {}, Engine::PostgreSQL);
+            if (bound[i])
+                params.emplace_back(bound[i]->values, &bound[i]->types);
+            else
+                params.emplace_back(none);
+        }
+        auto text = [&](std::size_t i) -> const std::string& { return bound[i] ? bound[i]->text : sqls[i]; };
         while (left.size() > 1 && PQtransactionStatus(conn_) == PQTRANS_IDLE)
-            left = pipeline(sqls, left, asSent, answers);
+            left = pipeline(text, params, left, asSent, answers);
         for (std::size_t i : left) {
             try {
-                answers[i].rows = std::make_unique<PostgresRows>(asSent[i] ? runAsSent(sqls[i], BoundParams(Params{}))
+                answers[i].rows = std::make_unique<PostgresRows>(asSent[i] ? runAsSent(text(i), params[i])
                                                                            : run(sqls[i], {}));
             } catch (...) {
                 answers[i].error = std::current_exception();
@@ -659,9 +682,13 @@ private:
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
-    ResultPtr run(const std::string& sql, const Params& params) {
+    ResultPtr run(const std::string& given, const Params& givenParams) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
-        BoundParams b(params);
+        // The values the text carries are bound instead, so that one kept statement serves them all.
+        std::optional<BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
+        const std::string& sql = bound ? bound->text : given;
+        const Params& params = *(bound ? &bound->values : &givenParams);  // never a copy: b points into it
+        BoundParams b(params, bound ? &bound->types : nullptr);
         const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (noWait_ && !sessionNoWait_ && idle) {
             // A write carries the setting in its own condition, evaluated before any row is
@@ -670,7 +697,7 @@ private:
                 if (ResultPtr r = runPrepared(*gated, b)) return r;
                 return runAsSent(*gated, b);
             }
-            if (params.empty()) return runWithNoWait(sql, b);
+            if (givenParams.empty()) return runWithNoWait(sql, b);
             ownStatement("set lock_timeout = '1ms'");
             runAsSent("set lock_timeout = '1ms'", BoundParams(Params{}));
             sessionNoWait_ = true;
@@ -756,11 +783,14 @@ private:
         }
         fail(conn_, r.get());
     }
-    // One pipeline of the reads `left` (parameterless): answers what it can into `answers` and
-    // answers the reads to send again (those the server skipped after a failure, and those whose
-    // kept statement must go). A read whose preparing failed is marked `asSent`.
-    std::vector<std::size_t> pipeline(const std::vector<std::string>& sqls, const std::vector<std::size_t>& left,
-                                      std::vector<bool>& asSent, std::vector<Answer>& answers) {
+    // One pipeline of the reads `left` (the text of each by its number, with its values): answers
+    // what it can into `answers` and answers the reads to send again (those the server skipped
+    // after a failure, and those whose kept statement must go). A read whose preparing failed is
+    // marked `asSent`.
+    template <typename Texts>
+    std::vector<std::size_t> pipeline(const Texts& sqls, const std::vector<BoundParams>& params,
+                                      const std::vector<std::size_t>& left, std::vector<bool>& asSent,
+                                      std::vector<Answer>& answers) {
         struct Sent {
             std::size_t index;
             StatementKeyView key;
@@ -770,8 +800,8 @@ private:
         std::vector<Sent> sent;
         sent.reserve(left.size());
         for (std::size_t i : left) {
-            Sent s{i, StatementKeyView(sqls[i]), {}};
-            if (!asSent[i] && preparable(sqls[i])) s.plan = prepared_.plan(*this, s.key);
+            Sent s{i, StatementKeyView(sqls(i), params[i].types), {}};
+            if (!asSent[i] && preparable(sqls(i))) s.plan = prepared_.plan(*this, s.key);
             sent.push_back(std::move(s));
         }
         if (!PQenterPipelineMode(conn_)) fail(conn_, nullptr);
@@ -780,11 +810,15 @@ private:
         const auto started = Clock::now();
         bool ok = true;
         for (const Sent& s : sent) {
-            const char* sql = sqls[s.index].c_str();
+            const char* sql = sqls(s.index).c_str();
             const char* name = s.plan.name.c_str();
-            if (s.plan.prepare) ok = ok && PQsendPrepare(conn_, name, sql, 0, nullptr);
-            ok = ok && (s.plan.name.empty() ? PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)
-                                            : PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0));
+            const BoundParams& b = params[s.index];
+            const int n = static_cast<int>(b.values.size());
+            if (s.plan.prepare) ok = ok && PQsendPrepare(conn_, name, sql, n, b.types.data());
+            ok = ok && (s.plan.name.empty() ? PQsendQueryParams(conn_, sql, n, b.types.data(), b.values.data(),
+                                                                b.lengths.data(), b.formats.data(), 0)
+                                            : PQsendQueryPrepared(conn_, name, n, b.values.data(), b.lengths.data(),
+                                                                  b.formats.data(), 0));
         }
         ok = ok && PQpipelineSync(conn_);
         if (!ok) {
@@ -862,6 +896,7 @@ private:
         try {
             brokenPipeline();
         } catch (const com::ComError&) {
+            platform::com::passOver("the session is marked broken by the failure itself");
         }
     }
     std::exception_ptr engineError(const PGresult* r) {

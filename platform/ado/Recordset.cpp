@@ -2,6 +2,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
 #include "platform/ado/KeptReads.h"
 #include "platform/ado/SqlRewrite.h"
@@ -264,12 +266,60 @@ void Recordset::Open(std::string_view source, const com::Variant& activeConnecti
 
 void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>& connection, CursorType cursor,
                      LockType lock, CommandType command) {
+    open(source, connection, nullptr, cursor, lock, command);
+}
+
+void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>& connection,
+                     const std::vector<com::Variant>& values, CursorType cursor, LockType lock) {
+    open(source, connection, &values, cursor, lock, CommandType::Text);
+}
+
+namespace {
+// The key a read with values is kept by: its text, then each value's type and bytes (so that no
+// two reads with different values share one).
+std::string keptKey(std::string_view source, const std::vector<com::Variant>& values) {
+    std::string key(source);
+    for (const auto& v : values) {
+        key.push_back('\0');
+        key.push_back(static_cast<char>('A' + static_cast<int>(v.type())));
+        std::string text;
+        switch (v.type()) {
+        case com::VarType::Array: text = keptKey("", v.asArray()); break;
+        case com::VarType::Bytes: text.assign(v.asBytes().begin(), v.asBytes().end()); break;
+        case com::VarType::String: text = v.asString(); break;
+        case com::VarType::Boolean: text = v.asBool() ? "1" : "0"; break;
+        case com::VarType::Integer: text = std::to_string(v.asInteger()); break;
+        case com::VarType::Long: text = std::to_string(v.asLong()); break;
+        case com::VarType::Double: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
+            text = buf;
+            break;
+        }
+        case com::VarType::Date: text = detail::dateToText(v.asDate()); break;
+        default: break;  // Empty and Null are told by their type; objects are refused when bound
+        }
+        key += std::to_string(text.size());
+        key.push_back(':');
+        key += text;
+    }
+    return key;
+}
+}  // namespace
+
+void Recordset::open(std::string_view source, const std::shared_ptr<Connection>& connection,
+                     const std::vector<com::Variant>* values, CursorType cursor, LockType lock, CommandType command) {
     if (impl_) raiseAdoError(adoerr::kObjectOpen, kRecordsetSource);
     if (!connection) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "no connection");
     auto rs = std::make_unique<Impl>();
     rs->driver = connection->driver();
-    // The text is hashed once, for the reads kept and the texts adjusted.
+    // The text is hashed once, for the reads kept and the texts adjusted; a read with values is
+    // kept by its text and values together.
     const detail::HashedText text(command == CommandType::Text ? source : std::string_view());
+    const detail::Params none;
+    const detail::Params& params = values ? *values : none;
+    const std::string withValues = values && !values->empty() ? keptKey(source, *values) : std::string();
+    const detail::HashedText keptText = withValues.empty() ? text : detail::HashedText(withValues);
     auto adjusted = [&]() -> std::shared_ptr<const std::string> {
         // A table name is pasted into SQL text, so it must be a plain name.
         if (command == CommandType::Table) {
@@ -288,22 +338,22 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
         rs->mode = command == CommandType::Table ? Impl::Mode::Append : Impl::Mode::Update;
         if (rs->mode == Impl::Mode::Append) sql += " WHERE 1 = 0";
         if (kept) kept->stop();  // it may write, or read what a write would change
-        rs->rows = rs->driver->query(sql);
+        rs->rows = rs->driver->query(sql, params);
     } else {
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
         // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
         if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
-            auto ask = [&] { return rs->driver->query(*adjusted()); };
+            auto ask = [&] { return rs->driver->query(*adjusted(), params); };
             if (rs->mode == Impl::Mode::Forward && !kept->stopped()) {
                 // Walked where it is kept, without rows of its own.
-                rs->kept = kept->result(text, ask);
+                rs->kept = kept->result(keptText, ask);
                 rs->keptArena = kept->arena();
             } else {
-                rs->rows = kept->rows(text, ask);
+                rs->rows = kept->rows(keptText, ask);
             }
         } else {
             if (kept) kept->stop();
-            rs->rows = rs->driver->query(*adjusted());
+            rs->rows = rs->driver->query(*adjusted(), params);
         }
     }
     rs->setColumns(rs->kept ? rs->kept->columns : rs->rows->sharedColumns());

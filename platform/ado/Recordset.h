@@ -37,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ado/Connection.h"
 #include "platform/com/Variant.h"
@@ -65,6 +66,11 @@ public:
     void Open(std::string_view source, const std::shared_ptr<Connection>& connection,
               CursorType cursor = CursorType::ForwardOnly, LockType lock = LockType::ReadOnly,
               CommandType command = CommandType::Text);
+    // A text command whose "?" placeholders are bound in order to `values` (as Connection's
+    // Execute binds them); read while a ReadSnapshot lasts, it is kept by its text and values.
+    void Open(std::string_view source, const std::shared_ptr<Connection>& connection,
+              const std::vector<com::Variant>& values, CursorType cursor = CursorType::ForwardOnly,
+              LockType lock = LockType::ReadOnly);
     // Drops pending changes; harmless when closed.
     void Close();
     bool IsOpen() const { return impl_ != nullptr; }
@@ -91,6 +97,8 @@ public:
     void CancelUpdate();
 
 private:
+    void open(std::string_view source, const std::shared_ptr<Connection>& connection,
+              const std::vector<com::Variant>* values, CursorType cursor, LockType lock, CommandType command);
     Impl& impl() const;
     std::unique_ptr<Impl> impl_;
 };

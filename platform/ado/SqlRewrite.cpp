@@ -86,9 +86,13 @@ Statement adjust(const std::vector<Token>& toks, std::size_t begin, std::size_t 
     };
 
     std::string out;
+    int placeholders = 0;
     for (std::size_t i = begin; i < end; ++i) {
         const Token& t = toks[i];
-        if (t.kind == TokenKind::UnicodeString) {
+        if (isSymbol(t, "?") && !(i + 1 < end && toks[i + 1].kind == TokenKind::Number)) {
+            // The caller's placeholders, in order: numbered as the engine numbers its own.
+            out.append(engine == Engine::SQLite ? "?" : "$").append(std::to_string(++placeholders));
+        } else if (t.kind == TokenKind::UnicodeString) {
             out.append(t.text.substr(1));
         } else if (isSymbol(t, "+")) {
             const Token* p = prevSig(i);
@@ -191,7 +195,7 @@ bool passesAsItIs(std::string_view sql) {
     // Unicode literal is looked for at its quote, the letters N and I being everywhere.
     static constexpr auto interesting = [] {
         std::array<bool, 256> t{};
-        for (unsigned char c : std::string_view(";+gGiI-/'")) t[c] = true;
+        for (unsigned char c : std::string_view(";+gGiI-/'?")) t[c] = true;
         return t;
     }();
     auto lower = [](char c) { return static_cast<char>(c | 0x20); };
@@ -205,7 +209,7 @@ bool passesAsItIs(std::string_view sql) {
         while (i < n && !interesting[bytes[i]]) ++i;
         if (i == n) break;
         const char c = sql[i];
-        if (c == ';') return false;
+        if (c == ';' || c == '?') return false;
         // A "+" is adjusted only next to a text literal: one whose neighbours, past blanks, are
         // no quote (nor N') is addition (the hit count's "hits + 1") and passes as it is.
         if (c == '+') {

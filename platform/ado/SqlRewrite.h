@@ -10,6 +10,8 @@
 //     to a column for subtree and sub-folder searches: `b.fld_id like a.fld_id + '%'`); a "+"
 //     between two columns is left alone, since it cannot be told from addition;
 //   - GetDate() becomes the engine's local date and time of the statement;
+//   - a "?" (outside literals and names) is a value the caller binds: numbered in its statement
+//     in order, as the engine writes its placeholders ("?1" on SQLite, "$1" on PostgreSQL);
 //   - "set identity_insert T on|off" becomes an IdentityInsert statement for the driver (nothing
 //     for SQLite; PostgreSQL moves the identity sequence past the copied ids when switched off).
 // Everything else passes byte for byte. Internal to the data layer; tested on its own.

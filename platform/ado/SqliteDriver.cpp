@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <new>
 #include <unordered_map>
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/BoundValues.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
 #include "platform/ado/HashedText.h"
@@ -98,19 +100,21 @@ void bindParams(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
 }
 
 // The statements of one connection, kept prepared by their SQL text after a run for the next
-// run of the same text (the library reads with the same few dozen texts on every request).
-// A statement is out while it runs or its rows are read, and comes back reset with its values
-// unbound, so a kept statement holds no read snapshot and no lock. A text run twice at once
-// gets a second statement, which is finalized when it comes back. At most kMaxKept are kept;
-// beyond that the one unused longest makes room, so the texts of the requests now being served
-// stay prepared however many one-off texts (the schema, administration) ran before.
-// Used by the connection's one thread at a time, like the connection itself.
+// run of the same text (the library's statements are few dozen texts, their values bound). A
+// statement is out while it runs or its rows are read, and comes back reset with its values
+// unbound, so a kept statement holds no read snapshot and no lock. A text run twice at once gets
+// a second statement, which is finalized when it comes back. At most kMaxKept are kept; beyond
+// that the one unused longest makes room (the first of the kept in order of use, found at one
+// look), so the texts of the requests now being served stay prepared however many one-off texts
+// (the schema, administration) ran before. Used by the connection's one thread at a time, like
+// the connection itself.
 class StatementCache {
 public:
     static constexpr std::size_t kMaxKept = 128;
     struct Statement {
         sqlite3_stmt* st = nullptr;
-        std::uint64_t used = 0;  // when it last came back
+        // Its place among the kept in order of use, while it is kept.
+        std::list<const TextKey*>::iterator use = {};
         // The columns it answers, as of its preparation numbered `prepared` (the engine
         // prepares a statement anew when its tables change, and the columns may change with it).
         std::shared_ptr<const std::vector<ColumnInfo>> columns = {};
@@ -144,14 +148,17 @@ public:
     static Lease take(const std::shared_ptr<StatementCache>& cache, const std::string& sql) {
         auto& kept = cache->kept_;
         const HashedText text(sql);
-        if (auto it = kept.find(text); it != kept.end()) return Lease(cache, kept.extract(it));
+        if (auto it = kept.find(text); it != kept.end()) {
+            cache->byUse_.erase(it->second.use);
+            return Lease(cache, kept.extract(it));
+        }
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
             raiseSqliteError(cache->db_);
         if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
-        one.emplace(TextKey(text), Statement{raw, 0});
+        one.emplace(TextKey(text), Statement{raw});
         return Lease(cache, one.extract(one.begin()));
     }
 
@@ -159,6 +166,7 @@ public:
     void close() {
         for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.st);
         kept_.clear();
+        byUse_.clear();
         db_ = nullptr;
     }
 
@@ -172,15 +180,15 @@ private:
             return;
         }
         // One look for the text: put back, unless it was run twice at once and is kept already.
-        node.mapped().used = ++uses_;
         auto put = kept_.insert(std::move(node));
         if (!put.inserted) {
             sqlite3_finalize(put.node.mapped().st);
             return;
         }
+        put.position->second.use = byUse_.insert(byUse_.end(), &put.position->first);
         if (kept_.size() > kMaxKept) {  // the one put back is the newest and stays
-            auto oldest = std::min_element(kept_.begin(), kept_.end(),
-                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            auto oldest = kept_.find(*byUse_.front());  // its hash kept with it
+            byUse_.pop_front();
             sqlite3_finalize(oldest->second.st);
             kept_.erase(oldest);
         }
@@ -188,7 +196,7 @@ private:
 
     sqlite3* db_;
     Kept kept_;
-    std::uint64_t uses_ = 0;
+    std::list<const TextKey*> byUse_;  // the kept, the one used longest ago first
 };
 
 class SqliteRows final : public Rows {
@@ -428,21 +436,14 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
-        auto st = StatementCache::take(cache_, sql);
-        bindParams(db_, st.get(), params);
-        int rc;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            if (!readOnlyWhy_.empty() && (rc & 0xFF) == SQLITE_READONLY)
-                raiseEngineError(kSqlite, sqliteMessage(db_) + ": " + readOnlyWhy_);
-            raiseSqliteError(db_);
-        }
-        return sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(db_);
+        if (auto bound = bindValues(sql, params, Engine::SQLite)) return run(bound->text, bound->values);
+        return run(sql, params);
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
         // The rows keep their own copy of the values bound to the statement.
+        if (auto bound = bindValues(sql, params, Engine::SQLite))
+            return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, bound->text), std::move(bound->values));
         return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, sql), params);
     }
 
@@ -504,6 +505,21 @@ public:
 
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
+
+    // Runs the statement as given, its values bound.
+    std::int64_t run(const std::string& sql, const Params& params) {
+        auto st = StatementCache::take(cache_, sql);
+        bindParams(db_, st.get(), params);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            if (!readOnlyWhy_.empty() && (rc & 0xFF) == SQLITE_READONLY)
+                raiseEngineError(kSqlite, sqliteMessage(db_) + ": " + readOnlyWhy_);
+            raiseSqliteError(db_);
+        }
+        return sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(db_);
+    }
 
     // The database as it stands, changing nothing of it and making nothing beside it. When a log
     // or journal beside the main or the attached file holds more than the file, both files are
@@ -574,3 +590,9 @@ std::unique_ptr<Driver> openSqlite(const std::string& path, OpenMode mode) {
 }
 
 }  // namespace platform::ado::detail
+
+namespace platform::ado {
+
+std::string sqliteApartFile(const std::string& path) { return detail::apartFile(path); }
+
+}  // namespace platform::ado

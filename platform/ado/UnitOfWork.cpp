@@ -7,6 +7,7 @@
 #include "platform/ado/ConnectionPool.h"
 #include "platform/ado/Driver.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -87,7 +88,7 @@ HeldTransaction::~HeldTransaction() {
     try {
         if (connection_.InTransaction()) connection_.RollbackTrans();
     } catch (...) {
-        // The engine discards what was not committed when the connection closes.
+        platform::com::passOver("the engine discards what was not committed when the connection closes");
     }
 }
 
@@ -103,7 +104,7 @@ Transaction::~Transaction() {
     try {
         if (connection_.InTransaction()) connection_.RollbackTrans();
     } catch (...) {
-        // The connection is closed right after; the engine discards what was not committed.
+        platform::com::passOver("the connection is closed right after; the engine discards what was not committed");
     }
 }
 

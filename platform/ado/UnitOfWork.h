@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ado/Connection.h"
+#include "platform/com/PassedOver.h"
 
 namespace platform::ado {
 
@@ -107,6 +108,7 @@ auto runUnitOfWork(const DataSource& source, Work&& work) -> std::invoke_result_
             try {
                 c.Close();
             } catch (...) {
+                platform::com::passOver("the connection is left to close with its session");
             }
         }
     } closer{*connection};

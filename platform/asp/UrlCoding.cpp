@@ -1,21 +1,11 @@
 // UrlCoding.cpp - percent encoding, HTML entities and query-text parsing.
 #include "platform/asp/UrlCoding.h"
 
+#include "platform/com/AsciiHex.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::asp {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::string urlEncode(std::string_view text) {
     static const char hex[] = "0123456789ABCDEF";
@@ -44,8 +34,8 @@ std::string urlDecode(std::string_view text, int codePage) {
         char c = text[i];
         if (c == '+') {
             bytes.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            bytes.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        } else if (c == '%' && i + 2 < text.size() && platform::com::hexDigitValue(text[i + 1]) >= 0 && platform::com::hexDigitValue(text[i + 2]) >= 0) {
+            bytes.push_back(static_cast<char>(platform::com::hexDigitValue(text[i + 1]) * 16 + platform::com::hexDigitValue(text[i + 2])));
             i += 2;
         } else {
             bytes.push_back(c);

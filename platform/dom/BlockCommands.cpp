@@ -222,6 +222,11 @@ std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
 void makeList(Document& d, Range& r, const std::string& tag) {
     auto paragraphs = paragraphsOf(d, r);
     if (paragraphs.empty()) return;
+    // A block inside a list's item (a heading there) is that item's line: the item switches, as
+    // the engine takes it, and no list is nested in it.
+    for (Element*& p : paragraphs)
+        if (Element* item = p->parentElement(); !p->is("li") && item && item->is("li") && listOf(item)) p = item;
+    paragraphs.erase(std::unique(paragraphs.begin(), paragraphs.end()), paragraphs.end());
     bool allInList = std::all_of(paragraphs.begin(), paragraphs.end(), [&](Element* p) {
         return p->is("li") && listOf(p) && listOf(p)->is(tag);
     });
@@ -249,7 +254,21 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         if (!d.contains(unit)) continue;
         const bool next = target && unit->previousSibling() == target;
         if (isList(unit)) {
-            if (!unit->is(tag)) unit = renameElement(d, *unit, tag);
+            if (!unit->is(tag)) {
+                unit = renameElement(d, *unit, tag);
+                // A list switched to the kind of the lists beside it is one list with them.
+                if (Element* before = listBeside(unit, tag, false); before && !(next && targetIsNew)) {
+                    NodePtr gone = unit->self();
+                    unit->moveChildrenTo(0, *before);
+                    unit->remove();
+                    unit = before;
+                }
+                if (Element* after = listBeside(unit, tag, true)) {
+                    NodePtr gone = after->self();
+                    after->moveChildrenTo(0, *unit);
+                    after->remove();
+                }
+            }
             if (next && targetIsNew) {
                 // The paragraphs made into a list just before it become its first items.
                 Node* first = unit->firstChild();

@@ -59,7 +59,12 @@ bool copy(Document& d, Range& r) {
     *live = r;
     endBeforeUntouchedBlock(*live);
     TextRange range(d.self(), live);
-    Clipboard::instance().set(range.htmlText(), range.text());
+    // A copy holds what the selection shows: inside one block (a cell, a heading, a paragraph)
+    // its inline content only, so that a paste puts in no second block, cell or row. A list
+    // item's text goes with its item, as the engine copies it.
+    Element* block = lineBlockOf(live->start.node.get());
+    const bool oneBlock = block && block == lineBlockOf(live->end.node.get()) && !block->is("li");
+    Clipboard::instance().set(oneBlock ? range.htmlTextWithin(block) : range.htmlText(), range.text());
     Clipboard::instance().copied.raise();
     return true;
 }

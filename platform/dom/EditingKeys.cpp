@@ -17,6 +17,7 @@
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/GraphemeClusters.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -152,8 +153,11 @@ void dropPlaceholders(Node& n, BoundaryPoint* keep = nullptr) {
     }
 }
 
-// A rule is a block of its own with nothing in it: a key that would join with it takes it away.
-bool isRule(const Step& s) { return s.kind == Step::Atom && s.element->is("hr"); }
+// A rule is a block of its own with nothing in it, and a block the writer may not edit is one
+// whole: a key that would join with it takes it away.
+bool isRule(const Step& s) {
+    return s.kind == Step::Atom && (s.element->is("hr") || (isIsland(*s.element) && info::isBlock(s.element->localName())));
+}
 
 // A block's content moved into a run of inline content (or a block taken out of one) ends its
 // line still: a break goes at the child `index` of `parent` where inline content follows.
@@ -316,11 +320,17 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
             if (n->isElement() && static_cast<Element*>(n)->is("blockquote")) return !n->contains(&holder);
         return false;
     };
+    // A term or a definition after an empty one of its list.
+    auto definitionAfter = [&] {
+        return holder.isElement() && isNamed(static_cast<Element&>(holder), {"dt", "dd"}) && block->isElement() &&
+               isNamed(static_cast<Element&>(*block), {"dt", "dd"}) && block->parentNode() == holder.parentNode();
+    };
     if (holder.isElement() && isParagraphName(static_cast<Element&>(holder).localName()) &&
         !static_cast<Element&>(holder).is("li") && showsEmptyLine(holder) && block->isElement() &&
-        (static_cast<Element*>(block)->is("li") || quoted())) {
-        // An empty line before a list or a quotation goes, and the list's item stays one, the
-        // quotation's text quoted, as the engine keeps them.
+        (static_cast<Element*>(block)->is("li") || quoted() || definitionAfter())) {
+        // An empty line before a list, a quotation or a definition goes, and the list's item
+        // stays one, the quotation's text quoted, the definition a definition, as the engine
+        // keeps them.
         removeEmpty(&holder);
         placeCaret(r, found.kind == Step::Atom ? pointBefore(*found.element) : found.from);
         return true;
@@ -381,10 +391,46 @@ Step pastHiddenSpaces(Way way, Range& r, Step s) {
     return s;
 }
 
+namespace {
+
+// A link whose last character a key took goes with it, as the engine's keys leave no empty link:
+// the caret stays where it stood.
+void dropEmptiedLink(Range& r) {
+    Element* link = r.start.node ? ancestorNamed(r.start.node.get(), {"a"}) : nullptr;
+    if (!link || !link->hasAttribute("href") || !link->parentNode() || !showsNothing(*link)) return;
+    Node* parent = link->parentNode();
+    const std::size_t index = link->indexInParent();
+    NodePtr keep = parent->self();
+    link->remove();
+    placeCaret(r, caretAt(*parent, index));
+}
+
+// Spaces that end the caret's line unshown go before Delete joins the next line to it: joined,
+// they would show, where the writer saw none.
+void dropHiddenSpacesBefore(Range& r) {
+    BoundaryPoint at = r.start;
+    if (at.node->isElement()) at = caretAt(*at.node, at.offset);
+    if (!at.node->isText()) return;
+    auto& text = static_cast<Text&>(*at.node);
+    std::size_t from = at.offset;
+    while (from > 0 && text.data()[from - 1] == ' ' && !spaceShows(text, from - 1)) --from;
+    if (from == at.offset) return;
+    text.deleteData(from, at.offset - from);
+    placeCaret(r, {text.self(), from});
+}
+
+}  // namespace
+
 bool deleteBefore(Document&, Range& r) {
-    const Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
+    Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
     switch (s.kind) {
-    case Step::Character: removeCharacter(s, r); return true;
+    case Step::Character:
+        // Backspace takes a code point back where the engine's does (a vowel sign, an accent),
+        // a whole cluster only where it is an emoji.
+        s.from.offset = backspaceStartBefore(static_cast<CharacterData&>(*s.to.node).data(), s.to.offset);
+        removeCharacter(s, r);
+        dropEmptiedLink(r);
+        return true;
     case Step::Atom: removeAtom(s, r); return true;
     case Step::Block: {
         // The caret begins an inline run that follows a block.
@@ -407,7 +453,24 @@ bool deleteBefore(Document&, Range& r) {
                 placeCaret(r, caretAt(*lifted, 0));
             return true;
         }
-        return joinBackward(r, *block, true);
+        if (joinBackward(r, *block, true)) return true;
+        // An empty quotation at the top of the page or a cell, or its empty line, leaves the
+        // quotation: nothing before it to join with, the writer takes the quotation away.
+        Element* quote = block->is("blockquote") ? block : block->parentElement();
+        if (quote && quote->is("blockquote") && showsEmptyLine(*quote) && quote->parentNode()) {
+            NodePtr keep = block->self();
+            if (quote != block) {
+                unwrap(*quote);
+                return true;
+            }
+            // A quotation of bare text goes with its empty line: the caret stands where it stood.
+            Node* parent = quote->parentNode();
+            const std::size_t index = quote->indexInParent();
+            quote->remove();
+            placeCaret(r, caretAt(*parent, index));
+            return true;
+        }
+        return false;
     }
     case Step::Nothing: return false;
     }
@@ -417,10 +480,13 @@ bool deleteBefore(Document&, Range& r) {
 bool deleteAfter(Document&, Range& r) {
     const Step s = pastHiddenSpaces(Way::Forward, r, after(r.start, false));
     switch (s.kind) {
-    case Step::Character: removeCharacter(s, r); return true;
+    case Step::Character:
+        removeCharacter(s, r);
+        dropEmptiedLink(r);
+        return true;
     case Step::Atom: removeAtom(s, r); return true;
-    case Step::Block: return joinForward(r, *s.element->parentNode(), pointBefore(*s.element));
-    case Step::Edge: return joinForward(r, *s.element, pointAfter(*s.element));
+    case Step::Block: dropHiddenSpacesBefore(r); return joinForward(r, *s.element->parentNode(), pointBefore(*s.element));
+    case Step::Edge: dropHiddenSpacesBefore(r); return joinForward(r, *s.element, pointAfter(*s.element));
     case Step::Nothing: return false;
     }
     return false;
@@ -600,14 +666,49 @@ bool deleteForward(Document& d, bool word) {
     return keepingLine(d, word ? deleteWordAfter(d, d.selection().range()) : deleteAfter(d, d.selection().range()));
 }
 
+namespace {
+
+// A line break in preformatted text is a line's end, as the engine writes it there: a file that
+// holds it opens again with the same lines. At the text's end a line break after it shows the new
+// line, as at a block's end (what is typed there takes its place).
+void lineEndAt(Document& d, Range& r) {
+    const Step beyond = after(r.start, false);
+    const bool last = beyond.kind != Step::Character && beyond.kind != Step::Atom;
+    BoundaryPoint end;
+    if (r.start.node->isText()) {
+        auto& text = static_cast<Text&>(*r.start.node);
+        const std::size_t at = r.start.offset;
+        text.insertData(at, "\n");
+        end = {text.self(), at + 1};
+    } else {
+        auto text = d.createTextNode("\n");
+        insertNodesAt(r.start, {text});
+        end = {text, 1};
+    }
+    auto& text = static_cast<Text&>(*end.node);
+    Node* following = end.offset == text.length() ? text.nextSibling() : nullptr;
+    if (last && !(following && following->isElement() && static_cast<Element*>(following)->is("br"))) {
+        if (end.offset < text.length()) text.splitText(end.offset);
+        text.parentNode()->insertBefore(d.createElement("br"), text.nextSibling());
+    }
+    placeCaret(r, end);
+}
+
+}  // namespace
+
 bool enter(Document& d, bool lineBreak, const char* separator) {
     Selection& sel = d.selection();
     if (sel.kind() == SelectionType::Control) return false;
     Document::Batch batch(d);
     Range& r = sel.range();
     if (lineBreak) {
-        deleteContents(r);
+        // A selection goes as under typing: the links and formats it empties go with it.
+        if (!r.collapsed()) sel.clear();
         r.start = r.end = besideLinkEdge(r.start);
+        if (ancestorNamed(r.start.node.get(), {"pre", "listing", "xmp"})) {
+            lineEndAt(d, r);
+            return true;
+        }
         auto br = d.createElement("br");
         BoundaryPoint after = insertNodesAt(r.start, {br});
         // A break at the end of a block shows its new line only with a second one after it.

@@ -3,8 +3,10 @@
 #include "platform/dom/GraphemeClusters.h"
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/vb/Utf8.h"
@@ -45,6 +47,15 @@ UBreakIterator* over(const std::string& data, UText*& text) {
     return breaks.iterator;
 }
 
+// A code point that makes its cluster an emoji, which Backspace takes whole.
+bool emojiPart(char32_t c) {
+    const UChar32 u = static_cast<UChar32>(c);
+    return c == 0x20E3 || u_hasBinaryProperty(u, UCHAR_EXTENDED_PICTOGRAPHIC) ||
+           u_hasBinaryProperty(u, UCHAR_REGIONAL_INDICATOR) || u_hasBinaryProperty(u, UCHAR_EMOJI_MODIFIER);
+}
+
+bool variationSelector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+
 }  // namespace
 
 std::size_t clusterStartBefore(const std::string& data, std::size_t offset) {
@@ -73,6 +84,18 @@ std::size_t clusterEndAfter(const std::string& data, std::size_t offset) {
     }
     if (text) utext_close(text);
     return at;
+}
+
+std::size_t backspaceStartBefore(const std::string& data, std::size_t offset) {
+    const std::size_t start = clusterStartBefore(data, offset);
+    std::size_t last = utf8::characterStart(data, offset - 1);
+    // (A line's end of two characters is one.)
+    if (last <= start || data.compare(start, offset - start, "\r\n") == 0) return start;
+    for (std::size_t at = start; at < offset;)
+        if (emojiPart(utf8::next(data, at))) return start;
+    std::size_t at = last;
+    if (variationSelector(utf8::next(data, at))) last = utf8::characterStart(data, last - 1);
+    return std::max(last, start);
 }
 
 }  // namespace platform::dom

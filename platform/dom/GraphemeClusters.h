@@ -12,5 +12,11 @@ namespace platform::dom {
 std::size_t clusterStartBefore(const std::string& data, std::size_t offset);
 // The end of the cluster that begins at byte `offset` (below the data's size).
 std::size_t clusterEndAfter(const std::string& data, std::size_t offset);
+// Where Backspace at byte `offset` (above 0) starts taking: the whole cluster when it is an emoji
+// (a sequence, a flag, a keycap, a skin tone), else its last code point, so that a vowel sign of
+// an Indic or Thai syllable, a decomposed Hangul jamo or a combining accent goes alone and the
+// letter before it stays, as the engine's Backspace does (a variation selector goes with the code
+// point it selects).
+std::size_t backspaceStartBefore(const std::string& data, std::size_t offset);
 
 }  // namespace platform::dom

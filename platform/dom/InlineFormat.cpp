@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
@@ -26,7 +27,7 @@ bool shownTextsIn(const Range& range, std::vector<Text*>& out) {
     Node* common = range.commonAncestor();
     if (!common) return false;
     for (Node* n = common; n; n = n->nextInTree(common))
-        if (n->isText() && isShownText(*n) && n->nodeLength() > 0) {
+        if (n->isText() && isShownText(*n) && n->nodeLength() > 0 && !islandAround(n)) {
             auto* t = static_cast<Text*>(n);
             BoundaryPoint a{t->shared_from_this(), 0}, b{t->shared_from_this(), t->length()};
             if (range.start.node.get() == t) a.offset = range.start.offset;

@@ -6,6 +6,7 @@
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -140,11 +141,60 @@ void unnestSameKind(Range& r, const std::vector<ElementPtr>& elements) {
 
 void insertFragmentHere(Range& r, const std::vector<NodePtr>& given, bool lines);
 
+// The parts of a table and of a list that come without it go into one of their own: cells into
+// a row of a table, rows into a table, items and terms into a list, so that none stands outside
+// its parent and no row of the page gains cells.
+std::vector<NodePtr> withTheirParents(Document& d, const std::vector<NodePtr>& nodes, const Range& at) {
+    auto named = [](const Node& n, std::initializer_list<std::string_view> names) {
+        return n.isElement() && isNamed(static_cast<const Element&>(n), names);
+    };
+    const bool inList = ancestorNamed(at.start.node.get(), {"ul", "ol", "menu", "dir"}) != nullptr;
+    const bool inDefinitions = ancestorNamed(at.start.node.get(), {"dl"}) != nullptr;
+    // The parent each kind of part goes into, or none.
+    auto parentFor = [&](const Node& n) -> const char* {
+        if (named(n, {"td", "th"})) return "tr";
+        if (named(n, {"tr"})) return "tbody";
+        if (named(n, {"tbody", "thead", "tfoot", "caption"})) return "table";
+        if (named(n, {"li"}) && !inList) return "ul";
+        if (named(n, {"dt", "dd"}) && !inDefinitions) return "dl";
+        return nullptr;
+    };
+    std::vector<NodePtr> parts = nodes;
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<NodePtr> wrapped;
+        ElementPtr parent;
+        for (const NodePtr& n : parts) {
+            const char* name = parentFor(*n);
+            // (White space between the parts goes with them.)
+            if (!name && parent && n->isText() &&
+                static_cast<const Text&>(*n).data().find_first_not_of(" \t\r\n") == std::string::npos)
+                continue;
+            if (!name) {
+                parent = nullptr;
+                wrapped.push_back(n);
+                continue;
+            }
+            if (!parent || !parent->is(name)) {
+                parent = d.createElement(name);
+                wrapped.push_back(parent);
+                again = true;
+            }
+            parent->appendChild(n);
+        }
+        parts = std::move(wrapped);
+    }
+    return parts;
+}
+
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
-    const std::vector<ElementPtr> formats = formatElementsOf(given);
-    insertFragmentHere(r, given, lines);
+    keepIslandsWhole(r);
+    const std::vector<NodePtr> whole =
+        r.start.node && r.start.node->ownerDocument() ? withTheirParents(*r.start.node->ownerDocument(), given, r) : given;
+    const std::vector<ElementPtr> formats = formatElementsOf(whole);
+    insertFragmentHere(r, whole, lines);
     unnestSameKind(r, formats);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/RangeEdit.h"
 
@@ -95,7 +96,8 @@ bool holdsPlaceholder(const Element& e) { return isParagraphName(e.localName()) 
 
 bool isAtom(const Element& e) {
     return isNamed(e, {"img", "br", "hr", "input", "select", "textarea", "button", "object", "embed", "applet",
-                       "iframe", "video", "audio"});
+                       "iframe", "video", "audio"}) ||
+           isIsland(e);
 }
 
 bool isHidden(const Element& e) { return isNamed(e, {"head", "script", "style", "title", "xml", "noscript"}); }
@@ -111,7 +113,9 @@ bool isPlaceholderBreak(const Node& node) {
     Element* block = lineBlockOf(node.parentNode());
     if (!block || contentAfter(node, *block)) return false;
     Node* before = contentBefore(node, *block);
-    return !before || isBreak(before);
+    // (In preformatted text a line's end before it is a line break as well.)
+    return !before || isBreak(before) ||
+           (before->isText() && inPre(*before) && static_cast<Text*>(before)->data().back() == '\n');
 }
 
 bool showsNothing(const Node& node) {
@@ -159,7 +163,9 @@ void keepLineShown(Element& block) {
 
 void keepBreakShown(Node& br) {
     Element* block = lineBlockOf(br.parentNode());
-    if (!block || block->is("body") || contentAfter(br, *block) || !br.parentNode()) return;
+    if (!block || contentAfter(br, *block) || !br.parentNode()) return;
+    // (The body's bare text keeps the engine's one break, but an empty page's.)
+    if (block->is("body") && contentBefore(br, *block)) return;
     auto doc = br.ownerDocument();
     if (doc) br.parentNode()->insertBefore(doc->createElement("br"), br.nextSibling());
 }

@@ -15,7 +15,8 @@ class Node;
 class Range;
 
 // An element with no text of its own, which shows something wherever it stands: a picture, a
-// rule, a form field, a line break. The caret steps over it as over one character.
+// rule, a form field, a line break; or one the writer may not edit (Islands.h), whose text is
+// not the writer's. The caret steps over it as over one character.
 bool isAtom(const Element& e);
 // An element a page never shows (the head, a script, a style): no caret stands in it.
 bool isHidden(const Element& e);

@@ -6,6 +6,7 @@
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/vb/Utf8.h"
 
@@ -148,6 +149,8 @@ std::vector<NodePtr> cloneContents(const Range& range) {
 
 void deleteContents(Range& range, bool mergeBlocks) {
     if (range.collapsed() || !range.start.node || !range.end.node) return;
+    // What the writer may not edit goes whole or not at all.
+    keepIslandsWhole(range);
     auto document = range.start.node->ownerDocument();
     std::optional<Document::Batch> batch;
     if (document) batch.emplace(*document);
@@ -260,7 +263,8 @@ void deleteContents(Range& range, bool mergeBlocks) {
     }
 }
 
-BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes) {
+BoundaryPoint insertNodesAt(const BoundaryPoint& given, const std::vector<NodePtr>& nodes) {
+    const BoundaryPoint point = outsideIsland(given, true);
     Node* parent = point.node.get();
     Node* ref = nullptr;
     if (parent->isText()) {
@@ -471,7 +475,7 @@ std::vector<std::shared_ptr<Text>> splitTextsInRange(Range& range) {
     if (!common) return out;
     Node* root = common;
     for (Node* n = common; n; n = n->nextInTree(root)) {
-        if (!n->isText() || !isShownText(*n)) continue;
+        if (!n->isText() || !isShownText(*n) || islandAround(n)) continue;
         auto t = std::static_pointer_cast<Text>(n->shared_from_this());
         if (t->length() == 0) continue;
         BoundaryPoint a{t, 0}, b{t, t->length()};

@@ -11,6 +11,7 @@
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -128,6 +129,7 @@ void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
     controls_.clear();
     BoundaryPoint before = range_->start;
     range_->set(start, end);
+    keepIslandsWhole(*range_);
     // Formats waiting at a caret wait as long as the caret stays where it was.
     if (!(range_->start == before) || !range_->collapsed()) clearPending();
     set.raise();
@@ -183,11 +185,17 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
+    keepIslandsWhole(*range_);
     // Typed over a selection that begins at a link's first place and ends inside it, the text
     // takes the place of the link's text: the link stays, as the engine keeps it. A selection that
     // takes the whole link and more deletes the link with the rest.
     Element* link = !text.empty() && !range_->collapsed() ? linkStartingAt(range_->start) : nullptr;
     if (link && !link->contains(range_->end.node.get())) link = nullptr;
+    // So does a selection of letters inside one link, its last ones too.
+    if (!link && !text.empty() && !range_->collapsed())
+        if (Element* around = ancestorNamed(range_->start.node.get(), {"a"});
+            around && around->hasAttribute("href") && around->contains(range_->end.node.get()))
+            link = around;
     NodePtr keepLink = link ? link->self() : nullptr;
     deleteSelected(link);
     if (text.empty()) return;

@@ -13,6 +13,7 @@
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/InnerText.h"
+#include "platform/dom/Islands.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Utf8.h"
@@ -118,10 +119,11 @@ ElementPtr TextRange::parentElement() const {
     return e ? std::static_pointer_cast<Element>(e->shared_from_this()) : nullptr;
 }
 
-std::string TextRange::htmlText() const {
+std::string TextRange::htmlText() const { return htmlTextWithin(document_->body()); }
+
+std::string TextRange::htmlTextWithin(const Node* body) const {
     Range r = *range_;
     if (r.collapsed()) return {};
-    Element* body = document_->body();
     // Widen over the edges of elements whose content the range covers from its start or to its end.
     auto atStart = [](const BoundaryPoint& p) { return p.offset == 0; };
     auto atEnd = [](const BoundaryPoint& p) { return p.offset == p.node->nodeLength(); };
@@ -361,6 +363,12 @@ public:
         for (; node_; node_ = step(node_), inFirst_ = false) {
             if (node_->isElement() && static_cast<Element*>(node_)->is("br")) lineEnds = true;
             if (!isShownText(*node_)) continue;
+            // The text of what the writer may not edit is not found (nor replaced): it ends the
+            // words beside it as a line's end does.
+            if (islandAround(node_)) {
+                lineEnds = true;
+                continue;
+            }
             auto* text = static_cast<Text*>(node_);
             std::size_t begin = 0, end = text->length();
             if (inFirst_) (down_ ? begin : end) = edge_;

@@ -34,6 +34,8 @@ public:
     // The range's markup. A range that covers all of an element's content includes that element
     // (a selected bold word gives "<B>word</B>"), as the old browser gave it.
     std::string htmlText() const;
+    // The same, widened over no element but those inside `limit`.
+    std::string htmlTextWithin(const Node* limit) const;
     std::string text() const;
     // Replaces the range's content by the text; the range collapses after it.
     void setText(std::string_view text);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fso/Confinement.h"
 #include "platform/fso/FsoInternal.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/Utf8.h"
@@ -100,34 +101,6 @@ std::optional<bool> fileStepBeneath(int root, std::string_view relative) {
     }
     if (at != root) ::close(at);
     return regular;
-}
-
-// The path the kernel names an opened file by; nullopt where /proc is missing.
-std::optional<fs::path> pathOfDescriptor(int fd) {
-    char buf[4096];
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf && buf[0] == '/') return fs::path(std::string(buf, static_cast<std::size_t>(n)));
-    return std::nullopt;
-}
-
-// The path with every link resolved, of a path that exists; nullopt when it does not. The kernel
-// names an opened path in one look; realpath, where /proc is missing, asks once a part.
-std::optional<fs::path> realPathOf(const fs::path& p) {
-    int fd = ::open(p.c_str(), O_PATH | O_CLOEXEC);
-    // Without a descriptor left, realpath still answers; the failure then shows where the file
-    // is opened, as what it is.
-    if (fd < 0 && errno != EMFILE && errno != ENFILE) return std::nullopt;
-    if (fd >= 0) {
-        auto named = pathOfDescriptor(fd);
-        ::close(fd);
-        if (named) return named;
-    }
-    char* found = ::realpath(p.c_str(), nullptr);
-    if (!found) return std::nullopt;
-    fs::path real(found);
-    std::free(found);
-    return real;
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -239,8 +212,8 @@ struct FileSystemObject::Root {
 private:
     fs::path findReal() const {
         if (fd >= 0)
-            if (auto named = pathOfDescriptor(fd)) return named->lexically_normal();
-        if (auto real = realPathOf(written)) return real->lexically_normal();  // an existing root in one look
+            if (auto named = internal::pathOfDescriptor(fd)) return named->lexically_normal();
+        if (auto real = existingRealPath(written)) return real->lexically_normal();  // an existing root in one look
         std::error_code ec;
         fs::path canonical = fs::weakly_canonical(written, ec);
         return (ec ? written : canonical).lexically_normal();
@@ -265,30 +238,15 @@ FileSystemObject::FileSystemObject(const fs::path& root) {
 
 bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     if (!root_) return true;
-    // An existing path in one look (the library's own walk asks the file system once a part);
-    // a path of which a part is missing the long way.
-    if (auto real = realPathOf(resolved)) return internal::isWithin(real->lexically_normal(), root_->real());
-    // A missing path: its nearest existing folder with every link resolved, and the missing rest
-    // as written (nothing there can be a link yet). One look a missing level, where the library's
-    // walk reads every link of the path again.
-    fs::path missing;
-    for (fs::path at = resolved; at.has_relative_path(); at = at.parent_path()) {
-        if (at.filename() == ".." || at.filename() == ".") break;
-        missing = missing.empty() ? at.filename() : at.filename() / missing;
-        if (auto real = realPathOf(at.parent_path()))
-            return internal::isWithin((*real / missing).lexically_normal(), root_->real());
-    }
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(resolved, ec);
-    if (ec) return false;
-    return internal::isWithin(real.lexically_normal(), root_->real());
+    auto real = realPath(resolved);
+    return real && isWithin(*real, root_->real());
 }
 
 fs::path FileSystemObject::lexicalPath(std::string_view path) const {
     if (path.empty()) internal::fail(internal::kPathNotFound);
     fs::path p = madeWhole(path, root_ ? &root_->real() : nullptr);
     // Refuse what leaves the root on its face before looking at any folder outside it.
-    if (root_ && !internal::isWithin(p, root_->real())) internal::fail(internal::kPermissionDenied);
+    if (root_ && !isWithin(p, root_->real())) internal::fail(internal::kPermissionDenied);
     return p;
 }
 
@@ -386,7 +344,7 @@ std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) con
         relative = std::move(*plain);
     } else {
         const fs::path p = madeWhole(path, &root_->written);
-        if (!internal::isWithin(p, root_->written)) return std::nullopt;
+        if (!isWithin(p, root_->written)) return std::nullopt;
         relative = p.lexically_relative(root_->written).native();
     }
     // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
@@ -506,7 +464,7 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
         fs::path target = intoFolder ? resolve((resolve(dest) / src.filename()).string()) : resolve(dest);
         std::error_code ec;
         fs::path realSrc = fs::weakly_canonical(src, ec), realTarget = fs::weakly_canonical(target, ec);
-        if (internal::isWithin(realTarget, realSrc)) internal::fail(internal::kPermissionDenied);
+        if (isWithin(realTarget, realSrc)) internal::fail(internal::kPermissionDenied);
         // Depth first; each level made before its contents, links that lead outside left out.
         auto copyTree = [&](auto& self, const fs::path& from, const fs::path& to) -> void {
             if (!present(to)) {

@@ -1,4 +1,4 @@
-// FsoInternal.cpp - error texts, time conversion and path containment of the file layer.
+// FsoInternal.cpp - error texts and time conversion of the file layer.
 #include "platform/fso/FsoInternal.h"
 
 #include <cerrno>
@@ -48,20 +48,6 @@ com::DateValue serialOf(std::time_t t) {
     localtime_r(&t, &local);
     return com::DateValue{vb::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).serial +
                           (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0};
-}
-
-bool isWithin(const std::filesystem::path& p, const std::filesystem::path& root) {
-    // Part by part over the paths' own parts (an empty part, from a trailing slash, counts for none).
-    auto skipEmpty = [](auto& it, auto end) {
-        while (it != end && it->empty()) ++it;
-    };
-    auto a = p.begin(), aEnd = p.end();
-    for (auto r = root.begin(), rEnd = root.end();; ++a, ++r) {
-        skipEmpty(r, rEnd);
-        if (r == rEnd) return true;
-        skipEmpty(a, aEnd);
-        if (a == aEnd || *a != *r) return false;
-    }
 }
 
 }  // namespace platform::fso::internal

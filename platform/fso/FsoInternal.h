@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/com/ComError.h"
@@ -30,7 +31,7 @@ inline constexpr int kPathNotFound = 76;
 // A file time as a local date serial.
 com::DateValue serialOf(std::time_t t);
 
-// True when `p` equals `root` or lies below it (both already resolved and normal).
-bool isWithin(const std::filesystem::path& p, const std::filesystem::path& root);
+// The path the kernel names an opened file by; nothing where /proc is missing.
+std::optional<std::filesystem::path> pathOfDescriptor(int fd);
 
 }  // namespace platform::fso::internal

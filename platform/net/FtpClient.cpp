@@ -7,6 +7,7 @@
 #include <cctype>
 #include <random>
 
+#include "platform/fso/Confinement.h"
 #include "platform/net/TransferFiles.h"
 #include "platform/win32/TempFiles.h"
 
@@ -120,12 +121,7 @@ struct Quote {
 
 }  // namespace
 
-bool FtpClient::isPlainName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || c == '\0' || c == '\r' || c == '\n') return false;
-    return true;
-}
+bool FtpClient::isPlainName(std::string_view name) { return platform::fso::isPlainName(name); }
 
 struct FtpClient::Impl {
     CURL* easy = nullptr;

@@ -276,6 +276,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.receiveTimeout.count() + 999) / 1000));
         }
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
+        // Nothing compressed is asked for ("identity"), but what comes compressed is decoded.
+        if (request.decodeContent) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "identity");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
         if (detail::isLoopbackHost(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
 

@@ -94,6 +94,12 @@ struct HttpRequest {
     // it is kept. Zero or negative: no bound.
     std::int64_t maxBodyBytes = std::int64_t(64) << 20;
 
+    // A reply its source compressed although the request did not ask for it (Content-Encoding
+    // gzip or deflate) is decoded, and maxBodyBytes counts it decoded; one in an encoding that
+    // cannot be decoded fails the exchange (NetError::Other, the reason in the text). Off: the
+    // body as it came.
+    bool decodeContent = false;
+
     // When not empty the reply body goes to this file instead of HttpResponse::body. The file is
     // written whole or not at all: the body is streamed to a temporary file beside it, which
     // replaces the target only after the exchange succeeded; on any failure the target is left as

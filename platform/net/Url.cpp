@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/com/NoCase.h"
+#include "platform/net/UrlPath.h"
 
 namespace platform::net {
 
@@ -89,9 +90,8 @@ bool sameServer(const Url& first, const Url& hop) {
 }
 
 bool isBelow(const Url& address, const Url& root) {
-    const std::string folder = root.target.substr(0, root.target.find('?'));
-    return address.scheme == root.scheme && address.port == root.port &&
-           platform::com::iequals(address.host, root.host) && address.target.compare(0, folder.size(), folder) == 0;
+    return address.scheme == root.scheme && address.port == root.port && platform::com::iequals(address.host, root.host) &&
+           pathIsBelow(pathOf(address.target), pathOf(root.target));
 }
 
 }  // namespace platform::net

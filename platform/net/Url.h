@@ -36,8 +36,9 @@ struct Url {
 // `hop` stays with the server `first` names: the same host (without regard to case), and the
 // same scheme and port, or the move from http on port 80 to https on port 443.
 bool sameServer(const Url& first, const Url& hop);
-// `address` lies below `root` (a folder's address, its path ending in "/"): the same origin, and
-// a path that begins with the root's path.
+// `address` lies below `root` (a folder's address, its path ending in "/"; else the one resource
+// it names): the same origin, and a path below the root's as the server reads both (UrlPath.h);
+// the query is not part of the test.
 bool isBelow(const Url& address, const Url& root);
 
 }  // namespace platform::net

@@ -8,8 +8,10 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "platform/com/ComError.h"
+#include "platform/fso/Confinement.h"
 #include "platform/search/CatalogTerms.h"
 #include "platform/search/FileText.h"
 #include "platform/search/Language.h"
@@ -139,7 +141,8 @@ void indexOne(Xapian::WritableDatabase& db, const fs::path& file, const CatalogO
         if (terms::numericSlot(slot)) {
             try {
                 number = std::stod(value);
-            } catch (...) {
+            } catch (const std::logic_error&) {
+                number = 0;  // no number (invalid, or out of range): the slot holds 0
             }
         }
         doc.add_value(static_cast<Xapian::valueno>(slot), terms::numericSlot(slot) ? Xapian::sortable_serialise(number)
@@ -159,13 +162,10 @@ bool isFile(const fs::path& p) {
 // folder cataloged is never followed, so the catalog shows no text the host would not serve.
 std::optional<fs::path> realPlaceWithin(const fs::path& root, const fs::path& file) {
     std::error_code ec;
-    const fs::path realRoot = fs::canonical(root, ec);
-    if (ec) return std::nullopt;
-    const fs::path realFile = fs::canonical(file, ec);
-    if (ec || !fs::is_regular_file(realFile, ec)) return std::nullopt;
-    const fs::path relative = realFile.lexically_relative(realRoot);
-    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-    return root / relative;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto relative = platform::fso::placeWithin(root, file);
+    if (!relative || relative->empty()) return std::nullopt;
+    return root / *relative;
 }
 
 }  // namespace

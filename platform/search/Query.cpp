@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
 #include "platform/com/ComError.h"
 #include "platform/search/CatalogTerms.h"
@@ -60,7 +61,8 @@ com::DateValue dateOf(const std::string& unixSeconds) {
     double s = 0;
     try {
         s = std::stod(unixSeconds);
-    } catch (...) {
+    } catch (const std::logic_error&) {
+        s = 0;  // no number (invalid, or out of range): the start of the count
     }
     return com::DateValue{s / 86400.0 + 25569.0};
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/com/PassedOver.h"
 #include "platform/vb/CodePage.h"
 
 namespace platform::spell {
@@ -122,6 +123,7 @@ std::vector<std::string> Dictionary::suggest(std::string_view word) const {
     try {
         for (const auto& s : engine_->hunspell.suggest(engine_->in(word))) out.push_back(engine_->out(s));
     } catch (...) {
+        platform::com::passOver("the word is offered no suggestions");
     }
     return out;
 }
@@ -131,6 +133,7 @@ void Dictionary::accept(std::string_view word) {
     try {
         engine_->hunspell.add(engine_->in(word));
     } catch (...) {
+        platform::com::passOver("the word is not accepted by the dictionary");
     }
 }
 

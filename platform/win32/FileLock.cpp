@@ -3,9 +3,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -59,6 +65,38 @@ std::optional<FileLock> FileLock::takeWithin(const std::filesystem::path& path, 
         return std::nullopt;
     }
     return FileLock(fd);
+}
+
+std::vector<std::string> FileLock::holders(const std::filesystem::path& path) {
+    std::vector<std::string> named;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return named;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    // "1: FLOCK  ADVISORY  WRITE 4242 00:2e:1234 0 EOF", a waiting lock's line with "->" in it.
+    std::ifstream locks("/proc/locks");
+    std::set<long> seen;
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, pid, where;
+        fields >> number >> kind;
+        if (kind == "->") continue;
+        fields >> advisory >> access >> pid >> where;
+        if (kind != "FLOCK" || where != device) continue;
+        long id = 0;
+        try {
+            id = std::stol(pid);
+        } catch (...) {
+            continue;
+        }
+        if (id <= 0 || !seen.insert(id).second) continue;
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        named.push_back((name.empty() ? std::string("a program") : name) + " (process " + pid + ")");
+    }
+    return named;
 }
 
 }  // namespace platform::win32

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform::win32 {
 
@@ -31,6 +33,10 @@ public:
     // The same, waiting at most `within` for another holder to let go (the file open meanwhile).
     static std::optional<FileLock> takeWithin(const std::filesystem::path& path, LockKind kind,
                                               std::chrono::milliseconds within, std::error_code& ec);
+
+    // The processes that hold a lock on `path` as the system lists them (/proc/locks), each as its
+    // program's name and number ("vorpix-web (process 4242)"); empty when none is listed.
+    static std::vector<std::string> holders(const std::filesystem::path& path);
 
     bool held() const { return fd_ >= 0; }
     void release();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,6 +25,32 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
     for (const auto& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
     pointers.push_back(nullptr);
     return pointers;
+}
+
+// Waits for the program `pid` to end, polling, and kills its whole group at the time limit.
+void waitOrKill(pid_t pid, std::chrono::milliseconds timeLimit, ProcessResult& result) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + timeLimit;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+            return;
+        }
+        if (done < 0 && errno != EINTR) return;
+        auto now = clock::now();
+        if (now >= deadline) break;
+        std::this_thread::sleep_for(std::min<clock::duration>(pause, deadline - now));
+        if (pause < std::chrono::milliseconds(50)) pause *= 2;
+    }
+    result.timedOut = true;
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 ProcessResult run(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
@@ -46,29 +73,7 @@ ProcessResult run(const std::vector<std::string>& argv, std::chrono::millisecond
         result.startError = rc;
         return result;
     }
-
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + timeLimit;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-            return result;
-        }
-        if (done < 0 && errno != EINTR) return result;
-        auto now = clock::now();
-        if (now >= deadline) break;
-        std::this_thread::sleep_for(std::min<clock::duration>(pause, deadline - now));
-        if (pause < std::chrono::milliseconds(50)) pause *= 2;
-    }
-    result.timedOut = true;
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    waitOrKill(pid, timeLimit, result);
     return result;
 }
 
@@ -218,6 +223,69 @@ CapturedRun runAndCapture(const std::vector<std::string>& argv, std::chrono::mil
     int status = 0;
     reap(&status);
     if (!result.timedOut && !result.outputCut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+ProcessResult runAs(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit, const StartAs& how) {
+    ProcessResult result;
+    if (argv.empty() || argv[0].empty() || !std::filesystem::path(argv[0]).is_absolute()) {
+        result.startError = EINVAL;
+        return result;
+    }
+    // Made before the fork: between fork and exec the child only makes system calls.
+    std::vector<char*> args = pointersTo(argv);
+    std::vector<char*> envp = pointersTo(how.environment);
+    std::vector<gid_t> groups;
+    if (how.account) {
+        int count = 32;
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(how.account->name.c_str(), how.account->gid, groups.data(), &count) < 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            if (::getgrouplist(how.account->name.c_str(), how.account->gid, groups.data(), &count) < 0) count = 0;
+        }
+        groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+        if (groups.empty()) groups.push_back(how.account->gid);
+    }
+    const std::string folder = how.folder.string();
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        result.startError = errno;
+        return result;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        bool ready = true;
+        if (how.account)
+            ready = ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(how.account->gid) == 0 &&
+                    ::setuid(how.account->uid) == 0;
+        if (ready && !folder.empty()) ready = ::chdir(folder.c_str()) == 0;
+        if (ready) ::execve(args[0], args.data(), envp.data());
+        int why = errno;
+        [[maybe_unused]] auto written = ::write(report[1], &why, sizeof why);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    closeFd(report[1]);
+    if (pid < 0) {
+        closeFd(report[0]);
+        result.startError = forkError;
+        return result;
+    }
+    ::setpgid(pid, pid);
+    int childError = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+    }
+    closeFd(report[0]);
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        result.startError = childError ? childError : ENOEXEC;
+        return result;
+    }
+    waitOrKill(pid, timeLimit, result);
     return result;
 }
 

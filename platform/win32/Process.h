@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::mill
 // `output` (created with mode 0600, or emptied), its standard input and error are /dev/null.
 ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                          const std::filesystem::path& output);
+
+// Whom a program started by runAs runs as, and with what.
+struct Account {
+    std::string name;  // its user name (its supplementary groups are this user's)
+    unsigned uid = 0;
+    unsigned gid = 0;
+};
+struct StartAs {
+    std::optional<Account> account;        // the caller's own account when not given (root may give any)
+    std::vector<std::string> environment;  // its whole environment, "NAME=value" each: nothing of the caller's
+    std::filesystem::path folder;          // its current folder; empty: the caller's
+};
+
+// Starts the program named by its absolute path argv[0] (no PATH lookup: what runs is never a
+// matter of the caller's PATH) as `how` says, its standard handles the caller's, and blocks until
+// it ends or `timeLimit` passes (then its whole group is killed). A relative argv[0] gives
+// startError EINVAL; an account that cannot be taken gives the system's error as startError.
+ProcessResult runAs(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit, const StartAs& how);
 
 // What a tool run for its answer may take and leave (runAndCapture).
 struct OutputBounds {

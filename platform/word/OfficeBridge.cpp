@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/word/WordProcessor.h"
 
 extern char** environ;
@@ -160,6 +161,7 @@ public:
             try {
                 Call({"quit"});
             } catch (const ComError&) {
+                platform::com::passOver("the word processor is left to end by itself");
             }
         }
         Shutdown();

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/com/AsciiHex.h"
 #include "platform/com/NoCase.h"
+#include "platform/fso/Confinement.h"
 
 namespace platform::xml::location {
 
@@ -17,19 +19,13 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && asciiLowerCopy(s.substr(0, prefix.size())) == prefix;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string percentDecode(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
-            int h = hexValue(s[i + 1]), l = hexValue(s[i + 2]);
+            int h = platform::com::hexDigitValue(s[i + 1]), l = platform::com::hexDigitValue(s[i + 2]);
             if (h >= 0 && l >= 0) {
                 out.push_back(static_cast<char>(h * 16 + l));
                 i += 2;
@@ -125,18 +121,11 @@ std::string folderOf(std::string_view loc) {
 bool isInside(std::string_view loc, std::string_view root) {
     if (root.empty()) return false;
     std::string l = normalize(loc), r = normalize(root);
-    if (isNetwork(l) != isNetwork(r)) return false;
-    if (!isNetwork(l)) {
-        // Follow links, so that a link inside the folder cannot lead out of it.
-        std::error_code ec;
-        auto cl = fs::weakly_canonical(fs::path(l), ec);
-        if (!ec) l = cl.generic_string();
-        auto cr = fs::weakly_canonical(fs::path(r), ec);
-        if (!ec) r = cr.generic_string();
-    }
-    if (r.empty()) return false;
-    if (r.back() != '/') r += '/';
-    return l.size() > r.size() && l.compare(0, r.size(), r) == 0;
+    if (isNetwork(l) || isNetwork(r)) return false;
+    // Links followed, so that a link inside the folder cannot lead out of it; the folder itself
+    // is no file inside it.
+    auto place = platform::fso::placeWithin(fs::path(r), fs::path(l));
+    return place && !place->empty();
 }
 
 }  // namespace platform::xml::location

@@ -25,8 +25,9 @@ struct Access {
     // The folder whose files (subfolders included) may be read; empty: no file beyond the one
     // the caller named itself.
     std::string fileRoot;
-    // The one network source that may be read: URLs beginning with this prefix, through fetch.
-    // Empty, or no fetcher: no network read at all.
+    // The one network source that may be read, through fetch: the addresses below this folder
+    // address (ending in "/"), or this one resource, as its server reads them (platform/net
+    // UrlPath.h). Empty, or no fetcher: no network read at all.
     std::string urlRoot;
     UrlFetcher fetch;
     // The most memory each document read this way (a style sheet's includes, imports and
@@ -47,8 +48,8 @@ std::string normalize(std::string_view location);
 std::string resolve(std::string_view relative, std::string_view base);
 // The folder part of a location, up to and including its last "/" (after normalize).
 std::string folderOf(std::string_view location);
-// Whether `location` lies inside folder `root` (both normalized; symbolic links of files are
-// followed, so a link cannot lead out of the folder).
+// Whether the file `location` lies inside folder `root` (both normalized; symbolic links are
+// followed, so a link cannot lead out of the folder). A network location never does.
 bool isInside(std::string_view location, std::string_view root);
 }  // namespace location
 

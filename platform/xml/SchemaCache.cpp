@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/xml/Escape.h"
 #include "platform/xml/SchemaCacheInternal.h"
 #include "platform/xml/SchemaReader.h"
 #include "platform/xml/XmlInternal.h"
@@ -19,20 +20,6 @@ struct Entry {
     std::unique_ptr<detail::SchemaSet> set;
     std::map<std::string, std::string> sources;
 };
-
-std::string escapeAttribute(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string uriOf(const std::string& loc) {
     if (location::isNetwork(loc)) return loc;
@@ -49,10 +36,10 @@ xmlSchemaPtr compile(const std::vector<std::pair<std::string, std::string>>& sch
     std::string text = "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'>";
     for (auto& [ns, loc] : schemas) {
         if (ns.empty())
-            text += "<xs:include schemaLocation='" + escapeAttribute(uriOf(loc)) + "'/>";
+            text += "<xs:include schemaLocation=" + quoteAttribute(uriOf(loc)) + "/>";
         else
-            text += "<xs:import namespace='" + escapeAttribute(ns) + "' schemaLocation='" +
-                    escapeAttribute(uriOf(loc)) + "'/>";
+            text += "<xs:import namespace=" + quoteAttribute(ns) + " schemaLocation=" +
+                    quoteAttribute(uriOf(loc)) + "/>";
     }
     text += "</xs:schema>";
 

@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "platform/fso/WholeFile.h"
+#include "platform/net/Url.h"
 
 namespace platform::xml::detail {
 
@@ -238,8 +239,9 @@ bool ResourceScope::allows(const std::string& key) const {
     if (preloadedOnly_) return false;
     if (location::isNetwork(key)) {
         if (access_.urlRoot.empty() || !access_.fetch) return false;
-        std::string root = location::normalize(access_.urlRoot);
-        return key.compare(0, root.size(), root) == 0;
+        // Decided as the server reads the address, so no escaped "..", "/" or backslash leaves the root.
+        auto address = net::Url::parse(key), root = net::Url::parse(access_.urlRoot);
+        return address && root && net::isBelow(*address, *root);
     }
     return allowedFiles_.count(key) || location::isInside(key, access_.fileRoot);
 }

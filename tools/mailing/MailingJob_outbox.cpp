@@ -36,6 +36,7 @@ void MailingJob::ensureOutbox() {
         rs.Open(std::string("select count(*) from ") + kOutbox, connection);
         return;
     } catch (const platform::com::ComError&) {
+        // No such table: it is made below.
     }
     // A database made before the job kept its mails: the table is made now, as the schema says.
     for (const auto& sql : vorpix::Schema::tableStatements(*vorpix::Schema::table(kOutbox), connection->engine()))

@@ -8,6 +8,7 @@
 #include "cms/core/Quoting.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Compare.h"
 #include "platform/vb/Conversions.h"
@@ -305,6 +306,7 @@ void MailingJob::failurePath(const std::string& description) {
         outerRecordset.Close();
         if (connection) connection->Close();
     } catch (const std::exception&) {
+        platform::com::passOver("the connection is left to close with the program");
     }
 }
 

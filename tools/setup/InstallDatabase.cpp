@@ -12,6 +12,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Strings.h"
 #include "tools/setup/DemoSite.h"
 #include "tools/setup/FileSystem.h"
@@ -201,6 +202,7 @@ void InstallRun::createDatabase() {
         try {
             vorpix::Schema::gatherStatistics(c);
         } catch (const std::exception&) {
+            platform::com::passOver("the database serves without the planner's figures of its new rows");
         }
         c.Close();
     } catch (const std::exception& e) {
@@ -208,6 +210,7 @@ void InstallRun::createDatabase() {
             if (c.InTransaction()) c.RollbackTrans();
             c.Close();
         } catch (...) {
+            platform::com::passOver("the connection is left to close with the program");
         }
         removeFiles();
         state_.fail(stage, errorText(e));
@@ -269,6 +272,7 @@ void InstallRun::setAdminPassword() {
         try {
             if (c.InTransaction()) c.RollbackTrans();
         } catch (...) {
+            platform::com::passOver("the transaction is left to the connection's end");
         }
         state_.fail("could not modify the sa password", errorText(e));
     }

@@ -15,6 +15,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/fso/Confinement.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "tools/setup/FileSystem.h"
@@ -29,9 +30,7 @@ using platform::vb::Trim;
 namespace {
 
 // A site or language code becomes a folder name: it must stay one plain name.
-bool plainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
+bool plainName(const std::string& name) { return platform::fso::isPlainName(name); }
 
 // Files copied from the setup folder may be read-only there; the installation's own copies are
 // the owner's to change. Files that were there before the run keep their rights.

@@ -17,6 +17,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/fso/Confinement.h"
 #include "platform/vb/Conversions.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/TempFiles.h"
@@ -35,14 +36,7 @@ constexpr std::chrono::milliseconds kEndingRun{10000};
 constexpr const char* kNotePrefix = "an installation run of the Vorpix Setup wizard into it has not come to its end";
 
 bool inside(const fs::path& path, const fs::path& folder) {
-    const fs::path p = path.lexically_normal(), f = folder.lexically_normal();
-    auto pi = p.begin();
-    for (auto fi = f.begin(); fi != f.end(); ++fi) {
-        if (fi->empty()) continue;  // a trailing separator
-        if (pi == p.end() || *pi != *fi) return false;
-        ++pi;
-    }
-    return true;
+    return platform::fso::isWithin(path.lexically_normal(), folder.lexically_normal());
 }
 
 // Moves `from` to `to`; across file systems by a copy and a removal.

@@ -9,6 +9,7 @@
 #include "cms/rights/PlainVisitorPasswords.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/fso/Confinement.h"
 #include "platform/vb/Conversions.h"
 #include "tools/upgrade/CopyTables.h"
 #include "tools/upgrade/FileTreeCopy.h"
@@ -30,7 +31,10 @@ InstallationSettings readInstallationSettings(const std::string& installDir) {
     InstallationSettings s;
     std::vector<vorpix::StartupSetting> lines;
     try {
-        lines = vorpix::readGlobalAsa(startupFileOf(installDir), vorpix::StartupScope::ApplicationOnStart);
+        // Read as far as it goes, a line no reader reads passed over: an old installation's file is
+        // only looked at for its database, and the host refuses the new one's bad lines itself.
+        lines = vorpix::parseGlobalAsa(vorpix::readStartupText(startupFileOf(installDir)),
+                                       vorpix::StartupScope::ApplicationOnStart);
     } catch (const ComError&) {
         return s;  // read as far as it goes: nothing
     }
@@ -88,17 +92,8 @@ bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationS
 // Whether one folder lies inside the other (or both are one), as the file system resolves them.
 bool nested(const std::string& a, const std::string& b) {
     std::error_code ec;
-    const fs::path x = fs::weakly_canonical(a, ec), y = fs::weakly_canonical(b, ec);
-    auto within = [](const fs::path& inner, const fs::path& outer) {
-        auto i = inner.begin();
-        for (const auto& part : outer) {
-            if (part.empty()) continue;
-            if (i == inner.end() || *i != part) return false;
-            ++i;
-        }
-        return true;
-    };
-    return within(x, y) || within(y, x);
+    const fs::path x = fs::absolute(a, ec), y = fs::absolute(b, ec);
+    return platform::fso::liesWithin(x, y) || platform::fso::liesWithin(y, x);
 }
 
 // The database a data source text names, for telling two installations apart.

@@ -5,18 +5,12 @@
 
 #include <cstring>
 
+#include "platform/com/AsciiHex.h"
 #include "platform/com/NoCase.h"
 
 namespace scrivane::upload {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void appendLatin1(std::string& out, unsigned char c) {
     if (c < 0x80) {
@@ -58,8 +52,8 @@ std::string PercentDecode(std::string_view text) {
         std::string out;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '%' && i + 2 < text.size()) {
-                int hi = hexValue(text[i + 1]);
-                int lo = hexValue(text[i + 2]);
+                int hi = platform::com::hexDigitValue(text[i + 1]);
+                int lo = platform::com::hexDigitValue(text[i + 2]);
                 if (hi >= 0 && lo >= 0) {
                     unsigned char byte = static_cast<unsigned char>(hi * 16 + lo);
                     if (latin1)

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/com/PassedOver.h"
+
 namespace scrivane::upload {
 
 using platform::com::Variant;
@@ -61,7 +63,7 @@ void NvTransferObject::fire(EventKind event, std::vector<Variant> args) {
         try {
             sink->call(*name, given);
         } catch (...) {
-            // The sink's own failure; the transfer and the other sinks go on.
+            platform::com::passOver("the sink's own failure; the transfer and the other sinks go on");
         }
     }
 }

@@ -1,6 +1,8 @@
 // UploadConnection.cpp - postings and probes over platform/net.
 #include "upload/client/UploadConnection.h"
 
+#include <stdexcept>
+
 #include "platform/net/HttpClient.h"
 #include "upload/client/CallerWait.h"
 #include "upload/client/LocalPaths.h"
@@ -233,7 +235,8 @@ bool UploadConnection::sendPosting(const std::shared_ptr<State>& state, const st
         std::int32_t code = 0;
         try {
             code = std::stoi(values.errorValue);
-        } catch (...) {
+        } catch (const std::logic_error&) {
+            code = 0;  // an error number that is no number: the error is told by its text alone
         }
         post(TransferEvent::fileError(path, code, values.error));
         return false;

@@ -8,16 +8,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/fso/Confinement.h"
 #include "platform/win32/WorkFile.h"
 
 namespace scrivane::upload {
 
 namespace {
 
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
+using platform::fso::isPlainName;
 
 FileError badName() { return {52, "Bad file name or number"}; }
 

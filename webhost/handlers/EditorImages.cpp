@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fso/Confinement.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "upload/common/FileStore.h"
@@ -94,9 +95,9 @@ public:
         std::vector<Picture> pictures;
         std::error_code ec;
         // A site whose folder was never made has no pictures to offer.
-        const fs::path root = fs::canonical(fs::path(images) / site, ec);
-        if (!ec && fs::is_directory(root, ec))
-            pictures = sitePictures(manager, site, root,
+        const auto root = platform::fso::confinedPath(images, site);
+        if (root && platform::fso::isPlainName(site) && fs::is_directory(*root, ec))
+            pictures = sitePictures(manager, site, *root,
                                     scrivane::upload::joinPath(ex.applicationText("vorpix_image_url"), site));
         ex.out.setHeader("Cache-Control", "no-store");
         ex.out.setHeader("X-Content-Type-Options", "nosniff");

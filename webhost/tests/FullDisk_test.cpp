@@ -27,20 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A port free now (the host is told it on its command line: its own line naming the port would
-// wait in memory while the disk is full).
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Polls `ready` until it holds or a generous limit passes.
 template <typename Ready>
 bool waitFor(Ready ready) {

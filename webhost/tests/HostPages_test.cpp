@@ -32,6 +32,13 @@ TempInstall* HostPages::install = nullptr;
 ServerProcess* HostPages::server = nullptr;
 }  // namespace
 
+// What a reader of the page sees: the text without comments and tags.
+static std::string visibleText(std::string html) {
+    for (std::size_t at; (at = html.find("<!--")) != std::string::npos;) html.erase(at, html.find("-->", at) + 3 - at);
+    for (std::size_t at; (at = html.find('<')) != std::string::npos;) html.erase(at, html.find('>', at) + 1 - at);
+    return html;
+}
+
 TEST_F(HostPages, ErrorPageCarriesTheWordAndItsStatus) {
     struct Case {
         const char* query;
@@ -54,7 +61,14 @@ TEST_F(HostPages, ErrorPageCarriesTheWordAndItsStatus) {
         EXPECT_EQ(res->status, c.status) << c.query;
         EXPECT_NE(res->body.find(c.text), std::string::npos) << c.query << "\n" << res->body;
         EXPECT_EQ(res->body.find("<script>"), std::string::npos) << c.query;
+        // The word is for programs; a visitor reads what it means.
+        if (std::string(c.text).find('_') != std::string::npos) {
+            EXPECT_EQ(visibleText(res->body).find(c.text), std::string::npos) << c.query << "\n" << res->body;
+        }
     }
+    auto refused = client().Get("/error.asp?pageId=7&error=no_login");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(visibleText(refused->body).find("You may not see this page."), std::string::npos) << refused->body;
 }
 
 TEST_F(HostPages, RedirectPageOfASiteWithoutFramesShowsThePage) {

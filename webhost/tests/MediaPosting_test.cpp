@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "SitePictures.h"
+#include "platform/net/tests/PathSpellings.h"
 
 using namespace webhost::testing;
 namespace fs = std::filesystem;
@@ -103,4 +104,29 @@ TEST_F(MediaPosting, PostingsOutsideTheRulesAreRefusedAndStoreNothing) {
     EXPECT_TRUE(fs::is_empty(*folder / "wwwroot/site03"));
     fs::remove(images() / "01/link");
     fs::remove(images() / "03");
+}
+
+// The spellings of a way out of a folder, posted below the site's folder: each either stores below
+// it or nothing at all, and nothing lands beside the folder.
+TEST_F(MediaPosting, EverySpellingOfAWayOutOfTheSiteFolderStoresBelowItOrNothing) {
+    const std::string admin = login("sa", "demo");
+    ASSERT_FALSE(admin.empty());
+    for (const auto& spelling : platform::net::testing::kPathSpellings) {
+        std::string path = spelling.path;
+        if (path.rfind("/feeds/", 0) != 0) continue;  // names beside the folder, which here is the site's
+        path = "/scrivane3/upload/01/" + path.substr(7);
+        for (std::size_t at; (at = path.find(".xml")) != std::string::npos;) path.replace(at, 4, ".gif");
+        auto res = postRaw(path, admin, "GIF89a");
+        ASSERT_TRUE(res) << path;
+        EXPECT_FALSE(fs::exists(images() / "secret.gif")) << path;
+        EXPECT_FALSE(fs::exists(images().parent_path() / "secret.gif")) << path;
+        if (res->status == 200) {
+            EXPECT_EQ(res->body.rfind("/images/01/", 0), 0u) << path << ": " << res->body;
+        } else {
+            EXPECT_TRUE(res->status == 400 || res->status == 404) << path << ": " << res->status;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(images() / "01/sub", ec);
+    fs::remove(images() / "01/a.gif", ec);
 }

@@ -35,6 +35,8 @@ TEST(ProgramHelp, EveryProgramAndScriptAnswersHelpWithItsUsageAlone) {
         {bin / "vorpix-web", "usage: vorpix-web --install <folder>"},
         {bin / "vorpix-demo", "usage: vorpix-demo [--database CONNECTION] <folder>"},
         {bin / "vorpix-index", "usage: vorpix-index --install <folder>"},
+        {bin / "vorpix-backup", "usage: vorpix-backup --install <folder> [--to <backup folder>]"},
+        {bin / "vorpix-restore", "usage: vorpix-restore --from <backup folder> --install <folder>"},
         {source / "scripts" / "build", "usage: scripts/build [-DOPTION=VALUE ...]"},
         {source / "scripts" / "test", "usage: scripts/test\n"},
         {source / "scripts" / "run", "usage: scripts/run [--prepare-only] [--install DIR] [--listen ADDRESS:PORT]"},

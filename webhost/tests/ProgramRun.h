@@ -38,6 +38,9 @@ private:
     std::string name_;
 };
 
+// A port of 127.0.0.1 that is free now (for a program told its port on its command line).
+int freePort();
+
 // The bytes of a file; empty when it cannot be read.
 std::string fileText(const std::filesystem::path& path);
 

@@ -6,6 +6,8 @@
 
 #include "webhost/PublicFiles.h"
 
+#include "platform/fso/Confinement.h"
+
 using namespace webhost;
 namespace fs = std::filesystem;
 
@@ -60,7 +62,7 @@ TEST_F(PublicFilesTest, FindsRefusesAndMisses) {
         EXPECT_EQ(f.state, c.state) << c.path;
         if (f.state == FileState::Found) {
             EXPECT_EQ(f.directory, c.directory) << c.path;
-            EXPECT_TRUE(liesWithin(f.file, root)) << c.path;
+            EXPECT_TRUE(platform::fso::isWithin(f.file, root)) << c.path;
         }
     }
     EXPECT_EQ(findPublicFile(root, "/stylesheets/01/main.css").file, root / "Stylesheets/01/Main.css");
@@ -71,8 +73,8 @@ TEST(PublicFilesNames, NeverServedAndWithin) {
     EXPECT_TRUE(isNeverServed("Global.ASA"));
     EXPECT_TRUE(isNeverServed("old.asa"));
     EXPECT_FALSE(isNeverServed("global.asax.html"));
-    EXPECT_TRUE(liesWithin("/srv/site/wwwroot/a", "/srv/site/wwwroot"));
-    EXPECT_TRUE(liesWithin("/srv/site/wwwroot", "/srv/site/wwwroot"));
-    EXPECT_FALSE(liesWithin("/srv/site/wwwroot2/a", "/srv/site/wwwroot"));
-    EXPECT_FALSE(liesWithin("/srv/site", "/srv/site/wwwroot"));
+    EXPECT_TRUE(platform::fso::isWithin("/srv/site/wwwroot/a", "/srv/site/wwwroot"));
+    EXPECT_TRUE(platform::fso::isWithin("/srv/site/wwwroot", "/srv/site/wwwroot"));
+    EXPECT_FALSE(platform::fso::isWithin("/srv/site/wwwroot2/a", "/srv/site/wwwroot"));
+    EXPECT_FALSE(platform::fso::isWithin("/srv/site", "/srv/site/wwwroot"));
 }

@@ -1,9 +1,11 @@
 // ReadmeRecipes_test.cpp - the README's recipes for an operator, read from README.md and run as
-// it writes them (by /bin/sh), against the demo served by the real vorpix-web: a restore after the
-// host was killed with -9 gives back exactly the backup's rows and files; a restore into another
-// folder (one that is not there yet) serves a site of its own and leaves the original untouched,
-// and a copy that still names the original is refused; the backup can be read by the account that
-// made it alone and stops at the first command that fails; the upgrade's copy of the library is
+// it writes them (by /bin/sh), against the demo served by the real vorpix-web: vorpix-backup and
+// vorpix-restore as the README runs them give back exactly the backup's rows and files after the
+// host was killed with -9 (on either engine); a restore into another folder (one that is not there
+// yet) serves a site of its own and leaves the original untouched, a PostgreSQL copy to try out
+// goes into a database of its own, and a copy made by hand that still names the original is
+// refused; the backup can be read by the account that made it alone, and one that cannot hold the
+// database fails and leaves none; the upgrade's copy of the library is
 // what the host then serves with; and the systemd unit's command line serves through the README's
 // nginx site over https without sending a page to itself. The scripts' settings are given in the
 // environment, as the README allows; elsewhere only what names the example's folders, ports and
@@ -21,7 +23,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "cms/core/ComponentsRecord.h"
 #include "cms/testsupport/ReadmeBlocks.h"
 #include "cms/testsupport/TestDatabase.h"
+#include "cms/testsupport/WholeDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -52,12 +54,20 @@ std::string me() {
     return pw ? pw->pw_name : std::to_string(::geteuid());
 }
 
-// The README's script whose first lines name it ("# vorpix-backup: ...").
-std::string readmeScript(const std::string& name) {
+// The README's block of the section that holds `text` (a program's line).
+std::string readmeBlock(const std::string& text) {
     for (const auto& block : vorpix::testsupport::readmeBlocks(kSection))
-        if (block.find("# " + name + ":") != std::string::npos) return block;
-    ADD_FAILURE() << "README.md's " << kSection << " has no script " << name;
+        if (block.find(text) != std::string::npos) return block;
+    ADD_FAILURE() << "README.md's " << kSection << " has no block with " << text;
     return "exit 99\n";
+}
+// The README's lines, by their first words.
+const std::string kBackupLine = "vorpix-backup --install /srv/vorpix/site --to ";
+const std::string kRestoreLine = "vorpix-restore --from /var/backups/vorpix/2027-01-31 --install /srv/vorpix/site\n";
+const std::string kTrialLine = "--install /srv/vorpix/try";
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
 }
 
 // Every file below `folder` with its bytes, by its path inside it; what `left` says is passed over
@@ -106,19 +116,21 @@ protected:
         ASSERT_EQ(given.exitCode, 0) << given.err;
     }
 
-    // Runs a README script as /bin/sh runs it, its settings given in the environment as the
-    // README says they may be.
-    Ran runScript(const std::string& name, std::vector<std::pair<std::string, std::string>> values) {
-        values.emplace_back("PATH", std::string(::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin");
-        return runProgram(root_, {"/bin/sh", "-c", readmeScript(name)}, values);
+    // Runs the README's block holding `line` as /bin/sh runs it, the example's names the test's:
+    // the build's programs, the backup folder, the site's folder (`site`) and the trial database.
+    // The PATH is cron's, without /usr/sbin: the programs find what they start themselves.
+    Ran runBlock(const std::string& line, const fs::path& saved, const fs::path& site, const std::string& prefix = "",
+                 const std::string& trialDatabase = "") {
+        std::string block = readmeBlock(line);
+        replaceAll(block, "/opt/vorpix/build/bin", (fs::path(VORPIX_BINARY_DIR) / "bin").string());
+        replaceAll(block, "/var/backups/vorpix/2027-01-31", saved.string());
+        replaceAll(block, "/srv/vorpix/site", site.string());
+        replaceAll(block, "/srv/vorpix/try", site.string());
+        if (!trialDatabase.empty()) replaceAll(block, "host=127.0.0.1 port=5432 dbname=vorpix_try", trialDatabase);
+        return runProgram(root_, {"/bin/sh", "-c", prefix + block}, {{"PATH", "/usr/bin:/bin"}});
     }
-    Ran backup(const fs::path& into) { return runScript("vorpix-backup", {{"site", site_.string()}, {"backup", into.string()}}); }
-    Ran restore(const fs::path& from, const fs::path& site) {
-        return runScript("vorpix-restore", {{"site", site.string()},
-                                            {"backup", from.string()},
-                                            {"account", account_},
-                                            {"bin", (fs::path(VORPIX_BINARY_DIR) / "bin").string()}});
-    }
+    Ran backup(const fs::path& into, const fs::path& site = {}) { return runBlock(kBackupLine, into, site.empty() ? site_ : site); }
+    Ran restore(const fs::path& from, const fs::path& site) { return runBlock(kRestoreLine, from, site); }
 
     // The rows of a SQLite file as sqlite3 writes them out; left out are the identities' counters,
     // which vorpix-index's due work moves on, and the hosts that served the site when it was
@@ -189,17 +201,15 @@ TEST_F(ReadmeRecipes, ARestoreAfterTheHostWasKilledGivesBackExactlyTheBackupsRow
     // Exactly the backup's rows and files, and every file the service account's.
     for (const char* file : {"vorpix.db", "vorpix-audit.db"})
         EXPECT_EQ(differences(rowsOf(saved / file), rowsOf(site_ / file)), "") << file;
-    const fs::path unpacked = root_ / "unpacked";
-    fs::create_directories(unpacked);
-    ASSERT_EQ(runProgram(root_, {"/usr/bin/tar", "-C", unpacked.string(), "-xf", (saved / "site.tar").string()}).exitCode, 0);
-    auto expected = filesOf(unpacked, databaseOrSearch);
+    auto expected = filesOf(saved / "site", databaseOrSearch);
     expected.erase("global.asa");  // its paths are now relative, below
     auto got = filesOf(site_, databaseOrSearch);
     got.erase("global.asa");
     EXPECT_EQ(got, expected);
     EXPECT_FALSE(fs::exists(site_ / "wwwroot/images/01/after.png"));
     EXPECT_TRUE(fs::exists(site_ / "wwwroot/images/01/harbour.png"));
-    EXPECT_FALSE(fs::exists(site_.string() + ".restoring"));
+    for (const auto& entry : fs::directory_iterator(site_.parent_path()))
+        EXPECT_EQ(entry.path(), site_) << "the restore left " << entry.path() << " beside the site";
     struct stat owner {};
     ASSERT_EQ(::stat(site_.c_str(), &owner), 0);
     const uid_t uid = owner.st_uid;
@@ -264,11 +274,10 @@ TEST_F(ReadmeRecipes, ACopyWhoseStartupFileNamesTheOriginalIsRefusedAndTheOrigin
     ASSERT_EQ(backup(saved).exitCode, 0);
     const std::string rows = rowsOf(site_ / "vorpix.db");
     const auto files = filesOf(site_, database);
-    // Unpacked by hand beside its database, without the restore's change of its start-up file,
+    // Copied by hand beside its database, without the restore's change of its start-up file,
     // whose paths still name the original.
     const fs::path copy = root_ / "copy";
-    fs::create_directories(copy);
-    ASSERT_EQ(runProgram(root_, {"/usr/bin/tar", "-C", copy.string(), "-xf", (saved / "site.tar").string()}).exitCode, 0);
+    fs::copy(saved / "site", copy, fs::copy_options::recursive);
     fs::copy_file(saved / "vorpix.db", copy / "vorpix.db");
     fs::copy_file(saved / "vorpix-audit.db", copy / "vorpix-audit.db");
     ASSERT_TRUE(has(fileText(copy / "global.asa"), site_.string())) << "the wizard's start-up file names no absolute path";
@@ -295,37 +304,8 @@ TEST_F(ReadmeRecipes, ACopyWhoseStartupFileNamesTheOriginalIsRefusedAndTheOrigin
 
 namespace {
 
-// A database of its own on the test server (the scripts dump and restore a whole database), and
-// its connection text; dropped afterwards.
-class OwnDatabase {
-public:
-    OwnDatabase() {
-        const char* base = std::getenv("VORPIX_PG_CONN");
-        if (!base || !*base) return;
-        const std::string text = base;
-        static const std::regex dbname(R"((^|\s)dbname=\S+)");
-        if (!std::regex_search(text, dbname)) return;  // a URL: not taken apart here
-        name_ = "vrx_readme_" + std::to_string(::getpid());
-        server_ = std::make_shared<platform::ado::Connection>();
-        server_->Open(text);
-        server_->Execute("drop database if exists " + name_);
-        server_->Execute("create database " + name_);
-        connectionText_ = std::regex_replace(text, dbname, "$1dbname=" + name_);
-    }
-    ~OwnDatabase() {
-        if (!server_) return;
-        try {
-            server_->Execute("drop database if exists " + name_ + " with (force)");
-            server_->Close();
-        } catch (...) {
-        }
-    }
-    const std::string& connectionText() const { return connectionText_; }
-
-private:
-    std::string name_, connectionText_;
-    std::shared_ptr<platform::ado::Connection> server_;
-};
+// A database of its own on the test server (the programs dump and restore a whole database).
+using OwnDatabase = vorpix::testsupport::WholeDatabase;
 
 std::string liveBody(const std::string& database, int pageId) {
     auto c = std::make_shared<platform::ado::Connection>();
@@ -343,7 +323,7 @@ std::string liveBody(const std::string& database, int pageId) {
 TEST_F(ReadmeRecipes, OnPostgresTheRestoreAfterAKilledHostGivesBackTheDump) {
     if (!vorpix::testsupport::engineAvailable(platform::ado::Engine::PostgreSQL))
         GTEST_SKIP() << "no PostgreSQL server (VORPIX_PG_CONN; scripts/test starts one)";
-    OwnDatabase db;
+    OwnDatabase db("readme");
     ASSERT_FALSE(db.connectionText().empty()) << "VORPIX_PG_CONN names no dbname= to make a database of the test's own beside";
     const fs::path site = root_ / "srv/vorpix/pg-site";
     webhost::demo::prepareDemoInstallation(site, webhost::demo::demoFiles(), db.connectionText());
@@ -353,9 +333,11 @@ TEST_F(ReadmeRecipes, OnPostgresTheRestoreAfterAKilledHostGivesBackTheDump) {
     const std::string before = Visitor(host->port()).get(about).body;
     const std::string saved = liveBody(db.connectionText(), page::about);
     const fs::path day = root_ / "backups/vorpix/day";
-    const Ran made = runScript("vorpix-backup", {{"site", site.string()}, {"backup", day.string()}, {"database", db.connectionText()}});
+    // The start-up file alone names the database.
+    const Ran made = backup(day, site);
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_TRUE(fs::exists(day / "vorpix.dump"));
+    EXPECT_FALSE(fs::exists(site / "vorpix.db"));
 
     {
         auto c = std::make_shared<platform::ado::Connection>();
@@ -367,27 +349,49 @@ TEST_F(ReadmeRecipes, OnPostgresTheRestoreAfterAKilledHostGivesBackTheDump) {
     ASSERT_TRUE(has(Visitor(host->port()).get(about).body, afterBackup));
     host->stop(SIGKILL);
 
-    const Ran restored = runScript("vorpix-restore", {{"site", site.string()},
-                                                      {"backup", day.string()},
-                                                      {"account", account_},
-                                                      {"bin", (fs::path(VORPIX_BINARY_DIR) / "bin").string()},
-                                                      {"database", db.connectionText()}});
+    const Ran restored = restore(day, site);
     ASSERT_EQ(restored.exitCode, 0) << restored.err << restored.out;
     EXPECT_EQ(liveBody(db.connectionText(), page::about), saved);
     host = std::make_unique<ServerProcess>(site);
     ASSERT_TRUE(host->started()) << host->log();
     EXPECT_EQ(Visitor(host->port()).get(about).body, before);
+
+    // A copy to try out, into a database of its own: the live one is never touched.
+    host->stop(SIGTERM);
+    {
+        auto c = std::make_shared<platform::ado::Connection>();
+        c->Open(db.connectionText());
+        c->Execute("update VORPIX_BODIES_LIVE set bodyText = '" + afterBackup + "' where pageId = " + std::to_string(page::about) +
+                   " and bodyId = 1");
+        c->Close();
+    }
+    OwnDatabase trial("trial");
+    const fs::path copy = root_ / "srv/vorpix/try";
+    const Ran tried = runBlock(kTrialLine, day, copy, "", trial.connectionText());
+    ASSERT_EQ(tried.exitCode, 0) << tried.err << tried.out;
+    EXPECT_EQ(liveBody(trial.connectionText(), page::about), saved);
+    EXPECT_EQ(liveBody(db.connectionText(), page::about), afterBackup);
+    EXPECT_TRUE(has(fileText(copy / "global.asa"), "Application(\"vorpix_odbc\") = \"" + trial.connectionText() + "\""));
+    // Without a database of its own, a copy elsewhere is refused before anything is made.
+    const fs::path second = root_ / "srv/vorpix/second";
+    const Ran refused = restore(day, second);
+    EXPECT_EQ(refused.exitCode, 2) << refused.out;
+    EXPECT_TRUE(has(refused.err, "name the copy's own with --database")) << refused.err;
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(liveBody(db.connectionText(), page::about), afterBackup);
 }
 
 TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
     const fs::path saved = root_ / "backups/vorpix/day";
     // Run with the usual umask, as root's cron and a login shell have it.
-    const std::string script = "umask 022\n" + readmeScript("vorpix-backup");
-    const Ran made = runProgram(root_, {"/bin/sh", "-c", script}, {{"site", site_.string()}, {"backup", saved.string()}});
+    const Ran made = runBlock(kBackupLine, saved, site_, "umask 022\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    std::vector<fs::path> made_{saved.parent_path(), saved};
-    for (const auto& entry : fs::recursive_directory_iterator(saved)) made_.push_back(entry.path());
-    EXPECT_EQ(made_.size(), 5u);  // the two folders, the two databases and the tar
+    // The folder, and what lies in it beside the copy of the site (whose files keep their modes
+    // behind it, for the restore).
+    std::vector<fs::path> made_{saved};
+    for (const auto& entry : fs::directory_iterator(saved))
+        if (entry.path().filename() != "site") made_.push_back(entry.path());
+    EXPECT_EQ(made_.size(), 4u);  // the folder, the manifest and the two databases
     for (const auto& path : made_) {
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -395,7 +399,7 @@ TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
     }
     if (service_) {
         // Another account, the site's own among them, reads none of it.
-        for (const char* file : {"site.tar", "vorpix.db"}) {
+        for (const char* file : {"site/global.asa", "site/wwwroot/images/01/harbour.png", "vorpix.db"}) {
             const Ran read = runProgram(root_, service_->as({"/bin/cat", (saved / file).string()}));
             EXPECT_NE(read.exitCode, 0) << file;
             EXPECT_TRUE(read.out.empty()) << file;
@@ -405,13 +409,19 @@ TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
     }
 }
 
-TEST_F(ReadmeRecipes, TheBackupStopsAtTheFirstCommandThatFails) {
+TEST_F(ReadmeRecipes, ABackupThatCannotHoldTheDatabaseFailsAndLeavesNoBackup) {
     const fs::path saved = root_ / "backups/vorpix/day";
-    fs::create_directories(saved / "site.tar");  // tar cannot write its archive
+    fs::rename(site_ / "vorpix.db", root_ / "vorpix.db");
+    fs::rename(site_ / "vorpix-audit.db", root_ / "vorpix-audit.db");
     const Ran made = backup(saved);
-    EXPECT_NE(made.exitCode, 0) << made.out;
+    EXPECT_EQ(made.exitCode, 3) << made.out;
     EXPECT_FALSE(has(made.out, "saved in")) << made.out;
-    EXPECT_TRUE(has(made.err, "site.tar")) << made.err;
+    EXPECT_TRUE(has(made.err, "the database file " + (site_ / "vorpix.db").string())) << made.err;
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_FALSE(fs::exists(site_ / "vorpix.db"));
+    EXPECT_FALSE(fs::exists(site_ / "vorpix-audit.db"));
+    for (const auto& entry : fs::directory_iterator(saved.parent_path()))
+        ADD_FAILURE() << "the failed backup left " << entry.path();
 }
 
 namespace {

@@ -1,6 +1,7 @@
-// StartupRights_test.cpp - a host whose account may not read its installation, as a service
-// account meets a site that the wizard made as root: the first line says whose the file or folder
-// is, its mode, whom the host runs as and what to do, and once that is done the host starts.
+// StartupRights_test.cpp - a host whose account may not read its installation or write its
+// database, as a service account meets a site that the wizard (or a copy) made as root: the first
+// line says whose the file or folder is, its mode, whom the host runs as and what to do, and once
+// that is done the host starts.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -59,18 +60,26 @@ std::string me() {
     return pw ? pw->pw_name : std::to_string(::geteuid());
 }
 
-}  // namespace
-
-TEST(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRemedy) {
+// As root, the host runs as a service account of its own.
+class StartupRights : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (root) {
+            ASSERT_FALSE(service.name().empty()) << "useradd made no account";
+            if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
+        }
+        account = root ? service.name() : me();
+    }
     const bool root = ::geteuid() == 0;
     ThrowawayUser service;
-    if (root) {
-        ASSERT_FALSE(service.name().empty()) << "useradd made no account";
-        if (const std::string why = service.cannotRun(VORPIX_WEB_PROGRAM); !why.empty()) GTEST_SKIP() << why;
-    }
+    std::string account;
+};
+
+}  // namespace
+
+TEST_F(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRemedy) {
     // Root reads any file: as root the host runs as a service account of its own; as an ordinary
     // user, over a file that even its owner may not read.
-    const std::string account = root ? service.name() : me();
     struct Case {
         const char* what;
         fs::perms asa, folder;  // the modes of global.asa and of the installation folder
@@ -123,4 +132,43 @@ TEST(StartupRights, WhatTheHostsAccountMayNotReadIsNamedWithItsOwnerModeAndTheRe
         EXPECT_NE(started.err.find("cannot listen on 127.0.0.1:" + std::to_string(held.port)), std::string::npos) << started.err;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
     }
+}
+
+TEST_F(StartupRights, ADatabaseFileTheHostsAccountMayNotWriteIsNamedWithItsOwnerModeAndTheRemedy) {
+    OpenFolder open;
+    const fs::path dir = open.path / "site";
+    {
+        TempInstall install(fixture);
+        fs::copy(install.path(), dir, fs::copy_options::recursive);
+    }
+    // As root: the folder the service's, the database left root's (a restore or copy made as
+    // root); as an ordinary user: a database file its owner may only read.
+    if (root) {
+        ASSERT_EQ(runProgram(open.path, {"/bin/chown", "-R", account + ":", dir.string()}).exitCode, 0);
+    }
+    for (const char* f : {"vorpix.db", "vorpix-audit.db"}) {
+        if (!fs::exists(dir / f)) continue;
+        if (root) {
+            ASSERT_EQ(runProgram(open.path, {"/bin/chown", "root:root", (dir / f).string()}).exitCode, 0);
+        }
+        fs::permissions(dir / f, root ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read
+                                      : fs::perms::owner_read);
+    }
+    HeldPort held;
+    const std::vector<std::string> host{VORPIX_WEB_PROGRAM, "--install", dir.string(), "--listen", "127.0.0.1:" + std::to_string(held.port)};
+    const Ran refused = runProgram(open.path, root ? service.as(host) : host);
+    EXPECT_EQ(refused.exitCode, 3) << refused.err;
+    const std::string db = (dir / "vorpix.db").string();
+    const std::string remedy = root ? "chown -R " + account + " " + dir.string() : "chmod u+rw " + db;
+    EXPECT_EQ(refused.err, "vorpix-web: cannot start the installation: the database file " + db +
+                               " cannot be written: Permission denied (the file belongs to " + (root ? "root" : account) +
+                               " with mode " + (root ? "0644" : "0400") + ", and vorpix-web runs as " + account + "): " +
+                               (root ? "the account that serves an installation must own its folder; as root: "
+                                     : "give its owner the right to write it: ") +
+                               remedy + "\n");
+    // Done as it says (the file of the tables kept apart alike), the host gets through its start.
+    const Ran mended = runProgram(open.path, {"/bin/sh", "-c", remedy + (root ? "" : " " + (dir / "vorpix-audit.db").string())});
+    ASSERT_EQ(mended.exitCode, 0) << remedy << mended.err;
+    const Ran started = runProgram(open.path, root ? service.as(host) : host);
+    EXPECT_EQ(started.exitCode, 4) << started.err;
 }

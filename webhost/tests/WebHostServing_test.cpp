@@ -5,11 +5,14 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "ServerProcess.h"
+#include "platform/net/UrlPath.h"
+#include "platform/net/tests/PathSpellings.h"
 
 using namespace webhost::testing;
 namespace fs = std::filesystem;
@@ -24,6 +27,11 @@ protected:
         // Links that try to lead out of the web root, made here since the fixture cannot hold them.
         fs::create_symlink(install->path() / "global.asa", install->path() / "wwwroot/docs/config.txt");
         fs::create_symlink(install->path(), install->path() / "wwwroot/up");
+        // The web root stands for the folder of the spellings' table, the installation for what
+        // lies beside it.
+        fs::create_directories(install->path() / "wwwroot/sub");
+        for (const char* name : {"wwwroot/a.xml", "wwwroot/sub/a.xml"}) std::ofstream(install->path() / name) << "<d>INSIDE</d>";
+        std::ofstream(install->path() / "secret.xml") << "<d>TOP-SECRET</d>";
         server = new ServerProcess(install->path());
     }
     static void TearDownTestSuite() {
@@ -96,6 +104,28 @@ TEST_F(Serving, TheStartUpFileAndPathsOutOfTheRootAreNeverServed) {
         std::string reply = rawExchange(server->port(), std::string("GET ") + t + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << t << ": " << reply;
         EXPECT_EQ(reply.find("never-served-secret"), std::string::npos) << t;
+    }
+    expectStillServing();
+}
+
+TEST_F(Serving, EverySpellingOfAWayOutOfTheRootIsReadAsTheOneConfinementReadsIt) {
+    for (const auto& spelling : platform::net::testing::kPathSpellings) {
+        const std::string path = spelling.path;
+        if (path.rfind("/feeds/", 0) != 0) continue;  // names beside the folder, which here is the web root
+        const std::string t = path.substr(6);
+        std::string reply = rawExchange(server->port(), "GET " + t + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(reply.find("TOP-SECRET"), std::string::npos) << t;
+        // The host refuses every climb, also one that stays inside.
+        const auto segments = platform::net::servedSegments(t);
+        const bool climbs = segments && std::find(segments->begin(), segments->end(), "..") != segments->end();
+        if (spelling.below && climbs) {
+            EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << t << ": " << reply.substr(0, 40);
+        } else if (spelling.below) {
+            EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << t << ": " << reply.substr(0, 40);
+            EXPECT_NE(reply.find("INSIDE"), std::string::npos) << t;
+        } else {
+            EXPECT_TRUE(reply.rfind("HTTP/1.1 400", 0) == 0 || reply.rfind("HTTP/1.1 404", 0) == 0) << t << ": " << reply.substr(0, 40);
+        }
     }
     expectStillServing();
 }
@@ -239,6 +269,10 @@ TEST(StopAndStart, StartUpMessagesNameTheFileKeyOrFolderAtFault) {
          [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"yes\""); },
          {"global.asa sets a value that cannot be read: vorpix_frames is \"yes\", which is no yes/no value: it may be "
           "\"true\" or \"false\""}},
+        // A line no reader can read would be dropped without a word: the start names it.
+        {"a frames switch without its closing quote",
+         [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"true"); },
+         {"global.asa cannot be read: line ", ", Application(\"vorpix_frames\") = \"true, holds a text without its closing quote"}},
         {"a frames switch in doubled quotes",
          [&](const fs::path& p) { edit(p, "Application(\"vorpix_frames\") = \"false\"", "Application(\"vorpix_frames\") = \"\"\"false\"\"\""); },
          {"vorpix_frames is \"\"false\"\", which is no yes/no value"}},

@@ -126,3 +126,55 @@ TEST(GlobalAsa, AYesNoValueThatCannotBeReadIsNamedWithItsValueAndWhatItMayBe) {
         }
     }
 }
+
+TEST(GlobalAsa, ALineNoReaderReadsIsNamedWithItsNumberAndWhatItMayBe) {
+    struct Case {
+        const char* text;
+        const char* said;  // empty: every line read or passed over
+    } cases[] = {
+        {"<SCRIPT LANGUAGE=\"VBScript\" RUNAT=\"Server\">\r\n' a comment's \"quote\r\nREM it's \"open\r\n\r\n"
+         "Sub Application_OnStart\r\n\tApplication(\"k\") = \"v\" ' note \"open\r\n\tApplication.Lock\r\n"
+         "\tSet s = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n\ts.initApplication\r\nEnd Sub\r\n</SCRIPT>\r\n",
+         ""},
+        {"Sub Application_OnStart\n\tApplication(\"vorpix_dll\") = \"vorpix_3_1\"\n\tApplication(\"vorpix_frames\") = \"true\nEnd Sub\n",
+         "line 3, Application(\"vorpix_frames\") = \"true, holds a text without its closing quote"},
+        {"\xEF\xBB\xBF" "Application(\"a\") = \"b\"\r\nApplication(\"k\") = \"v\" & \"w\"\r\n",
+         "line 2, Application(\"k\") = \"v\" & \"w\", is no value line: it may be Application(\"key\") = \"value\""},
+        {"Application (\"k\") = someVariable\n", "line 1, Application (\"k\") = someVariable, is no value line"},
+        {"Application(\"k\" = \"v\"\n", "line 1, Application(\"k\" = \"v\", is no value line"},
+        // One value a line: a second statement would be passed over.
+        {"Application(\"a\") = \"b\" : Application(\"c\") = \"d\"\n", "line 1, Application(\"a\") = \"b\" : Application"},
+        {"x = 1 : Application(\"k\") = \"v\"\n", "line 1, x = 1 : Application(\"k\") = \"v\", is no value line"},
+        {"y = Application(\"k\") : x = \"a:b\" ' Application(\"k\") = 1\n", ""},
+        {"Sub Session_OnStart\n  Session(\"k\") = \"v\n", "line 2, Session(\"k\") = \"v, holds a text without its closing quote"},
+        {"Application(\"k\") = \"v\"\nApplication(\"k\") = \"w\n", "line 2,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string said = unreadableStartupLine(c.text);
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+        }
+    }
+    // The files installations really hold read whole.
+    for (const char* file : {"/testdata/global.asa", "/tools/setup/files/frames/wwwroot/global.asa",
+                             "/tools/setup/files/noFrames/wwwroot/global.asa", "/webhost/tests/data/site/global.asa"}) {
+        EXPECT_EQ(unreadableStartupLine(readStartupText(std::string(VORPIX_SOURCE_DIR) + file)), "") << file;
+    }
+}
+
+TEST(GlobalAsa, AFileWithALineThatCannotBeReadIsRefusedByItsReader) {
+    const std::string path = std::string(::testing::TempDir()) + "/unreadable-global.asa";
+    std::ofstream(path, std::ios::binary) << "Sub Application_OnStart\n\tApplication(\"vorpix_frames\") = \"true\nEnd Sub\n";
+    try {
+        readGlobalAsa(path);
+        FAIL();
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), kUnreadableStartupLine);
+        EXPECT_EQ(e.source(), path);
+        EXPECT_EQ(e.description().rfind("line 2, ", 0), 0u) << e.description();
+    }
+    std::remove(path.c_str());
+}

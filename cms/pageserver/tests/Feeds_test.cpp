@@ -10,14 +10,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "cms/pageserver/tests/PageServerFixture.h"
 #include "cms/testsupport/LoopbackServer.h"
+#include "platform/net/UrlPath.h"
+#include "platform/net/tests/PathSpellings.h"
 
 namespace vorpix::pageserver::tests {
 namespace {
@@ -35,9 +39,31 @@ std::string fixture(const std::string& name) {
 class FeedServer {
 public:
     std::atomic<int> hits{0}, failing{0}, flaky{0}, secret{0};
+    std::mutex targetsHeld;
+    std::vector<std::string> targets;  // every request target as it reached the server
 
     FeedServer() {
         auto& http = server.http;
+        http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+            std::lock_guard<std::mutex> hold(targetsHeld);
+            targets.push_back(req.target);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        // A style sheet reading one of the spellings of PathSpellings.h by document(), straight
+        // or through an address inside the folder that redirects to it.
+        http.Get(R"(/feeds/reads-([0-9]+)-(straight|hop)\.xsl)", [this](const httplib::Request& req, httplib::Response& res) {
+            const std::size_t i = std::stoul(req.matches[1]);
+            const std::string href = req.matches[2] == "hop" ? "/feeds/hop-" + std::to_string(i) + ".xml"
+                                                              : platform::net::testing::kPathSpellings[i].path;
+            res.set_content("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                            "<xsl:template match='/'>[<xsl:value-of select=\"document('" + url(href) +
+                                "')\"/>]</xsl:template></xsl:stylesheet>",
+                            "text/xml");
+        });
+        http.Get(R"(/feeds/hop-([0-9]+)\.xml)", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", platform::net::testing::kPathSpellings[std::stoul(req.matches[1])].path);
+        });
         http.Get("/echo.asp", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
             std::string query;
@@ -49,6 +75,18 @@ public:
         http.Get("/static.html", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
             res.set_content("<p>static " + std::to_string(req.params.size()) + "</p>", "text/html");
+        });
+        // Sources that compress their answer although nobody asked them to.
+        http.Get("/gzip.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\xb0\x2b\xcd\x2b\x48\x4c\xce\x4e\x4d\x51"
+                                        "\x48\xaf\xca\x2c\xb0\xd1\x2f\xb0\x03\x00\xb9\x3f\xa2\x18\x14\x00\x00\x00",
+                                        40),
+                            "text/html");
+        });
+        http.Get("/compress.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "compress");
+            res.set_content("\x1f\x9d\x90<p>", "text/html");
         });
         http.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string("<p>caf\xE9</p>"), "text/html; charset=ISO-8859-1");
@@ -264,12 +302,41 @@ TEST_P(Feeds, StyleSheetsReadOnlyTheFeedsOwnSources) {
     }
 }
 
+TEST_P(Feeds, AnHtmlFeedCompressedUnaskedIsDecodedOrRefusedWithTheFeedsErrorText) {
+    htmlFeed(1, "", feed_->url("/gzip.html"));
+    htmlFeed(2, "", feed_->url("/compress.html"));
+    EXPECT_EQ(body(1), "<p>unpacked gzip</p>");
+    const std::string refused = body(2);
+    EXPECT_TRUE(has(refused, "HTTP error - ")) << refused;
+    EXPECT_FALSE(has(refused, "\x1f\x9d")) << refused;
+}
+
 TEST_P(Feeds, AFeedWhoseEntitiesExpandWithoutMeasureIsRefused) {
     xmlFeed(1, "", "", feed_->url("/bomb.xml"), feed_->url("/feeds/list.xsl"));
     std::string shown = body(1);
     EXPECT_LT(shown.size(), 2000u) << shown.substr(0, 200);
     EXPECT_FALSE(has(shown, "xxxxxxxxxx")) << shown.substr(0, 200);
     EXPECT_FALSE(has(shown, "<li>")) << shown.substr(0, 200);
+}
+
+TEST_P(Feeds, AStyleSheetsReadsAndTheirRedirectsStayBelowItsFolderAsItsServerReadsThem) {
+    const auto& spellings = platform::net::testing::kPathSpellings;
+    const std::size_t count = std::size(spellings);
+    for (std::size_t i = 0; i < count; ++i) {
+        xmlFeed(static_cast<int>(10 + 2 * i), "", "", feed_->url("/feeds/items.xml"),
+                feed_->url("/feeds/reads-" + std::to_string(i) + "-straight.xsl"));
+        xmlFeed(static_cast<int>(11 + 2 * i), "", "", feed_->url("/feeds/items.xml"),
+                feed_->url("/feeds/reads-" + std::to_string(i) + "-hop.xsl"));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        body(static_cast<int>(10 + 2 * i));
+        body(static_cast<int>(11 + 2 * i));
+    }
+    std::lock_guard<std::mutex> hold(feed_->targetsHeld);
+    for (const auto& target : feed_->targets)
+        EXPECT_TRUE(platform::net::pathIsBelow(platform::net::pathOf(target), "/feeds/")) << target;
+    // The reads inside were made, straight and after a redirect.
+    EXPECT_EQ(std::count(feed_->targets.begin(), feed_->targets.end(), "/feeds/sub/a.xml"), 2) << feed_->targets.size();
 }
 
 VORPIX_DATABASE_TEST_SUITE(Feeds);

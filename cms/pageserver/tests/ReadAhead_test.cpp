@@ -244,6 +244,20 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     }
 }
 
+TEST_P(ReadAhead, APageRefusedSendsAheadNoReadsItsMembersWillNotAsk) {
+    // The reads of the second trip, which only a page served asks (the newsflash definitions).
+    auto sentAhead = [&](const std::string& page) {
+        int seen = 0;
+        platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+            if (std::string(e.sql).find("from VORPIX_NEWSFLASH_LIVE") != std::string::npos) ++seen;
+        });
+        road(page, true);
+        return seen;
+    };
+    EXPECT_EQ(sentAhead("5"), 0) << "a folder whose page is off line";
+    EXPECT_GT(sentAhead("1"), 0) << "the home page, served";
+}
+
 VORPIX_DATABASE_TEST_SUITE(ReadAhead);
 
 }  // namespace

@@ -434,8 +434,10 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
         // From the caret to the end, then wrapped to the top.
         {"a b a b a", 3, "/a/c/gq", 3, "c b c b c"},
         {"a b a", 0, "/z/c/gq", 0, "a b a"},
-        // The range is 0 to 5 and does not grow with the replacements.
-        {"x y x", 0, "/x/xx/gq", 1, "xx y x"},
+        // The range moves with the replacements: a longer one pushes the rest on, not out of it.
+        {"x y x", 0, "/x/xx/gq", 2, "xx y xx"},
+        {"xx y xx", 0, "/xx/x/gq", 2, "x y x"},
+        {"x y x y x", 4, "/x/xyz/gq", 3, "xyz y xyz y xyz"},
         // Whole words and case.
         {"cat Cat concat", 0, "/cat/dog/gw", 1, "dog Cat concat"},
         {"cat Cat concat", 0, "/cat/dog/gi", 3, "dog dog condog"},
@@ -449,6 +451,24 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
         e.source().SelLength(0);
         EXPECT_EQ(e.run("cmdfindreplace", c.expression), c.count);
         EXPECT_EQ(e.source().Text(), c.after);
+    }
+    // Ten lines, the caret after the seventh's "seven": every line's word is replaced, those
+    // after the caret and, wrapped to the top, those before, however much longer the text gets.
+    {
+        const char* numbers[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+        std::string lines, replaced;
+        for (const char* n : numbers) {
+            lines += std::string("<p>Line ") + n + " tide here.</p>\r\n";
+            replaced += std::string("<p>Line ") + n + " spring tide here.</p>\r\n";
+        }
+        ViewAsEditor e("<p>One</p>");
+        e.command("cmdviewashtml");
+        e.type(lines);
+        e.source().SelStart(static_cast<long>(lines.find("seven") + 5));
+        e.source().SelLength(0);
+        EXPECT_EQ(e.run("cmdfindreplace", "/tide/spring tide/g"), 10);
+        EXPECT_EQ(e.source().Text(), replaced);
+        EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 10"}));
     }
     // With its messages: the count alone, or, when nothing was replaced, that the search is done.
     ViewAsEditor e("<p>One</p>");

@@ -242,9 +242,11 @@ TEST(TableFeature, TablePropertiesShowTheRowsAndWriteOnlyAttributes) {
 }
 
 // Fields the selected cells do not share stay blank, and every cell keeps its own value there.
+// The selection from x1 to y1 covers the grid's rectangle of both: y2 beside x1's second row too.
 TEST(TableFeature, CellPropertiesOverCellsThatDiffer) {
     TableEditor e("<table><tr><td align=\"left\" rowspan=\"2\" valign=\"center\">x1</td>"
-             "<td align=\"right\" nowrap valign=\"center\">y1</td></tr><tr><td>y2</td></tr></table>");
+             "<td align=\"right\" nowrap valign=\"center\">y1</td></tr><tr><td valign=\"center\">y2</td></tr>"
+             "<tr><td>z1</td><td>z2</td></tr></table>");
     e.across("x1", "y1");
     bool alignBlank = false, rowSpanBlank = false;
     std::string valign, rowSpan;
@@ -271,7 +273,8 @@ TEST(TableFeature, CellPropertiesOverCellsThatDiffer) {
     EXPECT_TRUE(cells[1]->hasAttribute("nowrap"));
     EXPECT_EQ(cells[0]->attribute("width"), "40%");
     EXPECT_EQ(cells[1]->attribute("width"), "40%");
-    EXPECT_FALSE(cells[2]->hasAttribute("width"));
+    EXPECT_EQ(cells[2]->attribute("width"), "40%");
+    EXPECT_FALSE(cells[3]->hasAttribute("width"));
 
     // Ticking Word Wrap writes noWrap "False" to both: the cell that had it loses it.
     e.across("x1", "y1");
@@ -281,6 +284,32 @@ TEST(TableFeature, CellPropertiesOverCellsThatDiffer) {
     });
     EXPECT_FALSE(e.dom->getElementsByTagName("td")[1]->hasAttribute("nowrap"));
     EXPECT_EQ(e.dom->getElementsByTagName("td")[0]->attribute("align"), "left");
+}
+
+// Rows Spanned and Columns Spanned change the table's grid: the cells a span comes to cover give
+// it their words and go, so that no cell of the rows below or beside moves a column.
+TEST(TableFeature, CellPropertiesSpansKeepTheGrid) {
+    const struct {
+        const char* rows;
+        const char* columns;
+        const char* markup;
+    } cases[] = {
+        {"2", "", "rowspan=2>cone d1</TD><TD>ctwo</TD><TD>cthree</TD></TR><TR><TD>d2</TD><TD>d3</TD></TR>"},
+        {"", "2", "colspan=2>cone ctwo</TD><TD>cthree</TD></TR><TR><TD>d1</TD><TD>d2</TD><TD>d3</TD></TR>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rows) + " by " + c.columns);
+        TableEditor e("<table><tr><th colspan=\"2\">Ahead</th><th>Chead</th></tr><tr><td>cone</td><td>ctwo</td><td>cthree</td></tr>"
+                      "<tr><td>d1</td><td>d2</td><td>d3</td></tr></table>");
+        e.caret("cone");
+        e.run("cmdcellproperties", "", [&](frmTable& d) {
+            if (*c.rows) d.NumRows.Text(c.rows);
+            if (*c.columns) d.NumCols.Text(c.columns);
+            d.cmdOk.Value(true);
+        });
+        const std::string html = e.dom->getElementsByTagName("table")[0]->innerHTML();
+        EXPECT_NE(html.find(c.markup), std::string::npos) << html;
+    }
 }
 
 TEST(TableFeature, ContextMenuEntryAndItsPopup) {

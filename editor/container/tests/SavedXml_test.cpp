@@ -72,3 +72,33 @@ TEST(SavedXml, EachSaveIsComparedWithTheTextTheSaveBeforeWrote) {
     EXPECT_NE(shown[shown.size() - 2].prompt.find("no longer follows"), std::string::npos) << shown[shown.size() - 2].prompt;
     EXPECT_NE(shown.back().prompt.find("does not follow"), std::string::npos) << shown.back().prompt;
 }
+
+// A text no XML reader takes is never written over an XML document: the file stays as it was,
+// the user is told why and the document stays unsaved. A document that was opened so is saved as
+// it is (the edit did not break it).
+TEST(SavedXml, ATextThatWouldNotReadAsXmlIsNeverSaved) {
+    const char* valid = "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\"><title id=\"t\">Spring</title></article>";
+    const char* broken =
+        "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\"><title id=\"t\">Spring</title></article><article xmlns=\"urn:article\"/>";
+    struct Case {
+        const char* what;
+        const char* document;
+        bool written;
+    } cases[] = {{"a valid article broken by the edit", valid, false}, {"an article opened broken", broken, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder f;
+        const std::string file = f.write("doc.xml", c.document);
+        Program p({.document = file});
+        ASSERT_TRUE(p.openReady());
+        p.form->Editor().setDocument(broken);
+        const std::size_t before = p.prompt->shown().size();
+        EXPECT_EQ(p.form->Save(), c.written);
+        if (c.written) continue;
+        EXPECT_EQ(Read(file), c.document);
+        ASSERT_EQ(p.prompt->shown().size(), before + 1);
+        EXPECT_NE(p.prompt->shown().back().prompt.find("would not read back as XML"), std::string::npos)
+            << p.prompt->shown().back().prompt;
+        EXPECT_TRUE(p.form->Editor().IsDirty());
+    }
+}

@@ -182,7 +182,7 @@ TEST(Document, TagsInsertedAtTheSelection) {
 }
 
 TEST(Document, DelimitedAttributesAndTagScans) {
-    EXPECT_EQ(CCustomTagsColl::JoinDelimitedAttributes("a|1|b|\"x y\"|c|", "|"), "a=\"1\" b=\"x y\" c ");
+    EXPECT_EQ(CCustomTagsColl::JoinDelimitedAttributes("a|1|b|\"x y\"|c|", "|"), "a=\"1\" b=\"x y\" c=\"\" ");
     EXPECT_EQ(CCustomTagsColl::JoinDelimitedAttributes("q|say \"hi\"", "|"), "q='say \"hi\"' ");
     EXPECT_EQ(CCustomTagsColl::JoinDelimitedAttributes("single", "|"), "single");
     EXPECT_EQ(CCustomTagsColl::StripAttrsWrapper(" CTAGATTRS='a=1' "), "a=1");

@@ -60,13 +60,13 @@ TEST(Fields, ControlsOfTheSchemasAttributes) {
         "selected>green<option>blue</select></span>";
     EXPECT_NE(placeholder.find(fields), std::string::npos) << placeholder;
     // Read back: the fields' values lead; the box of an attribute the tag did not have adds
-    // nothing nobody typed; the list has no ends here.
-    EXPECT_EQ(rig.restore(placeholder), "<item id=\"a'<b&\" flag=\"yes\" color=GREEN>x</item>");
+    // nothing nobody typed; the list has no ends here. The value is written as XML takes it.
+    EXPECT_EQ(rig.restore(placeholder), "<item id=\"a'&lt;b&amp;\" flag=\"yes\" color=GREEN>x</item>");
 
     // Through the document model the list's options get their ends and are read too.
     auto doc = platform::dom::Document::create();
     doc->body()->setInnerHTML(placeholder);
-    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), "<item id=\"a'<b&\" flag=\"yes\" color=\"green\">x</item>");
+    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), "<item id=\"a'&lt;b&amp;\" flag=\"yes\" color=\"green\">x</item>");
 
     EXPECT_EQ(rig.protect("<quiet>q</quiet>").find("ctagfields"), std::string::npos);
     rig.tags.XmlService(nullptr);

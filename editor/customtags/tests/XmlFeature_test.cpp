@@ -273,3 +273,50 @@ TEST(XmlFeature, TheValidElementsAtTheCursorAndAtTheDocumentLevel) {
     EXPECT_EQ(CCustomTagFeature::ElementIndex("scrvelemazz_3"), 3);
     EXPECT_EQ(CCustomTagFeature::ElementIndex("scrvelemazz_x"), -1);
 }
+
+// Enter in an element's text goes on in a new element of its kind and attributes (an id aside)
+// after it, with the text after the caret; the caret at the new element's start, so that what
+// is typed next begins it. Where the schema allows no second one (the article's one title),
+// Enter changes nothing.
+TEST(XmlFeature, EnterGoesOnInANewElementOfTheSameKind) {
+    const std::string doc =
+        "<?xml version=\"1.0\"?>\r\n<article xmlns=\"urn:article\" lang=\"en\"><title id=\"t1\">Spring</title>"
+        "<para kind=\"note\">Alpha words here.</para></article>";
+    struct Case {
+        const char* where;
+        const char* text;
+        std::size_t offset;
+        const char* saved;  // nullptr: as it was
+        const char* next;   // the new element, after it (the line breaks between as inserted elements get them)
+    } cases[] = {
+        {"at the end of the para's text", "Alpha words here.", 17, "<para kind=\"note\">Alpha words here.</para>",
+         "<para kind=\"note\">Beta</para></article>"},
+        {"in the middle of the para's text", "Alpha words here.", 6, "<para kind=\"note\">Alpha</para>",
+         "<para kind=\"note\">Betawords here.</para></article>"},
+        {"in the one title", "Spring", 6, nullptr, nullptr},
+    };
+    for (bool fields : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (fields ? ", with fields" : ""));
+            std::string config = XmlConfig();
+            if (fields) config.replace(config.find("ashow='false'"), 13, "ashow='true'");
+            XmlEditor e(doc, config);
+            const std::string before = e.control->getDocument();
+            ASSERT_TRUE(e.caretIn(c.text, c.offset));
+            platform::dom::EditingComponent& component = *e.control->EditingHost()->Component();
+            platform::dom::KeyEvent enter;
+            enter.keyCode = 13;
+            component.pressKey(enter);
+            if (!c.saved) {
+                EXPECT_EQ(e.control->getDocument(), before);
+                continue;
+            }
+            component.typeText("Beta");
+            const std::string saved = e.control->getDocument();
+            EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+            EXPECT_GT(saved.find(c.next), saved.find(c.saved)) << saved;
+            EXPECT_NE(saved.find(c.next), std::string::npos) << saved;
+            EXPECT_EQ(saved.find("<p>"), std::string::npos) << saved;
+            EXPECT_TRUE(e.xml()->Validate(saved, "", "urn:article")) << e.xml()->BuildErrorDescEng() << saved;
+        }
+}

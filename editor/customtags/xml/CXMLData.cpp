@@ -14,10 +14,12 @@
 #include "editor/foundation/StringFunctions.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 
 namespace scrivane {
 
@@ -201,6 +203,7 @@ bool CXMLData::IsAttributeRequired(const std::string& attribute) {
         for (std::string item : *list)
             if (xml_->IsRequiredAttribute(item) && vb::LCase(item) == vb::LCase(attribute)) return true;
     } catch (...) {
+        platform::com::passOver("the attribute is taken as not required");
     }
     return false;
 }
@@ -222,6 +225,7 @@ bool CXMLData::ValidChildElement(const std::string& element) {
         for (const std::string& item : *list)
             if (vb::LCase(item) == vb::LCase(element)) return true;
     } catch (...) {
+        platform::com::passOver("the element is taken as not valid here");
     }
     return false;
 }
@@ -265,19 +269,12 @@ std::string CXMLData::FormatDelimitedAttributes(const std::string& attributes) c
 }
 
 std::string CXMLData::DecodeListValue(const std::string& value) {
-    std::string v = WithoutOuterQuotes(value);
-    v = ReplaceAllOf(v, "&quot;", "\"");
-    v = ReplaceAllOf(v, "&lt;", "<");
-    v = ReplaceAllOf(v, "&gt;", ">");
-    return ReplaceAllOf(v, "&amp;", "&");
+    return platform::xml::decodeReferences(WithoutOuterQuotes(value));
 }
 
 std::string CXMLData::EncodeListValue(const std::string& value) {
-    std::string v = ReplaceAllOf(WithoutOuterQuotes(value), "&", "&amp;");
-    v = ReplaceAllOf(v, "<", "&lt;");
-    // Both quote kinds cannot stand in one quoted value: the double ones become references.
-    if (v.find('\'') != std::string::npos) v = ReplaceAllOf(v, "\"", "&quot;");
-    return v;
+    // Quoted and with its references, as the document takes it; the list's own delimiter too.
+    return ReplaceAllOf(platform::xml::quoteAttribute(value), "|", "&#124;");
 }
 
 std::string CXMLData::GetTagAttribute(const std::string& attribute) const {

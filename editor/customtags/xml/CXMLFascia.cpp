@@ -17,6 +17,7 @@
 #include "editor/foundation/TableService.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Selection.h"
@@ -56,6 +57,7 @@ void CXMLFascia::AddService(const std::shared_ptr<IService>& service) {
     try {
         xml_->BaseLocation(editor_ ? editor_->BaseURL() : std::string());
     } catch (...) {
+        platform::com::passOver("the XML service keeps its base location");
     }
     if (activeData_) activeData_->XMLService(xml_.get());
 }
@@ -148,6 +150,7 @@ std::string CXMLFascia::DocumentTemplate() {
     try {
         text = xml_->DocumentTemplate("");
     } catch (...) {
+        platform::com::passOver("the document template is taken as empty");
     }
     xml_->FillRequired(remembered);
     return text;
@@ -168,6 +171,7 @@ void CXMLFascia::SelectElement(const platform::dom::ElementPtr& element) const {
         auto doc = editor_ ? editor_->HtmlDocument() : nullptr;
         if (doc && element) doc->selection().selectControls({element});
     } catch (...) {
+        platform::com::passOver("the selection stays as it is");
     }
 }
 

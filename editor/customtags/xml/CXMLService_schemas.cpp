@@ -3,8 +3,10 @@
 #include "editor/customtags/xml/CXMLService.h"
 
 #include "platform/com/Collection.h"
+#include "platform/com/PassedOver.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/xml/Escape.h"
 #include "schemastore/SchemaStore.h"
 
 namespace scrivane {
@@ -211,6 +213,7 @@ std::string CXMLService::DocumentTemplate(const std::string& nameSpace) {
             s->setCurrentNameSpace(nameSpace);
             changed = true;
         } catch (...) {
+            platform::com::passOver("the template is made in the schema's current namespace");
         }
         if (s->ErrVal() > 0) {
             SetError(9, "Invalid namespace for creating XML document template.");
@@ -220,6 +223,7 @@ std::string CXMLService::DocumentTemplate(const std::string& nameSpace) {
     try {
         s->setCurrentElement("/");
     } catch (...) {
+        platform::com::passOver("the schema's current element is kept");
     }
     if (s->ErrVal() > 0) {
         SetError(s->ErrVal(), s->ErrDesc());
@@ -229,11 +233,13 @@ std::string CXMLService::DocumentTemplate(const std::string& nameSpace) {
     try {
         root = s->CurrentElement();
     } catch (...) {
+        platform::com::passOver("the template has no root name");
     }
     try {
         if (StringList names = Texts(s->ValidAttributesClean()))
             for (const std::string& n : *names) attributes += " " + n + "=\"\"";
     } catch (...) {
+        platform::com::passOver("the template's root is made without attributes");
     }
     if (fillRequired_) children = ChildElementsTemplate(root);
     const std::string text = "<?xml version=\"1.0\"?><" + root + attributes + ">" + children + "</" + root + ">";
@@ -242,6 +248,7 @@ std::string CXMLService::DocumentTemplate(const std::string& nameSpace) {
         try {
             s->setCurrentNameSpace(remembered);
         } catch (...) {
+            platform::com::passOver("the schema keeps the namespace of the template");
         }
     }
     return text;
@@ -306,10 +313,10 @@ std::string CXMLService::RequiredAttributesTemplate() {
         bool flagged = false;
         for (std::string v : *values)
             if (IsDefaultValue(v)) {
-                text += "=\"" + v + "\" ";
+                text += "=" + platform::xml::quoteAttribute(v) + " ";
                 flagged = true;
             }
-        if (!flagged) text += "=\"" + (values->empty() ? std::string() : values->front()) + "\" ";
+        if (!flagged) text += "=" + platform::xml::quoteAttribute(values->empty() ? std::string() : values->front()) + " ";
     }
     return text;
 }

@@ -70,10 +70,9 @@ TEST(TableService, TableAndCellsOfTheSelection) {
         {"caret outside any table", [](Rig& r) { r.caretIn("out"); }, "none", ""},
         // Text across two cells of a row: the row holds it, every cell of the row counts.
         {"text across a row", [](Rig& r) { r.select("a", "b"); }, "outer", "a,b"},
-        // Across rows of the body: only the body's cells the selection reaches.
-        {"text across the body", [](Rig& r) { r.select("b", "c"); }, "outer", "b,c"},
-        // From the head into the body: the table holds it, every cell of the table counts.
-        {"text across the table", [](Rig& r) { r.select("h2", "a"); }, "outer", "h1,h2,a,b,c,d"},
+        // Across rows: the cells of the table's grid in the rectangle from one cell to the other.
+        {"text across the body", [](Rig& r) { r.select("b", "c"); }, "outer", "a,b,c,d"},
+        {"text across the table", [](Rig& r) { r.select("h2", "a"); }, "outer", "h1,h2,a,b"},
         {"the table selected as a control",
          [](Rig& r) { r.doc().selection().selectControls({r.byId("inner")}); }, "inner", "x"},
     };

@@ -415,9 +415,9 @@ TEST_P(ConnectionTest, WithoutALockWaitAStatementFailsAtOnceAndTheSessionWaitsAg
     }
     EXPECT_EQ(selectCount(conn(), "select count(*) from t where name = 'free'"), 1);
     if (pg()) {
-        // Run again, the statement is kept prepared as any other is.
+        // Run again, the statement is kept prepared as any other is (its values bound).
         EXPECT_EQ(selectCount(*c, "select count(*) from pg_prepared_statements where statement like "
-                                  "'update t set name = ''free''%'"),
+                                  "'update t set name = $1 where (id = $2)%'"),
                   1);
     }
 }

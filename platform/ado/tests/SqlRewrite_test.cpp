@@ -72,6 +72,24 @@ TEST(SqlRewrite, GetDateBecomesTheEnginesLocalTime) {
     EXPECT_EQ(one("select getdate from t"), "select getdate from t");
 }
 
+TEST(SqlRewrite, TheCallersPlaceholdersAreNumberedAsTheEngineWritesThem) {
+    struct Case {
+        const char* in;
+        const char* sqlite;
+        const char* postgres;
+    } cases[] = {
+        {"select a from t where b = ? and c in (?)", "select a from t where b = ?1 and c in (?2)",
+         "select a from t where b = $1 and c in ($2)"},
+        {"insert into t (a, b) values (?,N'?')", "insert into t (a, b) values (?1,'?')", "insert into t (a, b) values ($1,'?')"},
+        {"select '?', \"?\" from t where x = ? -- ?\n", "select '?', \"?\" from t where x = ?1 -- ?",
+         "select '?', \"?\" from t where x = $1 -- ?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(one(c.in, Engine::SQLite), c.sqlite) << c.in;
+        EXPECT_EQ(one(c.in, Engine::PostgreSQL), c.postgres) << c.in;
+    }
+}
+
 TEST(SqlRewrite, AQueryAdjustedOnceAnswersAsAdjustedAnew) {
     // Each text asked twice on each engine, the same text on the other engine in between.
     const char* texts[] = {"select * from t where a = N'x'", "select d from t where d < GetDate()",

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleSheet.h"
 
@@ -394,8 +395,11 @@ const char* kScript = R"((function () {
   // A press while the queue holds input waits in it, so that the caret goes there after that
   // input; its click is then the queue's.
   var heldClick = false;
+  // The Menu key was the last key down: the context menu that follows is the keyboard's.
+  var menuKey = false;
   window.addEventListener('mousedown', function (e) {
     stopTyping();
+    menuKey = false;
     if (fieldOf(e.target)) return;
     // The context menu places the selection itself (menuAt).
     if (e.button === 2) {
@@ -416,6 +420,16 @@ const char* kScript = R"((function () {
   }, true);
   document.addEventListener('contextmenu', function (e) {
     e.preventDefault();
+    // The Menu key's menu is the selection's, shown at the caret: the selection stays.
+    if (menuKey) {
+      menuKey = false;
+      post(true, function () {
+        var b = caretBox();
+        report();
+        say('menu ' + Math.round(b ? b.left : 0) + ' ' + Math.round(b ? b.bottom : 0) + ' key');
+      });
+      return;
+    }
     var x = e.clientX + scrollX, y = e.clientY + scrollY;
     post(true, function () { menuAt(x - scrollX, y - scrollY); });
   });
@@ -480,6 +494,7 @@ const char* kScript = R"((function () {
     // the component's listeners run the editor's commands for their keys.
     if (ctrl || (code >= 112 && code <= 123)) e.preventDefault();
     // The menu key raises a context menu of its own.
+    menuKey = code === 93;
     if (code !== 93) post(false, function () { say(key); });
   }, true);
   window.addEventListener('keyup', function (e) {
@@ -1010,6 +1025,7 @@ std::string jsonSheets(Document& doc) {
             out += (out.size() > 1 ? "," : "") + entry;
         }
     } catch (const std::exception&) {
+        platform::com::passOver("the page is told the style sheets listed so far");
     }
     return out + "]";
 }

@@ -2,6 +2,7 @@
 #include "platform/dom/qt/EditingView.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 #include <QCoreApplication>
@@ -16,12 +17,14 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "platform/com/PassedOver.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/qt/DisplayProperties.h"
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/ViewClipboard.h"
 #include "platform/ui/qt/KeysHome.h"
+#include "platform/ui/qt/PopupPlace.h"
 
 namespace platform::dom::qt {
 
@@ -390,6 +393,7 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         try {
             component_.ExecCommand(std::atoi(rest.c_str()), 2);
         } catch (...) {
+            platform::com::passOver("the page's command is not carried out");
         }
     } else if (word == "click" || word == "dblclick") {
         component_.click(clickedElement(rest), word == "dblclick");
@@ -409,7 +413,14 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         if (ElementPtr element = clickedElement(rest)) component_.DOM()->selection().selectControls({element});
     } else if (word == "menu") {
         std::size_t space = rest.find(' ');
-        component_.contextMenu(std::atoi(rest.c_str()), space == std::string::npos ? 0 : std::atoi(rest.c_str() + space + 1));
+        const int x = std::atoi(rest.c_str()), y = space == std::string::npos ? 0 : std::atoi(rest.c_str() + space + 1);
+        // The Menu key's menu shows at the caret the page names, not at the pointer.
+        std::optional<platform::ui::qt::PopupPlace> atCaret;
+        if (rest.size() >= 4 && rest.compare(rest.size() - 4, 4, " key") == 0) {
+            const double zoom = page_ ? page_->zoomFactor() : 1.0;
+            atCaret.emplace(view_->mapToGlobal(QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom))));
+        }
+        component_.contextMenu(x, y);
     }
 }
 
@@ -475,6 +486,7 @@ void EditingView::runCommand(std::function<void()>& command) {
     try {
         command();
     } catch (...) {
+        platform::com::passOver("the view goes on with the next command");
     }
     --commandsRunning_;
 }

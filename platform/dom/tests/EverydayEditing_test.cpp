@@ -224,28 +224,39 @@ TEST(EverydayEditing, AfterAPastedTableTypingMakesABlock) {
     check(rows, std::size(rows));
 }
 
-// Backspace and Delete take a character as the page shows it, a whole cluster of code points,
-// as the arrows step over it: an emoji with its skin tone, a flag's two halves, a joined family,
-// a letter with a combining accent, a keycap.
-TEST(EverydayEditing, BackspaceAndDeleteTakeAWholeCluster) {
-    struct Cluster {
+// Delete takes a character as the page shows it, a whole cluster of code points, as the arrows
+// step over it. Backspace takes a whole cluster only where it is an emoji (a skin tone, a flag's
+// two halves, a joined family, a keycap); elsewhere one code point back, as the engine's does, so
+// that a mistyped vowel sign or accent goes and the letter it sat on stays.
+TEST(EverydayEditing, BackspaceTakesACodePointDeleteACluster) {
+    struct Script {
         const char* name;
         const char* text;
+        const char* afterBackspace;  // what of the text one Backspace after it leaves
     };
-    const Cluster clusters[] = {
-        {"a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"},
-        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
-        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
-        {"a combining accent", "e\xCC\x81"},
-        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3"},
-        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"},
+    const Script scripts[] = {
+        {"an emoji with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", ""},
+        {"a flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", ""},
+        {"a joined family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", ""},
+        {"a keycap", "1\xEF\xB8\x8F\xE2\x83\xA3", ""},
+        {"a heart as emoji", "\xE2\x9D\xA4\xEF\xB8\x8F", ""},
+        {"a letter with a combining accent", "e\xCC\x81", "e"},
+        {"a letter with two combining marks", "a\xCC\x81\xCC\xA3", "a\xCC\x81"},
+        {"a Korean syllable of jamo", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", "\xE1\x84\x92\xE1\x85\xA1"},
+        {"a Devanagari syllable with a vowel sign", "\xE0\xA4\x95\xE0\xA4\xBF", "\xE0\xA4\x95"},
+        {"a Devanagari conjunct", "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7", "\xE0\xA4\x95\xE0\xA5\x8D"},
+        {"a Tamil syllable with a vowel sign", "\xE0\xAE\x95\xE0\xAF\x8A", "\xE0\xAE\x95"},
+        {"a Bengali syllable with a vowel sign", "\xE0\xA6\x95\xE0\xA7\x87", "\xE0\xA6\x95"},
+        {"a Thai consonant with a vowel above", "\xE0\xB8\x81\xE0\xB8\xB4", "\xE0\xB8\x81"},
+        {"a Thai consonant with a vowel and a tone mark", "\xE0\xB8\x81\xE0\xB8\xB5\xE0\xB9\x88",
+         "\xE0\xB8\x81\xE0\xB8\xB5"},
     };
-    for (const Cluster& c : clusters) {
+    for (const Script& c : scripts) {
         SCOPED_TRACE(c.name);
         const std::string text = c.text;
-        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a|b</P>");
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}"), "<P>a" + std::string(c.afterBackspace) + "|b</P>");
+        EXPECT_EQ(afterKeys("<p>a" + text + "|b</p>", "{Backspace}x"), "<P>a" + std::string(c.afterBackspace) + "x|b</P>");
         EXPECT_EQ(afterKeys("<p>a|" + text + "b</p>", "{Delete}"), "<P>a|b</P>");
-        EXPECT_EQ(afterKeys("<p>" + text + text + "|</p>", "{Backspace}"), "<P>" + text + "|</P>");
         EXPECT_EQ(afterKeys("<p>|" + text + text + "</p>", "{Delete}"), "<P>|" + text + "</P>");
     }
     // A line's end of two characters is one.
@@ -351,4 +362,77 @@ TEST(EverydayEditing, TabIntoAFormattedCellKeepsItsFormat) {
          "{Tab}x", "<TABLE><TBODY><TR><TD>a</TD></TR><TR><TD><U>x|</U></TD></TR></TBODY></TABLE>"},
     };
     check(rows, std::size(rows));
+}
+
+// What the writer sees stays as seen: a line break in preformatted text is a line's end, a copy
+// inside one block holds its text only and a paste leaves no item or cell outside its parent (a
+// row pasted into a cell is a table of its own there),
+// a list command on a heading in an item switches the item, a switched list joins its kind
+// beside it, the keys leave no empty link nor a trailing space they brought to light.
+TEST(EverydayEditing, WhatTheWriterSawStays) {
+    const Row rows[] = {
+        {"Shift+Enter in preformatted text", "<pre>ab|cd</pre>", "{S-Return}x", "<PRE>ab\nx|cd</PRE>"},
+        {"Shift+Enter at preformatted text's end", "<pre>abcd|</pre>", "{S-Return}x", "<PRE>abcd\nx|</PRE>"},
+        {"two Shift+Enters at preformatted text's end", "<pre>abcd|</pre>", "{S-Return}{S-Return}x",
+         "<PRE>abcd\n\nx|</PRE>"},
+        {"Shift+Enter at preformatted text's end alone", "<pre>abcd|</pre>", "{S-Return}", "<PRE>abcd\n|<BR></PRE>"},
+        {"Shift+Enter in an empty page", "|", "{S-Return}x", "<BR>x|"},
+        {"a cell's text pasted back twice", "<table><tbody><tr><td>[cell]</td><td>b</td></tr></tbody></table>",
+         "{C-c}{C-v}{C-v}", "<TABLE><TBODY><TR><TD>cellcell|</TD><TD>b</TD></TR></TBODY></TABLE>"},
+        {"a heading's text pasted into it", "<h2>[head]</h2>", "{C-c}{C-v}{C-v}", "<H2>headhead|</H2>"},
+        {"cells pasted outside a table", "<p>ab|</p>", "{C-v}", "<P>ab</P><TABLE><TBODY><TR><TD>c</TD><TD>d|</TD></TR></TBODY></TABLE>",
+         "html:<td>c</td><td>d</td>"},
+        {"a row pasted into a cell", "<table><tbody><tr><td>a|</td></tr></tbody></table>", "{C-v}",
+         "<TABLE><TBODY><TR><TD>a<TABLE><TBODY><TR><TD>c</TD><TD>d|</TD></TR></TBODY></TABLE></TD></TR></TBODY></TABLE>",
+         "html:<tr><td>c</td><td>d</td></tr>"},
+        {"items pasted outside a list", "<p>ab</p><p>|<br></p>", "{C-v}", "<P>ab</P><UL><LI>c</LI><LI>d|</LI></UL>",
+         "html:<li>c</li><li>d</li>"},
+        {"Numbered on a heading in an item", "<ul><li><h2>he|ad</h2></li></ul>", "{!numbered}",
+         "<OL><LI><H2>he|ad</H2></LI></OL>"},
+        {"Numbered on a list between numbered lists", "<ol><li>one</li></ol><ul><li>tw|o</li></ul><ol><li>three</li></ol>",
+         "{!numbered}", "<OL><LI>one</LI><LI>tw|o</LI><LI>three</LI></OL>"},
+        {"typing over a link's last letters", "<p><a href=\"x.htm\">li[nk]</a> after</p>", "x",
+         "<P><A href=\"x.htm\">lix|</A> after</P>"},
+        {"Delete in an empty term", "<dl><dt>|<br></dt><dd>def</dd></dl>", "{Delete}x", "<DL><DD>x|def</DD></DL>"},
+        {"Backspace in an empty quotation", "<blockquote>|<br></blockquote>", "{Backspace}x", "x|"},
+        {"Backspace of a link's only letter", "<p>a <a href=\"x.htm\">b|</a> c</p>", "{Backspace}x", "<P>a x| c</P>"},
+        {"Delete of a link's only letter", "<p>a <a href=\"x.htm\">|b</a> c</p>", "{Delete}x", "<P>a x| c</P>"},
+        {"Delete joining the next line after a trailing space", "<p>ab |</p><p>next</p>", "{Delete}x", "<P>abx|next</P>"},
+        {"a bold word cut and pasted twice", "<p>a <strong>[bold]</strong> c</p>", "{C-x}{C-v}{C-v}",
+         "<P>a <STRONG>boldbold|</STRONG> c</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// The keys in shapes of every branch of the model: a block that says its direction or language,
+// a definition list, a nested table's cells, an item that holds a picture alone, a link with an
+// element beside its edge, an accent after the caret, preformatted text under a format.
+TEST(EverydayEditing, KeysInEveryShape) {
+    const Row rows[] = {
+        {"Enter in a right-to-left paragraph", "<p dir=\"rtl\">ab|cd</p>", "{Return}x",
+         "<P dir=\"rtl\">ab</P><P dir=\"rtl\">x|cd</P>"},
+        {"Enter in a paragraph in French", "<p lang=\"fr\">ab|cd</p>", "{Return}x",
+         "<P lang=\"fr\">ab</P><P lang=\"fr\">x|cd</P>"},
+        {"Enter in a definition", "<dl><dt>term</dt><dd>de|f</dd></dl>", "{Return}x",
+         "<DL><DT>term</DT><DD>de</DD><DD>x|f</DD></DL>"},
+        {"Enter in a term", "<dl><dt>te|rm</dt><dd>def</dd></dl>", "{Return}x",
+         "<DL><DT>te</DT><DT>x|rm</DT><DD>def</DD></DL>"},
+        {"Tab in a nested table's cell", "<table><tbody><tr><td>out<table><tbody><tr><td>a|</td><td>b</td></tr></tbody></table></td>"
+         "<td>z</td></tr></tbody></table>", "{Tab}x",
+         "<TABLE><TBODY><TR><TD>out<TABLE><TBODY><TR><TD>a</TD><TD>x|</TD></TR></TBODY></TABLE></TD><TD>z</TD></TR></TBODY></TABLE>"},
+        {"Enter in an item holding a picture alone", "<ul><li><img src=\"p.gif\">|</li></ul>", "{Return}x",
+         "<UL><LI><IMG src=\"p.gif\"></LI><LI>x|</LI></UL>"},
+        {"typing at a link's start after a picture", "<p>ab<img src=\"p.gif\"><a href=\"x.html\">|cd</a></p>", "x",
+         "<P>ab<IMG src=\"p.gif\">x|<A href=\"x.html\">cd</A></P>"},
+        {"typing at a link's end before a picture", "<p><a href=\"x.html\">cd|</a><img src=\"p.gif\">ef</p>", "x",
+         "<P><A href=\"x.html\">cd</A>x|<IMG src=\"p.gif\">ef</P>"},
+        {"Delete before an accented letter", "<p>a|e\xCC\x81" "b</p>", "{Delete}x", "<P>ax|b</P>"},
+        {"Bold over preformatted text", "<pre>[code]</pre>", "{C-b}", "<PRE><STRONG>[code]</STRONG></PRE>"},
+        {"Bold over a paragraph and preformatted text", "<p>[ab</p><pre>code]</pre>", "{C-b}",
+         "<P><STRONG>[ab</STRONG></P><PRE><STRONG>code]</STRONG></PRE>"},
+        {"Bullets over two items", "<ul><li>[one</li><li>two]</li></ul>", "{!bullets}", "<P>[one</P><P>two]</P>"},
+    };
+    check(rows, std::size(rows));
+    // A part of a line copied and pasted: its formats go with it.
+    EXPECT_EQ(afterKeys("<p>a [<b>bold</b> c]</p>", "{C-c}{C-v}{C-v}"), "<P>a <B>bold</B> c<B>bold</B> c|</P>");
 }

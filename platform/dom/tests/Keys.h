@@ -11,7 +11,8 @@
 namespace platform::dom::testing {
 
 // Presses the keys in order. "{C-v}" pastes `paste` as the view does with what the desktop's
-// clipboard holds: markup after "html:", else plain text.
+// clipboard holds: markup after "html:", else plain text ("{C-c}" and "{C-x}" copy and cut,
+// "{!bullets}" and "{!numbered}" are the bar's list commands).
 inline void press(EditingComponent& c, const std::string& keys, const std::string& paste = "") {
     for (std::size_t i = 0; i < keys.size();) {
         if (keys[i] != '{') {
@@ -29,9 +30,18 @@ inline void press(EditingComponent& c, const std::string& keys, const std::strin
             name = name.substr(2);
         }
         if (name == "v" && k.ctrlKey) {
+            // (With nothing given, what the keys cut or copied before.)
             const bool html = paste.rfind("html:", 0) == 0;
-            Clipboard::instance().set(html ? paste.substr(5) : "", html ? paste.substr(5) : paste);
+            if (!paste.empty()) Clipboard::instance().set(html ? paste.substr(5) : "", html ? paste.substr(5) : paste);
             c.ExecCommand(decmd::Paste);
+            continue;
+        }
+        if ((name == "c" || name == "x") && k.ctrlKey) {
+            c.ExecCommand(name == "c" ? decmd::Copy : decmd::Cut);
+            continue;
+        }
+        if (name == "!bullets" || name == "!numbered") {
+            c.ExecCommand(name == "!bullets" ? decmd::UnorderList : decmd::OrderList);
             continue;
         }
         if (name == "Backspace") k.keyCode = 8;

@@ -83,7 +83,7 @@ TEST(ListCommands, LiftAndMakeListItems) {
          "1/0:0 2/0:1"},
         {"bulleted list over ordered and bulleted items", "<OL><LI>a</LI><LI>b</LI></OL><UL><LI>c</LI><LI>d</LI></UL>",
          range(word("b", 0), word("c", 1)), decmd::UnorderList,
-         "<UL><LI>a</LI><LI>b</LI></UL><UL><LI>c</LI><LI>d</LI></UL>", "0/1/0:0 1/0/0:1"},
+         "<UL><LI>a</LI><LI>b</LI><LI>c</LI><LI>d</LI></UL>", "0/1/0:0 0/2/0:1"},
         {"items and their nested items", "<UL><LI>a<UL><LI>x</LI><LI>y</LI></UL></LI><LI>b</LI></UL>", all,
          decmd::UnorderList, "<P>a<P>x</P><P>y</P></P><P>b</P>", ":0 :2"},
         // A selection reaching past a list's end still ends past what the list became, and one

@@ -68,8 +68,8 @@ const TableCommand kTableCommands[] = {
     {"delete columns", decmd::DeleteCols, "b2", "a1 c1 / a2 c2 / a3 c3"},
     {"delete columns", decmd::DeleteCols, "c3", "a1 b1 / a2 b2 / a3 b3"},
     {"delete cells", decmd::DeleteCells, "a2-b2", "a1 b1 c1 / c2 / a3 b3 c3"},
-    {"merge cells", decmd::MergeCells, "a1-b1", "a1b1*2 c1 / a2 b2 c2 / a3 b3 c3"},
-    {"merge cells", decmd::MergeCells, "a3-c3", "a1 b1 c1 / a2 b2 c2 / a3b3c3*3"},
+    {"merge cells", decmd::MergeCells, "a1-b1", "a1 b1*2 c1 / a2 b2 c2 / a3 b3 c3"},
+    {"merge cells", decmd::MergeCells, "a3-c3", "a1 b1 c1 / a2 b2 c2 / a3 b3 c3*3"},
 };
 
 TEST(TableEditing, RowsColumnsAndCellsAtEachPosition) {
@@ -149,13 +149,13 @@ TEST(TableEditing, SplitOnlyWhatWasMergedAndMergeOnlyAcrossCells) {
 
     d.selection().setRange({textOf(d, "a1"), 0}, {textOf(d, "c1"), 2});
     component.ExecCommand(decmd::MergeCells, 2);
-    ASSERT_EQ(grid(d), "a1b1c1*3 / a2 b2 c2 / a3 b3 c3");
+    ASSERT_EQ(grid(d), "a1 b1 c1*3 / a2 b2 c2 / a3 b3 c3");
     caretIn(d, "a1");  // the merged cell keeps each cell's text
     ASSERT_EQ(component.QueryStatus(decmd::SplitCell), decmdf::Enabled);
     component.ExecCommand(decmd::SplitCell, 2);
-    EXPECT_EQ(grid(d), "a1b1c1*2 _ / a2 b2 c2 / a3 b3 c3");
+    EXPECT_EQ(grid(d), "a1 b1 c1*2 _ / a2 b2 c2 / a3 b3 c3");
     component.ExecCommand(decmd::SplitCell, 2);
-    EXPECT_EQ(grid(d), "a1b1c1 _ _ / a2 b2 c2 / a3 b3 c3");
+    EXPECT_EQ(grid(d), "a1 b1 c1 _ _ / a2 b2 c2 / a3 b3 c3");
     EXPECT_EQ(component.QueryStatus(decmd::SplitCell), decmdf::Disabled);
 }
 

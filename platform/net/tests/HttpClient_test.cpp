@@ -610,3 +610,52 @@ TEST(HttpClient, TakesNoReplyLongerThanTheRequestAllows) {
     EXPECT_EQ(readFile(target), "previous content");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
+
+TEST(HttpClient, AReplyCompressedUnaskedIsDecodedWhenTheRequestSaysSo) {
+    LocalServer server;
+    std::vector<std::string> accepted;
+    auto packed = [&](const std::string& encoding, std::string bytes) {
+        return [&accepted, encoding, bytes](const httplib::Request& req, httplib::Response& res) {
+            accepted.push_back(req.get_header_value("Accept-Encoding"));
+            res.set_header("Content-Encoding", encoding);
+            res.set_content(bytes, "text/html");
+        };
+    };
+    server.http.Get("/gzip", packed("gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\xb0\x2b\xcd\x2b\x48\x4c\xce"
+                                                        "\x4e\x4d\x51\x48\xaf\xca\x2c\xb0\xd1\x2f\xb0\x03\x00\xb9\x3f\xa2\x18\x14\x00\x00\x00",
+                                                        40)));
+    server.http.Get("/deflate", packed("deflate", std::string("\x78\x9c\xb3\x29\xb0\x2b\xcd\x2b\x48\x4c\xce\x4e\x4d\x51\x48\x49\x4d"
+                                                              "\xcb\x49\x2c\x49\xb5\xd1\x2f\xb0\x03\x00\x65\x86\x08\x44",
+                                                              31)));
+    server.http.Get("/compress", packed("compress", "\x1f\x9d\x90<p>"));
+    server.start();
+    struct Case {
+        const char* path;
+        const char* body;  // nullptr: the exchange fails
+    } cases[] = {
+        {"/gzip", "<p>unpacked gzip</p>"},
+        {"/deflate", "<p>unpacked deflate</p>"},
+        {"/compress", nullptr},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        HttpRequest r;
+        r.url = server.url(c.path);
+        r.decodeContent = true;
+        auto res = client.send(r);
+        if (!c.body) {
+            EXPECT_FALSE(res.ok()) << c.path << ": " << res.body;
+            EXPECT_TRUE(res.body.empty()) << c.path;
+            continue;
+        }
+        ASSERT_TRUE(res.ok()) << c.path << ": " << res.errorText;
+        EXPECT_EQ(res.body, c.body) << c.path;
+    }
+    // Without the request saying so, the bytes are kept as they came; nothing compressed is asked for.
+    HttpRequest raw;
+    raw.url = server.url("/gzip");
+    auto res = client.send(raw);
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_EQ(res.body.substr(0, 2), "\x1f\x8b");
+    for (const auto& a : accepted) EXPECT_TRUE(a.empty() || a == "identity") << a;
+}

@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "platform/ui/qt/KeysHome.h"
+#include "platform/ui/qt/PopupPlace.h"
 
 namespace platform::ui::qt {
 
@@ -695,7 +696,9 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         ToolRef tool = t;
         QObject::connect(a, &QAction::triggered, &menu, [&chosen, tool] { chosen = tool; });
     }
-    QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : QCursor::pos();
+    // Where it was asked for: at the given place, at the caret for a menu opened with the
+    // keyboard, else at the pointer.
+    QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : PopupPlace::current().value_or(QCursor::pos());
     popup_ = &menu;
     menu.exec(at);
     popup_ = nullptr;

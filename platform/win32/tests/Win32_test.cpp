@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +214,47 @@ TEST(Process, AToolsAnswerIsReadWithinItsBounds) {
     const auto slow = platform::win32::runAndCapture({"/bin/sleep", "600"}, std::chrono::milliseconds(50), bounds);
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.exitCode, -1);
+}
+
+// A program started for another account: by its absolute path alone, with the environment and
+// folder given and nothing of the caller's, as the account given (root only).
+TEST(Process, AProgramStartedAsAnAccountGetsTheEnvironmentAndFolderGivenAlone) {
+    TempRoot root;
+    platform::win32::StartAs how{std::nullopt, {"PATH=/usr/bin:/bin", "ONLY=given"}, root.path};
+    struct Case {
+        std::vector<std::string> argv;
+        int startError, exitCode;
+    } cases[] = {
+        {{"sh", "-c", "exit 0"}, EINVAL, -1},  // no PATH lookup: a name alone is refused
+        {{"/no/such/program"}, ENOENT, -1},
+        {{"/bin/sh", "-c", "test \"$ONLY\" = given && test -z \"$HOME\" && test \"$(pwd)\" = '" + root.path.string() + "'"}, 0, 0},
+        {{"/bin/sh", "-c", "exit 4"}, 0, 4},
+    };
+    for (const auto& c : cases) {
+        const auto r = platform::win32::runAs(c.argv, std::chrono::minutes(1), how);
+        EXPECT_EQ(r.startError, c.startError) << c.argv.back();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.argv.back();
+    }
+    if (::geteuid() != 0) {
+        std::cout << "[ INFO ] not root: no other account to start a program as\n";
+        return;
+    }
+    how.account = platform::win32::Account{"nobody", 65534, 65534};
+    how.folder = "/";
+    EXPECT_EQ(platform::win32::runAs({"/bin/sh", "-c", "test \"$(id -u):$(id -g)\" = 65534:65534"}, std::chrono::minutes(1), how).exitCode, 0);
+}
+
+TEST(FileLock, TheHoldersOfALockAreNamedByProgramAndProcess) {
+    TempRoot root;
+    EXPECT_EQ(FileLock::holders(root.path), std::vector<std::string>{});
+    std::error_code ec;
+    auto held = FileLock::tryTake(root.path, LockKind::Shared, ec);
+    ASSERT_TRUE(held) << ec.message();
+    const auto holders = FileLock::holders(root.path);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_NE(holders[0].find(" (process " + std::to_string(::getpid()) + ")"), std::string::npos) << holders[0];
+    held->release();
+    EXPECT_EQ(FileLock::holders(root.path), std::vector<std::string>{});
 }
 
 TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {

@@ -1,10 +1,10 @@
 // MoveToPostgres_test.cpp - the README's move of a site from SQLite to PostgreSQL, its lines read
-// from README.md and run by /bin/sh as written (with the README's backup and restore scripts, also
-// read from it, installed where the lines find them), the two windows' steps done through their
+// from README.md and run by /bin/sh as written (the backup and restore programs of the build among
+// them), the two windows' steps done through their
 // forms with the folders the lines name: the wizard's run makes the new site on the test's
 // PostgreSQL server, the upgrade window copies the copy into it. The new site then serves the old
 // one's pages and members, and the old site is left as it was. The example's folders become the
-// test's; as root the scripts' service account is root itself (the ownership of a restore is the
+// test's; as root the restore's service account is root itself (the ownership of a restore is the
 // backup tests' business).
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -47,14 +47,6 @@ std::string readAll(const fs::path& path) {
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-}
-
-// The README's script whose first lines name it.
-std::string readmeScript(const std::string& name) {
-    for (const auto& block : vorpix::testsupport::readmeBlocks("### Backing up and restoring"))
-        if (block.find("# " + name + ":") != std::string::npos) return block;
-    ADD_FAILURE() << "the README has no script " << name;
-    return "exit 99\n";
 }
 
 struct Ran {
@@ -109,21 +101,8 @@ TEST(MoveToPostgres, TheReadmesLinesMoveASqliteSiteIntoANewSiteOnPostgres) {
     const std::string startup = readAll(site / "global.asa");
     const std::string database = readAll(site / "vorpix.db");
 
-    // The scripts where root's shell finds them.
-    const fs::path sbin = work.path / "sbin";
-    fs::create_directories(sbin);
-    for (const char* name : {"vorpix-backup", "vorpix-restore"}) {
-        std::ofstream(sbin / name) << readmeScript(name);
-        fs::permissions(sbin / name, fs::perms::owner_all);
-    }
-    const passwd* me = ::getpwuid(::geteuid());
-    ASSERT_NE(me, nullptr);
     const std::vector<std::pair<std::string, std::string>> env = {
-        {"PATH", sbin.string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin"},
-        {"site", site.string()},
-        {"backup", (work.path / "backups/day").string()},
-        {"account", me->pw_name},
-        {"bin", kBin.string()}};
+        {"PATH", std::string(::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin"}};
 
     // The lines, the example's folders the test's; the new site is made by the wizard's run.
     const auto blocks = vorpix::testsupport::readmeBlocks("### Moving a site from SQLite to PostgreSQL");
@@ -132,6 +111,7 @@ TEST(MoveToPostgres, TheReadmesLinesMoveASqliteSiteIntoANewSiteOnPostgres) {
     std::string lines = blocks[0];
     replaceAll(lines, "/srv/vorpix/site-pg", target.dir());
     replaceAll(lines, "/srv/vorpix/", srv.string() + "/");
+    replaceAll(lines, "/var/backups/vorpix/", (work.path / "backups").string() + "/");
     replaceAll(lines, "build/bin/", kBin.string() + "/");
     const std::size_t setup = lines.find(kBin.string() + "/setup"), tamrick = lines.find(kBin.string() + "/Tamrick");
     ASSERT_NE(setup, std::string::npos) << lines;

@@ -62,7 +62,7 @@ TEST(FileStore, NewFilesAreExclusiveAndRemovedWhenTheyCannotBeWhole) {
     EXPECT_TRUE(writeNewFile(dir.string(), "link.gif", "x"));
     EXPECT_FALSE(fs::exists("/tmp/should-not-be-written"));
 
-    for (const char* bad : {"../x", "a/b", "..", "", "a\\b"}) {
+    for (const char* bad : {"../x", "a/b", "..", "", "a\\b", "..\\x", "a\nb"}) {
         auto e = writeNewFile(dir.string(), bad, "x");
         ASSERT_TRUE(e) << bad;
         EXPECT_EQ(e->number, 52) << bad;

@@ -11,9 +11,10 @@
 // engine, never coarser ones) and after a letter typed then: the document (through one
 // normalisation, below), the page's visible text, each block's height, the caret or selection,
 // and, after the keys, the saved file (the engine's document read into the editor and written by
-// the same saving code). After every step the page of the window must show the model. The cases are generated, each area of editing by a file of its own
-// (DifferentialCases.h); the named rows of the data files are cases too, their saved file compared
-// exactly as well.
+// the same saving code), which a named row's also opens again and saves: it must not change.
+// After every step the page of the window must show the model. The cases are generated, each area
+// of editing by a file of its own (DifferentialCases.h); the named rows of the data files are
+// cases too, their saved file compared exactly as well.
 //
 // A case that differs must be named in the data file's table of differences, with the reason (a
 // rule of the editor that makes it differ on purpose, or an engine behaviour no writer wants) and
@@ -855,6 +856,7 @@ struct EditorOutcome {
     std::vector<std::string> models;  // the model at each step
     std::string saved;           // the body of the file saved after the keys
     std::string savedNamed;      // a named row's file saved with the Save button
+    std::string reopened;        // that file opened again, as the saving code writes it
     bool handled = true;
     std::string startNormal;
 };
@@ -930,6 +932,13 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
         return s;
     };
     o.steps = runSteps(c.keys, [&](const std::string& k) { return w.press(k); }, read, o.handled);
+    if (save) {
+        // The saved file opened again shows what was saved (a line's end written twice would
+        // show a line more).
+        w.form->Editor().setDocument(scrivane::container::testing::Read(w.page));
+        w.window->WaitEditingInSync(kStepMs);
+        o.reopened = bodyOfFile(w.form->Editor().getDocument());
+    }
     return o;
 }
 
@@ -1186,6 +1195,9 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
             if (!ours.handled) failures.push_back(c.name + ": the editor's page did not take every key");
             if (!c.saved.empty() && ours.savedNamed != c.saved)
                 failures.push_back(c.name + ": saved\n  " + ours.savedNamed + "\n  expected\n  " + c.saved);
+            if (!c.saved.empty() && ours.reopened != ours.saved)
+                failures.push_back(c.name + ": saved, opened and saved again\n  " + ours.reopened + "\n  first saved\n  " +
+                                   ours.saved);
             if (!c.expect.empty()) {
                 // No reference but the case's own: whatever differs from it fails.
                 if (const auto what = expectedDifferences(ours, c); !what.empty())

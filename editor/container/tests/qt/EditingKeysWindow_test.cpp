@@ -416,6 +416,32 @@ TEST(EditingKeysWindow, TheContextMenuIsBuiltForWhatIsUnderThePointer) {
     EXPECT_TRUE(bars.has("Customize...")) << (bars.entries.empty() ? "" : bars.entries.front());
 }
 
+// The Menu key opens the menu at the caret, wherever the pointer rests, and leaves the caret
+// where it was: the menu is the caret's (a table cell's caret gives the table's entry).
+TEST(EditingKeysWindow, TheMenuKeyOpensTheMenuAtTheCaret) {
+    KeysWindow w("<p>First line.</p><p>Second line.</p><p>Third line.</p><p>Fourth line.</p>"
+                 "<table border=\"1\"><tr><td>cell</td><td>other</td></tr></table>");
+    ASSERT_NE(w.view, nullptr);
+    ASSERT_TRUE(w.clickInto("other"));
+    w.settle();
+    w.press("{End}");
+    w.settle();
+    // The pointer far from the caret, at the page's top left.
+    QTest::mouseMove(w.input(), QPoint(2, 2));
+    NextPopup popup;
+    QPoint shownAt;
+    w.once([&w] { return w.bars->shownPopup() && w.bars->shownPopup()->isVisible(); },
+           [&] { shownAt = w.bars->shownPopup()->pos(); });
+    popup.watch(w);
+    QTest::keyClick(w.input(), Qt::Key_Menu);
+    ASSERT_TRUE(w.until([&] { return popup.shown; })) << "no menu for the Menu key";
+    EXPECT_TRUE(popup.has("Table"));
+    const QPoint caret = w.input()->mapToGlobal(w.wordAt("other"));
+    EXPECT_LT((shownAt - caret).manhattanLength(), 120) << shownAt.x() << "," << shownAt.y() << " for the caret at " << caret.x()
+                                                        << "," << caret.y();
+    EXPECT_NE(w.caretText().find("other|"), std::string::npos) << w.caretText();
+}
+
 // Find selects the occurrence far down a long page and brings it into sight.
 TEST(EditingKeysWindow, FindScrollsToWhatItFound) {
     std::string body;

@@ -117,20 +117,21 @@ TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
         bool menu = false; // chosen from the bar's table menu, else by the bar's own button
     } cases[] = {
         {"to the next cell", "Alpha", "Beta", false,
-         "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
-        {"to the last cell of three", "Alpha", "Gamma", false, "<tr>\n<td colspan=\"3\">AlphaBetaGamma</td>\n</tr>"},
-        {"backwards", "Beta", "Alpha", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
+         "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>"},
+        {"to the last cell of three", "Alpha", "Gamma", false, "<tr>\n<td colspan=\"3\">Alpha Beta Gamma</td>\n</tr>"},
+        {"backwards", "Beta", "Alpha", false, "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>"},
         {"at once after the click", "Beta", "Gamma", true,
-         "<tr>\n<td>Alpha</td>\n<td colspan=\"2\">BetaGamma</td>\n</tr>"},
-        {"from the table menu", "Alpha", "Beta", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>",
+         "<tr>\n<td>Alpha</td>\n<td colspan=\"2\">Beta Gamma</td>\n</tr>"},
+        {"from the table menu", "Alpha", "Beta", false, "<tr>\n<td colspan=\"2\">Alpha Beta</td>\n<td>Gamma</td>\n</tr>",
          true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         OpenWindow w(OpenWindow::File{"page.html", Page(three)}, "", true);
         DesktopDialogs dialogs({}, {}, "table-merge", true);
-        QWidget* merge = w.tool("tablebar", "cmdmergecells");
-        ASSERT_NE(merge, nullptr);
+        ASSERT_NE(w.tool("tablebar", "cmdmergecells"), nullptr);
+        // The bar as the program shows it, not rebuilt by the test: its state is the program's own.
+        auto merge = [&] { return w.bars->widgetOf("tablebar", "cmdmergecells"); };
         const QPoint from = w.input()->mapToGlobal(w.wordAt(c.from)), to = w.input()->mapToGlobal(w.wordAt(c.to));
         Hands hands;
         if (!c.atOnce) {
@@ -141,7 +142,7 @@ TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
         } else {
             hands.start(ClickAt(from) + QStringList{"keydown", "shift"} + ClickAt(to) + QStringList{"keyup", "shift"});
         }
-        ASSERT_TRUE(w.until([&] { return hands.done() && merge->isEnabled(); }, 60000))
+        ASSERT_TRUE(w.until([&] { return hands.done() && merge() && merge()->isEnabled(); }, 60000))
             << "Merge Cells stayed off for " << w.view->evaluate("String(getSelection())");
         if (c.menu) {
             // The menu's entry, enabled as the bar's button is, chosen with the keys once it shows.
@@ -165,7 +166,7 @@ TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
             w.settle();
             hands.start(Then({"ctrl+s"}));
         } else {
-            hands.start(ClickOn(merge) + Then({"ctrl+s"}));
+            hands.start(ClickOn(merge()) + Then({"ctrl+s"}));
         }
         ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
@@ -174,4 +175,37 @@ TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("table-merge-") + std::to_string(&c - cases))));
     }
+}
+
+// The table bar's states are the selection's from the page's start, whatever moves it: Merge and
+// Split are off before the caret was ever in a table, Insert Row comes on with a click into a
+// cell and goes off again with the keys that leave the table, Merge comes on for two cells
+// selected with Shift and the arrow keys, Split for the merged cell a command left the caret in.
+// The bar is read as the program shows it, never rebuilt by the test.
+TEST(TableWindow, TheBarsStatesFollowEveryChangeOfSelection) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("<p>Before</p>" + kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, "table-states", true);
+    ASSERT_NE(w.tool("tablebar", "cmdmergecells"), nullptr);
+    auto on = [&](const char* name) {
+        QWidget* tool = w.bars->widgetOf("tablebar", name);
+        return tool && tool->isEnabled();
+    };
+    auto shown = [&](bool insert, bool merge, bool split) {
+        return w.until([&] { return on("cmdinsertrow") == insert && on("cmdmergecells") == merge && on("cmdsplitcell") == split; },
+                       60000);
+    };
+    EXPECT_TRUE(shown(false, false, false)) << "at the start";
+    Hands hands;
+    hands.start(ClickAt(w.input()->mapToGlobal(w.wordAt("Gamma"))));
+    EXPECT_TRUE(w.until([&] { return hands.done(); }, 60000));
+    EXPECT_TRUE(shown(true, false, false)) << "after a click into a cell";
+    hands.start(Then({"ctrl+Home"}));
+    EXPECT_TRUE(shown(false, false, false)) << "after the keys took the caret out of the table";
+    hands.start(ClickAt(w.input()->mapToGlobal(w.wordAt("Gamma"))) + Then({"End", "shift+Right", "shift+Right"}));
+    EXPECT_TRUE(w.until([&] { return hands.done(); }, 60000));
+    EXPECT_TRUE(shown(true, true, false)) << "after Shift+Right into the next cell: " << w.view->evaluate("String(getSelection())");
+    hands.start(ClickOn(w.bars->widgetOf("tablebar", "cmdmergecells")));
+    EXPECT_TRUE(w.until([&] { return hands.done(); }, 60000));
+    EXPECT_TRUE(shown(true, false, true)) << "after Merge Cells";
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
 }

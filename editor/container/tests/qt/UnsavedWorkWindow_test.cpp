@@ -233,10 +233,11 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
         w.settle();
         for (int round = 1; round <= c.rounds; ++round) {
             SCOPED_TRACE(round);
-            QWidget* tool = w.tool(c.band, c.name);
+            // Held weakly: a command that shows a dialog lets the bars rebuild under the click.
+            QPointer<QWidget> tool = w.tool(c.band, c.name);
             ASSERT_NE(tool, nullptr);
             QTest::mouseClick(tool, Qt::LeftButton);
-            if (auto* list = qobject_cast<QComboBox*>(tool)) {
+            if (auto* list = qobject_cast<QComboBox*>(tool.data())) {
                 // The list opened by the click; the next size chosen with the keys.
                 ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }));
                 QTest::keyClick(list->view(), Qt::Key_Down);

@@ -21,6 +21,7 @@
 #include "editor/customtags/CCustomTagFeature.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/foundation/FeatureCollection.h"
+#include "platform/xml/Document.h"
 
 namespace fs = std::filesystem;
 using namespace scrivane;
@@ -132,4 +133,45 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().back().prompt;
     const std::string check = "xmllint --noout --schema '" + (folder / "article.xsd").string() + "' '" + w.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+}
+
+// A value with both quotes and markup characters typed at the end of an element's field, then
+// Enter at the end of the paragraph's text and its next words: the saved file is XML that every
+// reader takes, the field's value read back as typed, and the words went on in a new paragraph.
+TEST(XmlWindow, AValueWithMarkupCharactersIsSavedAsXmlAndEnterGoesOnInANewElement) {
+    // The files lie where the window keeps its document.
+    const fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ReadmeFiles files(folder);
+    OpenWindow w(OpenWindow::File{"article.xml", "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\" lang=\"en\"><title "
+                                                 "id=\"t1\">Spring</title><para kind=\"note\">Alpha words here.</para></article>\n"},
+                 files.config.string());
+    w.settle();
+    const QPoint field = w.elementAt("input[ctagattr=kind]");
+    ASSERT_FALSE(field.isNull()) << w.view->evaluate("document.body.innerHTML");
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, field);
+    w.settle();
+    QTest::keyClick(w.input(), Qt::Key_End);
+    QTest::keyClicks(w.input(), " \"x\" & <y>");
+    w.settle();
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("here"));
+    w.settle();
+    QTest::keyClick(w.input(), Qt::Key_End);
+    QTest::keyClick(w.input(), Qt::Key_Return);
+    w.settle();
+    QTest::keyClicks(w.input(), "Beta");
+    w.settle();
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    const std::string saved = Read(w.page);
+    const std::string check = "xmllint --noout --schema '" + (folder / "article.xsd").string() + "' '" + w.page.string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+    platform::xml::Document doc;
+    ASSERT_TRUE(doc.loadXml(saved)) << doc.parseError().reason << "\n" << saved;
+    const auto paras = doc.selectNodes("//*[local-name()='para']").toVector();
+    ASSERT_EQ(paras.size(), 2u) << saved;
+    EXPECT_EQ(paras[0].toElement().attribute("kind"), "note \"x\" & <y>") << saved;
+    EXPECT_EQ(paras[0].text(), "Alpha words here.") << saved;
+    EXPECT_EQ(paras[1].text(), "Beta") << saved;
+    EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().back().prompt;
 }

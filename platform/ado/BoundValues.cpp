@@ -1,0 +1,309 @@
+// BoundValues.cpp - taking a statement's values out of its text, and spreading lists bound whole.
+#include "platform/ado/BoundValues.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/DateText.h"
+#include "platform/ado/SqlRewrite.h"
+#include "platform/com/NoCase.h"
+
+namespace platform::ado::detail {
+
+namespace {
+
+bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
+bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
+bool isSymbol(const Token& t, std::string_view s) { return t.kind == TokenKind::Symbol && t.text == s; }
+
+bool isComparison(const Token& t) {
+    if (t.kind != TokenKind::Symbol) return false;
+    const std::string_view s = t.text;
+    return s == "=" || s == "<>" || s == "!=" || s == "<" || s == ">" || s == "<=" || s == ">=";
+}
+
+// Reads and writes of rows; every other statement (transactions, settings, definitions) as given.
+bool rowStatement(std::string_view sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n')) ++i;
+    const std::string_view word = sql.substr(i, 6);
+    if (sql.size() > i + 6) {
+        const char after = sql[i + 6];
+        if ((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z') || after == '_') return false;
+    }
+    return com::iequals(word, "select") || com::iequals(word, "insert") || com::iequals(word, "update") ||
+           com::iequals(word, "delete");
+}
+
+// A literal that may be taken out: a closed text literal, or a whole number of 32 bits written in
+// digits alone.
+enum class Literal { None, Text, Number };
+
+Literal literalOf(const Token& t) {
+    if (t.kind == TokenKind::String) return t.text.size() >= 2 && t.text.back() == '\'' ? Literal::Text : Literal::None;
+    if (t.kind != TokenKind::Number || t.text.size() > 10) return Literal::None;
+    for (char c : t.text)
+        if (c < '0' || c > '9') return Literal::None;
+    std::int64_t v = 0;
+    std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
+    return v <= std::numeric_limits<std::int32_t>::max() ? Literal::Number : Literal::None;
+}
+
+com::Variant valueOf(const Token& t, Literal kind) {
+    if (kind == Literal::Number) {
+        std::int32_t v = 0;
+        std::from_chars(t.text.data(), t.text.data() + t.text.size(), v);
+        return com::Variant(v);
+    }
+    std::string text;
+    text.reserve(t.text.size() - 2);
+    for (std::size_t i = 1; i + 1 < t.text.size(); ++i) {
+        text.push_back(t.text[i]);
+        if (t.text[i] == '\'') ++i;  // a doubled quote is one
+    }
+    return com::Variant(std::move(text));
+}
+
+// A value as an element of PostgreSQL's array text.
+void appendArrayElement(std::string& out, const com::Variant& v) {
+    switch (v.type()) {
+    case com::VarType::Empty:
+    case com::VarType::Null: out += "NULL"; return;
+    case com::VarType::Boolean: out += v.asBool() ? "1" : "0"; return;
+    case com::VarType::Integer: out += std::to_string(v.asInteger()); return;
+    case com::VarType::Long: out += std::to_string(v.asLong()); return;
+    case com::VarType::Double: {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
+        out += buf;
+        return;
+    }
+    case com::VarType::Date: out += '"' + dateToText(v.asDate()) + '"'; return;
+    case com::VarType::String:
+        out += '"';
+        for (char c : v.asString()) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+        return;
+    default: raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be bound in a list");
+    }
+}
+
+bool wholeNumbers(const com::VariantArray& items) {
+    for (const auto& v : items)
+        if (v.type() != com::VarType::Long && v.type() != com::VarType::Integer) return false;
+    return !items.empty();
+}
+
+// SQLite's lengths of a list taken out: each list takes the least of them that holds it.
+std::size_t paddedLength(std::size_t n) {
+    std::size_t length = 1;
+    while (length < n) length *= 2;
+    return length;
+}
+
+class Binder {
+public:
+    Binder(std::string_view sql, const Params& params, Engine engine)
+        : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql)) {}
+
+    std::optional<BoundStatement> run() {
+        for (std::size_t i = 0; i < toks_.size(); ++i) {
+            const Token& t = toks_[i];
+            if (t.kind == TokenKind::Comment) return none();
+            if (!significant(t)) continue;
+            // "$" begins a placeholder or, followed by anything else, a dollar quote.
+            if (isSymbol(t, "$") && !(i + 1 < toks_.size() && toks_[i + 1].kind == TokenKind::Number)) return none();
+            sig_.push_back(i);
+        }
+        out_.values = params_;
+        out_.types.assign(params_.size(), BoundType::Inferred);
+        std::size_t copied = 0;  // bytes of the text written out so far
+        for (std::size_t k = 0; k < sig_.size(); ++k) {
+            Cut cut;
+            if (!list(k, cut) && !scalar(k, cut)) continue;
+            out_.text.append(sql_.substr(copied, cut.begin - copied)).append(cut.replacement);
+            copied = cut.end;
+            k = cut.lastSig;
+            changed_ = true;
+        }
+        for (std::size_t n = 0; n < params_.size(); ++n)
+            if (params_[n].isArray() && !spread_[n])
+                raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
+        if (!changed_) return std::nullopt;
+        out_.text.append(sql_.substr(copied));
+        return std::move(out_);
+    }
+
+private:
+    struct Cut {
+        std::size_t begin = 0, end = 0;  // bytes of the text replaced
+        std::size_t lastSig = 0;         // the last significant token replaced
+        std::string replacement;
+    };
+
+    std::optional<BoundStatement> none() {
+        for (const auto& p : params_)
+            if (p.isArray())
+                raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
+        return std::nullopt;
+    }
+
+    const Token& sig(std::size_t k) const { return toks_[sig_[k]]; }
+    std::size_t begin(std::size_t k) const { return static_cast<std::size_t>(sig(k).text.data() - sql_.data()); }
+    std::size_t end(std::size_t k) const { return begin(k) + sig(k).text.size(); }
+
+    std::string placeholder(std::size_t n) const { return (engine_ == Engine::SQLite ? "?" : "$") + std::to_string(n); }
+    std::string add(com::Variant v, BoundType type) {
+        out_.values.push_back(std::move(v));
+        out_.types.push_back(type);
+        return placeholder(out_.values.size());
+    }
+
+    // The caller's placeholder at k (its number, from 1), if it is one.
+    std::optional<std::size_t> ownPlaceholder(std::size_t k) const {
+        if (k + 1 >= sig_.size() || !(isSymbol(sig(k), "?") || isSymbol(sig(k), "$")) || sig_[k + 1] != sig_[k] + 1 ||
+            sig(k + 1).kind != TokenKind::Number)
+            return std::nullopt;
+        std::size_t n = 0;
+        const auto text = sig(k + 1).text;
+        auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec != std::errc() || p != text.data() + text.size() || n == 0 || n > params_.size()) return std::nullopt;
+        return n;
+    }
+
+    // A literal alone on the right of a comparison.
+    bool scalar(std::size_t k, Cut& cut) {
+        if (k == 0 || !isComparison(sig(k - 1))) return false;
+        const Literal kind = literalOf(sig(k));
+        if (kind == Literal::None) return false;
+        // A number followed by a dot or a word is part of something else.
+        if (kind == Literal::Number && sig_[k] + 1 < toks_.size() && toks_[sig_[k] + 1].kind == TokenKind::Word) return false;
+        cut.begin = begin(k);
+        cut.end = end(k);
+        cut.lastSig = k;
+        cut.replacement = add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred);
+        return true;
+    }
+
+    // Whether what "in" tests at k is a plain column (a name, maybe qualified) standing where a
+    // condition starts: rewritten as a comparison with "any", it then means the same.
+    bool plainOperand(std::size_t in) const {
+        std::size_t k = in;
+        if (k == 0) return false;
+        --k;
+        if (sig(k).kind != TokenKind::Word && sig(k).kind != TokenKind::QuotedName) return false;
+        if (k >= 2 && isSymbol(sig(k - 1), ".")) k -= 2;
+        if (k == 0) return false;
+        const Token& before = sig(k - 1);
+        return isWord(before, "where") || isWord(before, "and") || isWord(before, "or") || isWord(before, "on") ||
+               isWord(before, "when") || isSymbol(before, "(");
+    }
+
+    // "in (...)" of literals alike, or of one placeholder bound to an array.
+    bool list(std::size_t k, Cut& cut) {
+        if (!isWord(sig(k), "in") || k + 2 >= sig_.size() || !isSymbol(sig(k + 1), "(")) return false;
+        const bool negated = k > 0 && isWord(sig(k - 1), "not");
+        const std::size_t first = negated ? k - 1 : k;
+        com::VariantArray items;
+        std::size_t own = 0;  // the caller's array's number, if the list is one
+        std::size_t close = 0;
+        if (auto n = ownPlaceholder(k + 2); n && k + 4 < sig_.size() && isSymbol(sig(k + 4), ")")) {
+            if (!params_[*n - 1].isArray()) return false;
+            own = *n;
+            items = params_[own - 1].asArray();
+            close = k + 4;
+        } else {
+            Literal kind = Literal::None;
+            std::size_t at = k + 2;
+            for (;; at += 2) {
+                if (at + 1 >= sig_.size()) return false;
+                const Literal here = literalOf(sig(at));
+                if (here == Literal::None || (kind != Literal::None && here != kind)) return false;
+                kind = here;
+                items.push_back(valueOf(sig(at), here));
+                if (items.size() > kMaxBoundList) return false;
+                if (isSymbol(sig(at + 1), ")")) break;
+                if (!isSymbol(sig(at + 1), ",")) return false;
+            }
+            close = at + 1;
+        }
+        cut.begin = begin(first);
+        cut.end = end(close);
+        cut.lastSig = close;
+        if (engine_ == Engine::PostgreSQL) {
+            if (!plainOperand(first)) return false;
+            std::string array = "{";
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i) array += ',';
+                appendArrayElement(array, items[i]);
+            }
+            array += '}';
+            const BoundType type = wholeNumbers(items) ? BoundType::IntegerArray : BoundType::Inferred;
+            std::string mark;
+            if (own) {
+                out_.values[own - 1] = com::Variant(std::move(array));
+                out_.types[own - 1] = type;
+                spread_[own - 1] = true;
+                mark = placeholder(own);
+            } else {
+                mark = add(com::Variant(std::move(array)), type);
+            }
+            cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
+            return true;
+        }
+        // SQLite: one value each, the list padded with its last one. A caller's array takes its own
+        // place with its first value (every place numbered must be named in the text); an empty one
+        // names it in a list of no rows.
+        std::string marks;
+        const std::size_t length = items.empty() ? 0 : paddedLength(items.size());
+        for (std::size_t n = 0; n < length; ++n) {
+            const com::Variant& item = items[n < items.size() ? n : items.size() - 1];
+            const BoundType type = item.type() == com::VarType::Long ? BoundType::Integer : BoundType::Inferred;
+            marks += n ? ", " : "";
+            if (own && n == 0) {
+                out_.values[own - 1] = item;
+                out_.types[own - 1] = type;
+                marks += placeholder(own);
+            } else {
+                marks += add(item, type);
+            }
+        }
+        if (own) {
+            spread_[own - 1] = true;
+            if (items.empty()) {
+                out_.values[own - 1] = com::Variant(com::Null);
+                marks = "select " + placeholder(own) + " where 0";
+            }
+        }
+        cut.replacement = std::string(negated ? "not in (" : "in (") + marks + ")";
+        return true;
+    }
+
+    std::string_view sql_;
+    const Params& params_;
+    Engine engine_;
+    std::vector<Token> toks_;
+    std::vector<std::size_t> sig_;
+    BoundStatement out_;
+    std::vector<bool> spread_ = std::vector<bool>(params_.size(), false);
+    bool changed_ = false;
+};
+
+}  // namespace
+
+std::optional<BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
+    if (!rowStatement(sql)) {
+        for (const auto& p : params)
+            if (p.isArray())
+                raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
+        return std::nullopt;
+    }
+    return Binder(sql, params, engine).run();
+}
+
+}  // namespace platform::ado::detail

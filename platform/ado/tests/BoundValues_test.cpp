@@ -1,0 +1,249 @@
+// BoundValues_test.cpp - the values taken out of a statement's text, and values bound by the
+// caller, on both engines: the text the engine prepares, and rows equal to those of the literals.
+#include "platform/ado/BoundValues.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqlRewrite.h"
+#include "platform/com/ComError.h"
+#include "Scratch.h"
+
+using namespace platform::ado;
+using platform::ado::detail::bindValues;
+using platform::ado::detail::BoundType;
+using platform::com::ComError;
+using platform::com::Variant;
+using platform::com::VariantArray;
+
+namespace {
+
+// The text as the engine prepares it and its values ("" for none taken out), as "text | v1 | v2".
+std::string bound(std::string_view sql, Engine e, const detail::Params& params = {}) {
+    auto b = bindValues(sql, params, e);
+    if (!b) return "";
+    std::string out = b->text;
+    for (std::size_t i = 0; i < b->values.size(); ++i) {
+        const Variant& v = b->values[i];
+        out += " | ";
+        if (v.isNull()) out += "NULL";
+        else if (v.isString()) out += "'" + v.asString() + "'";
+        else if (v.type() == platform::com::VarType::Long) out += std::to_string(v.asLong());
+        else out += v.typeName();
+        if (b->types[i] == BoundType::Integer) out += ":int";
+        if (b->types[i] == BoundType::IntegerArray) out += ":int[]";
+    }
+    return out;
+}
+
+TEST(BoundValues, TakesOutTheValuesOfComparisonsAndLists) {
+    struct Case {
+        const char* in;
+        const char* sqlite;
+        const char* postgres;
+    } cases[] = {
+        {"select * from t where pageId = 1031", "select * from t where pageId = ?1 | 1031:int",
+         "select * from t where pageId = $1 | 1031:int"},
+        {"select a from t where nodeId='01.en.20' and lang <> 'it''s'",
+         "select a from t where nodeId=?1 and lang <> ?2 | '01.en.20' | 'it's'",
+         "select a from t where nodeId=$1 and lang <> $2 | '01.en.20' | 'it's'"},
+        {"select a from t where x >= 0 and y < 2147483647", "select a from t where x >= ?1 and y < ?2 | 0:int | 2147483647:int",
+         "select a from t where x >= $1 and y < $2 | 0:int | 2147483647:int"},
+        // lists: one value each, padded to a fixed length, or one array
+        {"select a from t where nodeId in ('a', 'b', 'c')",
+         "select a from t where nodeId in (?1, ?2, ?3, ?4) | 'a' | 'b' | 'c' | 'c'",
+         "select a from t where nodeId = any($1) | '{\"a\",\"b\",\"c\"}'"},
+        {"select a from t where t.pageId not in (1,2)", "select a from t where t.pageId not in (?1, ?2) | 1:int | 2:int",
+         "select a from t where t.pageId <> all($1) | '{1,2}':int[]"},
+        {"select a from t where (id in (7)) or x = 'q\"\\'",
+         "select a from t where (id in (?1)) or x = ?2 | 7:int | 'q\"\\'",
+         "select a from t where (id = any($1)) or x = $2 | '{7}':int[] | 'q\"\\'"},
+        {"select a from t where nodeId in ('01.en.ä', 'x\"y\\z')",
+         "select a from t where nodeId in (?1, ?2) | '01.en.ä' | 'x\"y\\z'",
+         "select a from t where nodeId = any($1) | '{\"01.en.ä\",\"x\\\"y\\\\z\"}'"},
+        {"update t set hits = hits + 1 where pageId = 5", "update t set hits = hits + 1 where pageId = ?1 | 5:int",
+         "update t set hits = hits + 1 where pageId = $1 | 5:int"},
+        // left in the text: patterns, limits, insert values, fractions, signs, wide numbers,
+        // prefixed literals, mixed lists, subqueries, lists whose operand PostgreSQL would bind
+        // otherwise
+        {"select a from t where nodeId like '01.%' limit 1", "", ""},
+        {"insert into t (a, b) values (1, 'x')", "", ""},
+        {"select a from t where x = 1.5 or y = -1 or z = 2147483648 or w = X'ab'", "", ""},
+        {"select a from t where x in (1, 'a') or y in (select b from u)", "", ""},
+        {"select a from t where x = 5 in (1, 2)", "select a from t where x = ?1 in (?2, ?3) | 5:int | 1:int | 2:int",
+         "select a from t where x = $1 in (1, 2) | 5:int"},
+        // comments, dollar quotes, and statements other than reads and writes of rows pass
+        {"select a from t where x = 1 -- note", "", ""},
+        {"select $q$x$q$ from t where y = 1", "", ""},
+        {"PRAGMA main.user_version = 5", "", ""},
+        {"set lock_timeout = '1ms'", "", ""},
+        // a text literal whose quote does not close is left for the engine to refuse
+        {"select a from t where x = 'abc", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bound(c.in, Engine::SQLite), c.sqlite) << c.in;
+        EXPECT_EQ(bound(c.in, Engine::PostgreSQL), c.postgres) << c.in;
+    }
+}
+
+TEST(BoundValues, ListsOfOneShapePerLengthClass) {
+    // Lists of 5 to 8 keys share one text on SQLite; every length shares one on PostgreSQL.
+    std::string sqlite, postgres;
+    for (int n = 5; n <= 8; ++n) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += (i ? ", '" : "'") + std::to_string(i * 37) + "'";
+        const std::string sql = "select a from t where k in (" + list + ")";
+        auto s = bindValues(sql, {}, Engine::SQLite);
+        auto p = bindValues(sql, {}, Engine::PostgreSQL);
+        ASSERT_TRUE(s && p);
+        if (n == 5) sqlite = s->text, postgres = p->text;
+        EXPECT_EQ(s->text, sqlite) << n;
+        EXPECT_EQ(p->text, postgres) << n;
+        EXPECT_EQ(s->values.size(), 8u);
+    }
+}
+
+TEST(BoundValues, TheCallersValuesComeFirstAndAnArrayOnlyAsAWholeList) {
+    const detail::Params values{Variant(VariantArray{Variant("a"), Variant("b")}), Variant(3)};
+    EXPECT_EQ(bound("select a from t where k in (?1) and n = ?2 and m = 4", Engine::SQLite, values),
+              "select a from t where k in (?1, ?3) and n = ?2 and m = ?4 | 'a' | 3 | 'b' | 4:int");
+    EXPECT_EQ(bound("select a from t where k in ($1) and n = $2 and m = 4", Engine::PostgreSQL, values),
+              "select a from t where k = any($1) and n = $2 and m = $3 | '{\"a\",\"b\"}' | 3 | 4:int");
+    EXPECT_THROW(bindValues("select a from t where k = ?1", values, Engine::SQLite), ComError);
+    EXPECT_THROW(bindValues("begin", values, Engine::SQLite), ComError);
+}
+
+class BoundValuesTest : public scratch::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        // citext's case-blind operators are found as the system's schema finds them.
+        if (pg())
+            conn().Execute("SELECT pg_advisory_lock(727001); CREATE EXTENSION IF NOT EXISTS citext SCHEMA public; "
+                           "SELECT pg_advisory_unlock(727001); "
+                           "SELECT set_config('search_path', current_schema() || ', public', false)");
+        conn().Execute(pg() ? "create table t (id integer, small smallint, n double precision, name public.citext, d timestamp, "
+                              "b boolean, note text)"
+                            : "create table t (id integer, small smallint, n double, name varchar(4000) collate nocase, "
+                              "d datetime, b boolean, note text)");
+    }
+    bool pg() const { return GetParam() == Engine::PostgreSQL; }
+
+    // The ids the read answers, in order, as "1,2".
+    std::string ids(const std::string& sql, const std::vector<Variant>& values = {}) {
+        Recordset rs;
+        rs.Open(sql + " order by id", connection(), values);
+        std::string out;
+        for (; !rs.Eof(); rs.MoveNext()) out += (out.empty() ? "" : ",") + std::to_string(rs["id"].Value().asLong());
+        return out;
+    }
+};
+
+TEST_P(BoundValuesTest, EveryKindOfValueIsStoredAndFoundAsItsLiteralWouldBe) {
+    const std::string longText(20000, 'x');
+    const auto when = Variant(platform::com::DateValue{45000.5});
+    conn().Execute("insert into t (id, small, n, name, d, b, note) values (?, ?, ?, ?, ?, ?, ?)",
+                   {Variant(1), Variant(std::int16_t{7}), Variant(2.5), Variant("Grüße"), when, Variant(true),
+                    Variant(longText)});
+    conn().Execute("insert into t (id, small, n, name, d, b, note) values (?, ?, ?, ?, ?, ?, ?)",
+                   {Variant(2), Variant(platform::com::Null), Variant(platform::com::Null), Variant("01.en.20"),
+                    Variant(platform::com::Null), Variant(false), Variant(platform::com::Null)});
+    conn().Execute("insert into t (id, name) values (3, 'x''y')");
+    struct Case {
+        const char* sql;
+        std::vector<Variant> values;
+        const char* ids;
+    } cases[] = {
+        {"select id from t where id = ?", {Variant(2)}, "2"},
+        {"select id from t where small = ?", {Variant(std::int16_t{7})}, "1"},
+        {"select id from t where n = ?", {Variant(2.5)}, "1"},
+        {"select id from t where name = ?", {Variant("GRÜSSE")}, ""},  // case-blind for ASCII only, as the literal
+        {"select id from t where name = ?", {Variant("grüße")}, "1"},
+        {"select id from t where name = 'GRüße'", {}, "1"},
+        {"select id from t where d = ?", {when}, "1"},
+        {"select id from t where b = ?", {Variant(false)}, "2"},
+        {"select id from t where note = ?", {Variant(longText)}, "1"},
+        {"select id from t where coalesce(?, small) = 7", {Variant(platform::com::Null)}, "1"},
+        {"select id from t where name = ?", {Variant("x'y")}, "3"},
+        {"select id from t where name in (?)", {Variant(VariantArray{Variant("01.EN.20"), Variant("x'y")})}, "2,3"},
+        {"select id from t where id in (?)", {Variant(VariantArray{Variant(1), Variant(3)})}, "1,3"},
+        {"select id from t where id not in (?)", {Variant(VariantArray{Variant(1)})}, "2,3"},
+        {"select id from t where id in (?)", {Variant(VariantArray{})}, ""},
+        // the literals the layer takes out itself answer what they answered before
+        {"select id from t where name in ('01.EN.20', 'grüße', 'nothing', 'x''y')", {}, "1,2,3"},
+        {"select id from t where id not in (2) and name <> 'X''Y'", {}, "1"},
+        {"select id from t where id = 2147483647 or small = 7", {}, "1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(c.sql, c.values), c.ids) << c.sql;
+
+    Recordset rs;
+    rs.Open("select small, n, name, d, b, note from t where id = ?", connection(), {Variant(1)});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs["small"].Value().asInteger(), 7);
+    EXPECT_EQ(rs["n"].Value().asDouble(), 2.5);
+    EXPECT_EQ(rs["name"].Value().asString(), "Grüße");
+    EXPECT_EQ(rs["d"].Value().asDate().serial, 45000.5);
+    EXPECT_EQ(rs["note"].Value().asString(), longText);
+    rs.Close();
+    rs.Open("select small, n, d, note from t where id = ?", connection(), {Variant(2)});
+    for (const char* column : {"small", "n", "d", "note"}) EXPECT_TRUE(rs[column].Value().isNull()) << column;
+}
+
+TEST_P(BoundValuesTest, OneTextServesEveryValueAndKeptReadsTellValuesApart) {
+    for (int id = 1; id <= 40; ++id)
+        conn().Execute("insert into t (id, name) values (?, ?)", {Variant(id), Variant("k" + std::to_string(id))});
+    ReadSnapshot snapshot(conn());
+    for (int id = 1; id <= 40; ++id) {
+        EXPECT_EQ(ids("select id from t where name = 'K" + std::to_string(id) + "'"), std::to_string(id));
+        EXPECT_EQ(ids("select id from t where id = ?", {Variant(id)}), std::to_string(id));
+    }
+    // Asked again within the snapshot: each value its own kept answer.
+    EXPECT_EQ(ids("select id from t where id = ?", {Variant(7)}), "7");
+    EXPECT_EQ(ids("select id from t where id = ?", {Variant(8)}), "8");
+    EXPECT_EQ(ids("select id from t where id in (?)", {Variant(VariantArray{Variant(8), Variant(9)})}), "8,9");
+    EXPECT_EQ(ids("select id from t where id in (?)", {Variant(VariantArray{Variant(8), Variant(10)})}), "8,10");
+    snapshot.end();
+    if (pg()) {
+        // Both forms of the read were prepared once each, for all forty values.
+        Recordset rs;
+        rs.Open("select count(*) as n from pg_prepared_statements where statement like 'select id from t where %'",
+                connection());
+        EXPECT_LE(rs["n"].Value().asLong(), 4);
+    }
+}
+
+TEST_P(BoundValuesTest, ReadsSentTogetherAnswerWithTheirOwnValues) {
+    for (int id = 1; id <= 6; ++id)
+        conn().Execute("insert into t (id, name) values (?, ?)", {Variant(id), Variant("Ä" + std::string(id * 300, 'k'))});
+    ReadSnapshot snapshot(conn());
+    std::vector<std::string> reads;
+    for (int id = 1; id <= 6; ++id)
+        reads.push_back("select id from t where name = '" + std::string("Ä") + std::string(id * 300, 'K') +
+                        "' and id in (" + std::to_string(id) + ", 99) order by id");
+    readAhead(conn(), reads);
+    for (int id = 1; id <= 6; ++id) {
+        Recordset rs;
+        rs.Open(reads[static_cast<std::size_t>(id - 1)], connection());
+        ASSERT_FALSE(rs.Eof()) << id;
+        EXPECT_EQ(rs["id"].Value().asLong(), id);
+    }
+}
+
+TEST_P(BoundValuesTest, ACallersMistakeIsTheEnginesErrorAndLeavesTheConnectionSound) {
+    EXPECT_THROW(conn().Execute("insert into t (id) values (?); insert into t (id) values (?)", {Variant(1), Variant(2)}),
+                 ComError);
+    EXPECT_THROW(conn().Execute("insert into t (id) values (?)", {Variant(VariantArray{Variant(1)})}), ComError);
+    EXPECT_THROW(conn().Execute("insert into t (id) values (?)", {Variant(1), Variant(2)}), ComError);
+    EXPECT_EQ(ids("select id from t"), "");
+    conn().Execute("insert into t (id) values (?)", {Variant(4)});
+    EXPECT_EQ(ids("select id from t"), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BoundValuesTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(engineName(info.param)); });
+
+}  // namespace
