@@ -395,9 +395,10 @@ protected:
             if (belonging.orphans) all += (all.empty() ? "select " : " + ") + ("(" + orphans(belonging) + ")");
         if (number(all) == 0) return;
         for (const auto& belonging : kBelongings)
-            if (belonging.orphans)
+            if (belonging.orphans) {
                 EXPECT_EQ(number(orphans(belonging)), 0)
                     << "a row of " << belonging.child << " without its parent in " << belonging.parent;
+            }
     }
 
     // The rows a race left that neither order leaves ("+"), and those both orders leave that it
