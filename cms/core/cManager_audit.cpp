@@ -211,13 +211,20 @@ bool cManager::writeDueAudit() {
         if (!due.empty()) {
             own->BeginApartTrans();
             try {
+                // Two writers may move at once. The trail's file is held first, by a taken id 0
+                // (no due entry has it) that only one transaction at a time can write, before the
+                // main file is read in this one: what the other took and forgot meanwhile has left
+                // the main file as this transaction reads it, and what it took is still taken. So
+                // each entry is taken once, whoever took it, and neither writer is refused.
+                own->Execute("insert into VORPIX_AUDIT_TAKEN (dueAuditId) values (0)");
                 for (const auto& ids : idLists(due)) {
-                    own->Execute("insert into VORPIX_AUDIT_TAKEN (dueAuditId) select dueAuditId from VORPIX_AUDIT_DUE "
-                                 "where dueAuditId in (" + ids + ")");
+                    const std::string untaken = " from VORPIX_AUDIT_DUE where dueAuditId in (" + ids +
+                                                ") and dueAuditId not in (select dueAuditId from VORPIX_AUDIT_TAKEN)";
                     own->Execute(std::string("insert into VORPIX_AUDIT_TRAIL (") + kAuditColumns + ") select " +
-                                 kAuditColumns + " from VORPIX_AUDIT_DUE where dueAuditId in (" + ids +
-                                 ") order by dueAuditId");
+                                 kAuditColumns + untaken + " order by dueAuditId");
+                    own->Execute("insert into VORPIX_AUDIT_TAKEN (dueAuditId) select dueAuditId" + untaken);
                 }
+                own->Execute("delete from VORPIX_AUDIT_TAKEN where dueAuditId = 0");
                 own->CommitTrans();
             } catch (...) {
                 if (own->InTransaction()) own->RollbackTrans();

@@ -11,6 +11,7 @@
 // its library's base folder. Prefix conditions escape the pattern characters.
 #include "cms/core/cManager.h"
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/files/FilesInternal.h"
@@ -99,8 +100,11 @@ std::string cManager::addFolder(std::string_view siteIn, std::string_view parent
             auto own = openOwnConnection(*application_);
             const ClosedAtExit closer(*own);
             platform::ado::Transaction tx(*own);
-            platform::ado::holdAgainstWriters(*own, table);
+            // The site is held against its deletion and found in the unit: no folder is added to
+            // a site that goes meanwhile.
+            platform::ado::holdAgainstWriters(*own, {table, parents::below(parents::kSites)});
             const Variant conn(own);
+            if (!parents::there(conn, parents::kSites, "site", site)) return "";
             std::string id;
             try {
                 id = nextFolderId(conn, library, site, parent);

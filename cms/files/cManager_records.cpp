@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
 #include "cms/files/FilesInternal.h"
@@ -76,12 +77,14 @@ bool folderRowThere(const Variant& conn, const files::Library& library, const st
 // folder table, as folders are added and deleted, so that two registrations at once never take
 // one title. A folder that had its row when the registration began (`hadRow`) and has lost it
 // since was deleted meanwhile: nothing is added (false), so that no file is left filed in it to
-// show up in the next folder given its id.
+// show up in the next folder given its id; nor is one added to a site that is gone (the site is
+// held shared against its deletion).
 bool addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
                 bool hadRow, const std::string& given, const std::function<std::string(const std::string& title)>& row) {
     auto connection = platform::ado::connectionFrom(conn);
-    platform::ado::HeldTransaction held(*connection, library.folderTable);
-    if (hadRow && !folderRowThere(conn, library, site, folder)) return false;
+    platform::ado::HeldTransaction held(*connection, {library.folderTable, parents::below(parents::kSites)});
+    if (!parents::there(conn, parents::kSites, "site", site) || (hadRow && !folderRowThere(conn, library, site, folder)))
+        return false;
     connection->Execute(row(uniqueTitle(conn, library, site, folder, given)));
     held.commit();
     return true;

@@ -3,6 +3,7 @@
 #include "cms/modules/ModuleFrame.h"
 
 #include "cms/core/FolderFile.h"
+#include "cms/core/HeldParents.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/cManager.h"
@@ -91,7 +92,8 @@ std::string ModuleFrame::moduleListsKey(rights::AdminTask task) {
 }
 
 void ModuleFrame::holdModuleLists(platform::ado::Connection& connection, rights::AdminTask task) {
-    platform::ado::holdAgainstWriters(connection, moduleListsKey(task));
+    platform::ado::holdAgainstWriters(connection, {moduleListsKey(task), parents::below(parents::kSites),
+                                                   parents::below(parents::kLanguages)});
 }
 
 std::string ModuleFrame::siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn,

@@ -66,7 +66,8 @@ protected:
         });
     }
     // Inside a transaction on `connection`: holds the lists of the module of `task` (its design
-    // and live rows, every website's) against every other writer of them until it ends.
+    // and live rows, every website's) against every other writer of them until it ends, and the
+    // sites and languages shared, so that no live row is published beside a website's deletion.
     static void holdModuleLists(platform::ado::Connection& connection, rights::AdminTask task);
     // The key holdModuleLists holds.
     static std::string moduleListsKey(rights::AdminTask task);

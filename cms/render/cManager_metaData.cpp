@@ -105,7 +105,7 @@ void cManager::saveMetaData(std::string_view pageIdent, std::string_view metaIde
         // definitions (as deleting one does), so that no value is written for a definition or a
         // page taken away meanwhile, nor twice beside a reset's copy.
         auto connection = platform::ado::connectionFrom(conn_);
-        workflow::HeldPageTree held(*connection, page.pageId, render::kMetaTagDefinitions);
+        workflow::HeldPageTree held(*connection, page.pageId, {render::kMetaTagDefinitions});
         if (!held.found()) return;
         std::int16_t id = -1;
         {

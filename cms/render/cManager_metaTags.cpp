@@ -99,14 +99,11 @@ void cManager::saveMetaTag(std::string_view site, std::string_view metaTagName, 
         const std::string description = vb::Left(vb::LCase(vb::Trim(metaTagDescription)), 250);
         if (name.empty() || loginId_ <= 0 || !mayDo(rights::AdminTask::MetaTags, s)) return;
         // Whether the name is defined, and the site there, are read and acted on with no other
-        // writer of the definitions or of the sites at work (a site's deletion takes its
-        // definitions with it). Two keys are taken in the order of their text, as every unit
-        // holding two takes them.
-        constexpr const char* kSites = "VORPIX_SITES";  // the key the writers of the sites hold
-        static_assert(std::string_view(render::kMetaTagDefinitions) < std::string_view(kSites));
+        // writer of the definitions at work and the site held against its deletion (which takes
+        // its definitions with it).
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
-        platform::ado::holdAgainstWriters(*connection, kSites);
+        platform::ado::HeldTransaction held(*connection,
+                                            {render::kMetaTagDefinitions, parents::below(parents::kSites)});
         if (!isSite(s)) return;
         platform::ado::Recordset rs;
         rs.Open("select metaData_id, metaData_site, metaData_name, metaData_description from VORPIX_METADATA where "
@@ -127,6 +124,13 @@ std::string cManager::deleteMetaTag(std::string_view site, std::string_view meta
         const std::string s = vb::LCase(vb::Trim(site));
         const std::string ident = vb::LCase(vb::Trim(metaTagIdent));
         if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
+        // The definition, its edit lock, its values and the search lists are read and written in
+        // one unit holding the meta tag definitions alone, as saving a definition does and as the
+        // writers of values hold them shared: of two deletions the second finds the definition
+        // gone, and no value is saved or published for it meanwhile. The tag is looked up once
+        // held.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
         std::int16_t id = -1;
         std::string name;
         if (tree::isNumericIdent(ident)) {
@@ -142,21 +146,6 @@ std::string cManager::deleteMetaTag(std::string_view site, std::string_view meta
         if (name.empty() || id <= 0) return "-1";
         if (!mayDo(rights::AdminTask::MetaTags, s)) return "-3";
         const std::string idText = std::to_string(id);
-
-        // The definition, its edit lock, its values and the search lists are read and written in
-        // one unit holding the meta tag definitions, as saving a definition or a page's value does:
-        // of two deletions the second finds the definition gone, and no value is saved for it
-        // meanwhile.
-        auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
-        {
-            // Read as for an update: from the database as it is now.
-            platform::ado::Recordset rs;
-            rs.Open("select metaData_id, metaData_name from VORPIX_METADATA where metaData_id = " + idText +
-                        " and metaData_site = '" + sqlQuote(s) + "'",
-                    conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
-            if (rs.Eof()) return "-1";
-        }
         if (!lockItem("metadata", idText)) return "-3";
         if (!reservedSearchName(name)) {
             std::vector<double> pages;

@@ -1,8 +1,6 @@
 // HeldDeletion.cpp - an administered item deleted in one held unit with its audit entry.
 #include "cms/rights/HeldDeletion.h"
 
-#include <algorithm>
-
 #include "cms/core/cManager.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -23,13 +21,7 @@ std::string deleteHeld(cManager& manager, const platform::com::Variant& conn, co
                        const std::function<std::string()>& description, std::int16_t advId) {
     auto connection = platform::ado::connectionFrom(conn);
     std::optional<platform::ado::HeldTransaction> held;
-    // Taken in one order by every unit, so that no two wait for each other.
-    std::vector<std::string> keys;
-    for (const auto& key : item.keys) keys.push_back(platform::vb::LCase(key));
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    held.emplace(*connection, keys.front());
-    for (std::size_t i = 1; i < keys.size(); ++i) platform::ado::holdAgainstWriters(*connection, keys[i]);
+    held.emplace(*connection, item.keys);
     if (auto refused = refusal()) return *refused;
     if (!manager.lockItem(item.lockWord, item.id)) return item.lockRefused;
     const std::string audited = advId > 0 ? description() : std::string();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/Variant.h"
 
 namespace vorpix {
@@ -25,12 +26,11 @@ namespace vorpix::rights {
 // What the deletions of the items whose rows are written outside the library hold; the logins'
 // deletion holds what saveLogin holds, and the settings, which it deletes as well.
 inline constexpr std::string_view kRoles = "VORPIX_ROLES";
-inline constexpr std::string_view kVisitorGroups = "VORPIX_USERGROUPS";
 inline constexpr std::string_view kVisitorUsers = "VORPIX_USERS";
 inline constexpr std::string_view kServers = "VORPIX_SERVERS";
 
 struct ItemDeletion {
-    std::vector<std::string> keys;    // held against the item's other writers
+    platform::ado::HeldKeys keys;     // held alone against the item's other writers
     std::string_view lockWord;        // the edit lock's item word (lockItem)
     std::string id;                   // the item's id, as an SQL literal and as lockItem takes it
     std::vector<const char*> tables;  // deleted from in this order
@@ -40,8 +40,8 @@ struct ItemDeletion {
     const char* done;                 // the answer when it is done
 };
 
-// Deletes the item in one unit on `conn` holding `item.keys` (in the order of their text, letter
-// case ignored, as every unit takes its keys): `refusal` (read in the unit, before the lock)
+// Deletes the item in one unit on `conn` holding `item.keys` (all at once, in the one order of
+// keys): `refusal` (read in the unit, before the lock)
 // answers why the item is not deleted, or nothing; then the edit lock is taken, `description`
 // gives the audit entry's text (written only when `advId` > 0), the rows go and the unit commits. A failure of the deletion, its entry or the commit rolls the unit back, leaves the
 // edit lock with the caller as it was taken, and answers `item.failed`; a failure before (holding,

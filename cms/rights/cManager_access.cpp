@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/ReservedGroups.h"
@@ -183,15 +184,18 @@ void cManager::setFolderGroup(std::string_view folderType, std::string_view site
         auto own = openOwnConnection(*application_);
         platform::ado::Transaction tx(*own);  // rolled back on any failure below
         // Held like the library's folders by their own writers, which add and remove a folder's
-        // rows here too: a group's row is added once, and never for a folder deleted meanwhile.
-        platform::ado::holdAgainstWriters(*own, folders);
+        // rows here too: a group's row is added once, and never for a folder deleted meanwhile;
+        // the site and the groups are held against their deletions.
+        platform::ado::holdAgainstWriters(
+            *own, {folders, parents::below(parents::kSites), parents::below(parents::kVisitorGroups)});
         auto exists = [&](const std::string& sql) {
             Recordset rs;
             rs.Open(sql, own);
             return !rs.Eof();
         };
-        if (!f.empty() && !exists(std::string("select fld_id from ") + folders + " where fld_site = '" + sqlQuote(s) +
-                                  "' and fld_id = '" + sqlQuote(f) + "'")) {
+        if (!parents::there(Variant(own), parents::kSites, "site", s) ||
+            (!f.empty() && !exists(std::string("select fld_id from ") + folders + " where fld_site = '" + sqlQuote(s) +
+                                   "' and fld_id = '" + sqlQuote(f) + "'"))) {
             // A vanished folder takes its rows and those of the folders below it along.
             own->Execute("delete from VORPIX_FOLDERS_GROUPS where fld_type = '" + type + "' and fld_site = '" +
                          sqlQuote(s) + "' and fld_id like " + platform::ado::likePrefix(f));

@@ -21,6 +21,7 @@
 #include <array>
 #include <vector>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
@@ -341,6 +342,9 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
                 session_->SetValue(name, live);
             }
         }
+        // A login's setting is written only while its login is there: held like the settings by
+        // the login's deletion, which takes them along, it is never left behind by one.
+        if (loginId != 0 && !parents::there(Variant(own), "VORPIX_LOGINS", "loginId", std::to_string(loginId))) return;
         Recordset rs;
         rs.Open("select * from VORPIX_SETUP where parameter = '" + sqlQuote(name) +
                     "' and loginId = " + std::to_string(loginId),

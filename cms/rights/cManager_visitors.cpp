@@ -8,6 +8,7 @@
 #include "cms/core/cManager.h"
 
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/AdminTasks.h"
@@ -103,20 +104,12 @@ std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
         if (groupId == 0 || groupId == 1) return "2";
         if (!mayDo(rights::AdminTask::VisitorGroups)) return "2";
         // A group gone is refused by its lock, which it took along. The pages' groups are written
-        // by their writers holding their website's page tree, and published from the design copy
-        // to the live one: every tree is held, so that no page's group is published meanwhile.
-        std::vector<std::string> keys{std::string(rights::kVisitorGroups)};
-        {
-            Recordset rs;
-            rs.Open("select distinct site, lang from VORPIX_PAGES_DESIGN union select distinct site, lang from "
-                    "VORPIX_PAGES_LIVE",
-                    conn_);
-            for (; !rs.Eof(); rs.MoveNext())
-                keys.push_back(tree::websiteTreeKey(vb::TextOf(rs["site"].Value()), vb::TextOf(rs["lang"].Value())));
-        }
+        // and published by the units of their website's page tree and the folders' groups by
+        // setFolderGroup, each holding the groups shared: held alone, no group of a page or a
+        // folder is written or published meanwhile, on any website.
         return rights::deleteHeld(
             *this, conn_,
-            {keys, "group", std::to_string(groupId),
+            {{parents::kVisitorGroups}, "group", std::to_string(groupId),
              {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS", "VORPIX_GROUPS_USERS",
               "VORPIX_USERGROUPS"},
              "groupId", "2", "99", "0"},

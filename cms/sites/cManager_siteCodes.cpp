@@ -4,8 +4,7 @@
 // answers false without asking the database.
 #include "cms/core/cManager.h"
 
-#include "cms/core/Quoting.h"
-#include "platform/ado/Recordset.h"
+#include "cms/core/HeldParents.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Strings.h"
 
@@ -13,26 +12,16 @@ namespace vorpix {
 
 using platform::com::Variant;
 
-namespace {
-
-bool hasRow(const Variant& conn, const std::string& table, const std::string& column,
-            std::string_view code) {
-    platform::ado::Recordset rs;
-    rs.Open("select " + column + " from " + table + " where " + column + " = '" + sqlQuote(code) + "'", conn);
-    return !rs.Eof();
-}
-
-}  // namespace
 
 bool cManager::isSite(std::string_view site) {
     return platform::com::guarded("Error in function isSite !", [&] {
-        return platform::vb::Len(site) == 2 && hasRow(conn_, "VORPIX_SITES", "site", site);
+        return platform::vb::Len(site) == 2 && parents::there(conn_, parents::kSites, "site", site);
     });
 }
 
 bool cManager::isLang(std::string_view lang) {
     return platform::com::guarded("Error in function isLang !", [&] {
-        return platform::vb::Len(lang) == 2 && hasRow(conn_, "VORPIX_LANGUAGES", "lang", lang);
+        return platform::vb::Len(lang) == 2 && parents::there(conn_, parents::kLanguages, "lang", lang);
     });
 }
 

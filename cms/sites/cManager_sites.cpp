@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
@@ -267,11 +268,15 @@ bool cManager::saveWebsiteTitle(std::string_view site, std::string_view lang, st
     return guarded("Error in function saveWebsiteTitle !", [&] {
         const std::string s = vb::LCase(vb::Trim(site));
         const std::string l = vb::LCase(vb::Trim(lang));
-        if (getLanguageName(l).empty() || getSiteName(s).empty()) return false;
         if (!mayChangeDesign(rights::AdminTask::Sites, s)) return false;
-        // Whether the row is there is read and acted on with no other writer of the titles at work.
+        // Whether the row is there is read and acted on with no other writer of the titles at work,
+        // the site and the language held against their deletions and found in the unit.
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, "VORPIX_SITES_LANGUAGES");
+        platform::ado::HeldTransaction held(*connection, {"VORPIX_SITES_LANGUAGES", parents::below(parents::kSites),
+                                                          parents::below(parents::kLanguages)});
+        if (!parents::there(Variant(connection), parents::kLanguages, "lang", l) ||
+            !parents::there(Variant(connection), parents::kSites, "site", s))
+            return false;
         Recordset rs;
         rs.Open("select site, lang, title, lock from VORPIX_SITES_LANGUAGES where site = " + siteLiteral(s) +
                     " and lang = '" + sqlQuote(l) + "'",

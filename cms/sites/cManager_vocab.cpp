@@ -78,10 +78,10 @@ std::string cManager::saveVocab(std::string_view langId, double labelId, std::st
         const std::string label = tree::idText(labelId);
         // The language's column and whether the label's row is there are read and acted on with no
         // other writer of the texts at work, and with the language held against its deletion (which
-        // empties its column): the two keys in the order of their text.
+        // empties its column).
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, sites::kInterfaceLanguagesKey);
-        platform::ado::holdAgainstWriters(*connection, "VORPIX_INTERFACE_VOCAB");
+        platform::ado::HeldTransaction held(
+            *connection, {{sites::kInterfaceLanguagesKey, platform::ado::Hold::Shared}, "VORPIX_INTERFACE_VOCAB"});
         auto number = languageNumber(Variant(connection), langId);
         if (!number) return "";  // no such language: nothing written, nothing audited
         const std::string column = "lang_vocab" + *number;

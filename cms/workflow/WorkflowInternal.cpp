@@ -1,11 +1,11 @@
 // WorkflowInternal.cpp - settings, dates, status texts and page lists of the workflow.
 #include "cms/workflow/WorkflowInternal.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "cms/core/DayTime.h"
+#include "cms/core/HeldParents.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/vb/Clock.h"
@@ -42,23 +42,23 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 
 namespace {
 
-// The website tree's key of `path` and the others, without regard to letter case, each once, in
-// the order of their text.
-std::vector<std::string> keysInOrder(const std::string& path, std::vector<std::string> alsoHeld) {
-    alsoHeld.push_back(tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
-    for (auto& key : alsoHeld) key = vb::LCase(key);
-    std::sort(alsoHeld.begin(), alsoHeld.end());
-    alsoHeld.erase(std::unique(alsoHeld.begin(), alsoHeld.end()), alsoHeld.end());
+// The website tree's key of `path` and the others. The units of the tree write pages of the
+// website's site and language and copy their meta tag values and visitor groups, so each holds
+// those parents shared.
+platform::ado::HeldKeys withTree(const std::string& path, platform::ado::HeldKeys alsoHeld) {
+    alsoHeld.emplace_back(tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+    for (const char* parent : {parents::kSites, parents::kLanguages, parents::kMetaTags, parents::kVisitorGroups})
+        alsoHeld.push_back(parents::below(parent));
     return alsoHeld;
 }
 
 }  // namespace
 
-void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path, std::vector<std::string> alsoHeld) {
-    for (const auto& key : keysInOrder(path, std::move(alsoHeld))) platform::ado::holdAgainstWriters(unit, key);
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path, platform::ado::HeldKeys alsoHeld) {
+    platform::ado::holdAgainstWriters(unit, withTree(path, std::move(alsoHeld)));
 }
 
-HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId, std::string_view alsoHeld) {
+HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId, platform::ado::HeldKeys alsoHeld) {
     std::string path;
     {
         platform::ado::Recordset rs;
@@ -67,11 +67,7 @@ HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId,
         if (rs.Eof()) return;
         path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
     }
-    std::vector<std::string> others;
-    if (!alsoHeld.empty()) others.emplace_back(alsoHeld);
-    const auto keys = keysInOrder(path, std::move(others));
-    held_.emplace(connection, keys.front());
-    for (std::size_t i = 1; i < keys.size(); ++i) platform::ado::holdAgainstWriters(connection, keys[i]);
+    held_.emplace(connection, withTree(path, std::move(alsoHeld)));
 }
 
 void HeldPageTree::commit() {

@@ -44,10 +44,10 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix);
 // transaction ends, so that a free path, an order id, a title still free or a live row still
 // missing, read afterwards on the unit's connection, is still so when written. Take it before the
 // unit's first read of the tree; a unit holds one website's tree only. With `alsoHeld`, the unit
-// holds those keys as well (the rows beside the tree it decides from), all taken in the order of
-// their text as HeldPageTree takes its two.
+// holds those keys as well (the rows beside the tree it decides from, the parents it writes
+// below, held shared), all taken at once in the one order of keys (platform::ado::HeldKeys).
 void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path,
-                     std::vector<std::string> alsoHeld = {});
+                     platform::ado::HeldKeys alsoHeld = {});
 // A member that decides from a page's row and writes it (its editorial state, its online flag)
 // on the caller's connection: inside the caller's transaction or one of its own, holding the
 // page tree of the page's website (holdWebsiteTree) like every other writer of its pages, so that
@@ -57,13 +57,11 @@ void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path,
 // `pageId` (nothing is held then); commit() ends a transaction of its own, any other way out
 // rolls it back.
 //
-// With `alsoHeld`, the unit holds that key as well (rows beside the page's that it decides from,
-// such as a site's meta tag definitions). The two keys are taken in the order of their text, as
-// every unit that holds two keys takes them: units that hold one key never wait while holding,
-// and two units holding two never wait for each other in a circle.
+// With `alsoHeld`, the unit holds those keys as well (rows beside the page's that it decides from,
+// such as a site's meta tag definitions), all taken at once in the one order of keys.
 class HeldPageTree {
 public:
-    HeldPageTree(platform::ado::Connection& connection, double pageId, std::string_view alsoHeld = {});
+    HeldPageTree(platform::ado::Connection& connection, double pageId, platform::ado::HeldKeys alsoHeld = {});
     HeldPageTree(const HeldPageTree&) = delete;
     HeldPageTree& operator=(const HeldPageTree&) = delete;
     bool found() const { return held_.has_value(); }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "cms/core/HeldParents.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -105,9 +106,9 @@ std::vector<NamedItem> namedItems(const PageRecord& page) {
 
 // What the unit holds beside the website's tree to write the record: the tables of the registry
 // rows it names, which their deletion holds, so that a page never names a row deleted meanwhile.
-std::vector<std::string> registryKeys(const PageRecord& page) {
-    std::vector<std::string> keys;
-    for (const NamedItem& item : namedItems(page)) keys.emplace_back(item.columns.table);
+platform::ado::HeldKeys registryKeys(const PageRecord& page) {
+    platform::ado::HeldKeys keys;
+    for (const NamedItem& item : namedItems(page)) keys.push_back(parents::below(item.columns.table));
     return keys;
 }
 
@@ -122,14 +123,6 @@ std::string missingItem(const Variant& unitConn, const PageRecord& page) {
         if (rs.Eof()) return item.missing;
     }
     return "";
-}
-
-// Whether the unit finds the row of `code` in `table` (its code column `column`).
-bool registered(const Variant& unitConn, const char* table, const char* column, const std::string& code) {
-    Recordset rs;
-    rs.Open(std::string("select ") + column + " from " + table + " where " + column + " = '" + sqlQuote(code) + "'",
-            unitConn);
-    return !rs.Eof();
 }
 
 }  // namespace
@@ -229,11 +222,9 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         // The title, the new path and the positions are read and written with no other writer of
         // the website's tree at work; the site, the language and the registry rows the page names
         // are still there, held against their deletions.
-        std::vector<std::string> held = registryKeys(page_);
-        held.insert(held.end(), {"VORPIX_SITES", "VORPIX_LANGUAGES"});
-        workflow::holdWebsiteTree(*unit, siteCode + "." + langCode, std::move(held));
-        if (!registered(unitConn, "VORPIX_SITES", "site", siteCode) ||
-            !registered(unitConn, "VORPIX_LANGUAGES", "lang", langCode))
+        workflow::holdWebsiteTree(*unit, siteCode + "." + langCode, registryKeys(page_));
+        if (!parents::there(unitConn, parents::kSites, "site", siteCode) ||
+            !parents::there(unitConn, parents::kLanguages, "lang", langCode))
             return "-99";
         if (const std::string gone = missingItem(unitConn, page_); !gone.empty()) return gone;
         if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D") ||

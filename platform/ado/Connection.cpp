@@ -165,6 +165,7 @@ std::int64_t Connection::Execute(std::string_view sql, const std::vector<com::Va
 void Connection::BeginTrans() {
     requireOpen(*this);
     if (driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "a transaction is already open");
+    heldKeys_.clear();
     driver_->begin();
 }
 
@@ -177,12 +178,14 @@ void Connection::BeginApartTrans() {
 void Connection::CommitTrans() {
     requireOpen(*this);
     if (!driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "no transaction is open");
+    heldKeys_.clear();
     driver_->commit();
 }
 
 void Connection::RollbackTrans() {
     requireOpen(*this);
     if (!driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "no transaction is open");
+    heldKeys_.clear();
     driver_->rollback();
 }
 

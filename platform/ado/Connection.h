@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/DataSource.h"
@@ -78,6 +79,9 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;
+    // The keys the open transaction holds (holdAgainstWriters): lower-cased, each with whether it
+    // is held Shared, in the order taken; emptied as each transaction begins and ends.
+    std::vector<std::pair<std::string, bool>>& heldKeys() { return heldKeys_; }
 
     std::string typeName() const override { return "Connection"; }
     // Late-bound: State; Open, Close, Execute, BeginTrans, CommitTrans, RollbackTrans.
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<detail::Driver> engine_;  // the engine itself, for a connection of a pool
     GiveBack giveBack_;
     std::unique_ptr<detail::KeptReads> kept_;
+    std::vector<std::pair<std::string, bool>> heldKeys_;
 };
 
 // The reads of one request that changes nothing, seen as of one moment: on SQLite they run in one

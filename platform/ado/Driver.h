@@ -82,9 +82,9 @@ public:
     // By default nothing: an engine whose numbering follows the ids written needs nothing.
     virtual void moveIdentitiesPastHighest(const std::vector<std::string>&) {}
     // Inside a transaction: keeps every other transaction that holds the same `key` waiting until
-    // this one ends. By default nothing: an engine whose write transaction excludes every other
-    // writer needs nothing more.
-    virtual void holdAgainstWriters(std::string_view) {}
+    // this one ends (with `shared`, only those that hold it not shared). By default nothing: an
+    // engine whose write transaction excludes every other writer needs nothing more.
+    virtual void holdAgainstWriters(std::string_view /*key*/, bool /*shared*/) {}
     virtual void begin() = 0;
     // A transaction that writes only the tables kept apart (Engine.h): on an engine that keeps
     // them in a file of their own it locks that file alone and commits it as one; elsewhere begin().

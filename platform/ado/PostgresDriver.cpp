@@ -506,12 +506,14 @@ public:
         run(sql, {});
     }
 
-    void holdAgainstWriters(std::string_view key) override {
+    void holdAgainstWriters(std::string_view key, bool shared) override {
         // The transaction's own lock, in a class of keys of this system's, on the key's hash: two
         // keys that share a hash only wait for each other more often.
         static const std::string kHold = "SELECT pg_advisory_xact_lock(1448038992, hashtext($1))";
-        ownStatement(kHold);
-        run(kHold, {com::Variant(std::string(key))});
+        static const std::string kHoldShared = "SELECT pg_advisory_xact_lock_shared(1448038992, hashtext($1))";
+        const std::string& hold = shared ? kHoldShared : kHold;
+        ownStatement(hold);
+        run(hold, {com::Variant(std::string(key))});
     }
 
     void begin() override {

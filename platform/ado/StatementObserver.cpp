@@ -67,7 +67,7 @@ public:
     void moveIdentitiesPastHighest(const std::vector<std::string>& tables) override {
         inner_->moveIdentitiesPastHighest(tables);
     }
-    void holdAgainstWriters(std::string_view key) override { inner_->holdAgainstWriters(key); }
+    void holdAgainstWriters(std::string_view key, bool shared) override { inner_->holdAgainstWriters(key, shared); }
     void begin() override {
         tell(StatementEvent::Kind::Begin, {});
         inner_->begin();

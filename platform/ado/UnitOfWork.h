@@ -8,11 +8,13 @@
 // and passes the failure on unchanged.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/ado/Connection.h"
 #include "platform/com/PassedOver.h"
@@ -41,22 +43,48 @@ private:
     bool done_ = false;
 };
 
-// Inside the connection's transaction: holds `key` (the name of what the unit computes a value
+// How a unit holds a key (holdAgainstWriters). Alone keeps out every other unit that holds the
+// key either way; Shared keeps out only a unit that holds it Alone. Writers below a parent (a
+// site's folders, a language's titles) hold the parent's key Shared and its deletion holds it
+// Alone, so a child is never written beside a parent that goes while the two writers of children
+// never wait for each other.
+enum class Hold { Alone, Shared };
+
+struct HeldKey {
+    template <typename Text>
+        requires std::convertible_to<const Text&, std::string_view>
+    HeldKey(const Text& text, Hold mode = Hold::Alone) : key(std::string_view(text)), how(mode) {}
+    std::string key;
+    Hold how;
+};
+using HeldKeys = std::vector<HeldKey>;
+
+// The one order in which a unit takes its keys: by their text with ASCII letters lower-cased
+// (letter case never makes two keys), each once, a key asked both ways held Alone. A unit that
+// takes keys in this order never waits for one that takes them in it too.
+HeldKeys keysInHoldOrder(HeldKeys keys);
+
+// Inside the connection's transaction: holds `keys` (the names of what the unit computes a value
 // from: a parent's children, a module's list, a table's names) against every other unit that holds
-// the same key, until the transaction ends, so that what the unit read there (a free tree path,
-// the next number, whether a name is taken) is still true when it writes. SQLite's write
-// transaction already keeps every other writer out; PostgreSQL takes a lock of the transaction on
-// the key (letter case ignored), waiting for the unit that holds it. Take it before the unit's
-// first read of what it computes from, and one key per unit, so that no two units wait for each
-// other. Raises kNotSupported outside a transaction.
+// the same keys, until the transaction ends, so that what the unit read there (a free tree path,
+// the next number, whether a name is taken, whether the parent is still there) is still true when
+// it writes. SQLite's write transaction already keeps every other writer out; PostgreSQL takes a
+// lock of the transaction on each key (letter case ignored), waiting for the unit that holds it.
+// Take them before the unit's first read of what they guard, all at once in keysInHoldOrder; a
+// key taken later in the same transaction must come after every key already taken in that order
+// (or be one of them, held as strongly): a test build (VORPIX_BUILD_TESTS) refuses one that does
+// not with kNotSupported, so that no two units can wait for each other in a circle. Raises
+// kNotSupported outside a transaction.
+void holdAgainstWriters(Connection& connection, const HeldKeys& keys);
 void holdAgainstWriters(Connection& connection, std::string_view key);
 
 // A write on the caller's connection that decides from what is there (a row updated, else
 // added; a name still free): it runs inside the connection's transaction when one is open, else
 // in one of its own, begun here, committed by commit() and rolled back when the scope ends
-// without it; `key` is held against other writers either way (holdAgainstWriters).
+// without it; `keys` are held against other writers either way (holdAgainstWriters).
 class HeldTransaction {
 public:
+    HeldTransaction(Connection& connection, const HeldKeys& keys);
     HeldTransaction(Connection& connection, std::string_view key);
     ~HeldTransaction();
     HeldTransaction(const HeldTransaction&) = delete;

@@ -31,7 +31,11 @@ Copied copyFile(const fs::path& from, const fs::path& to, mode_t mode, std::uint
     for (int round = 0;; ++round) {
         const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (in < 0) {
-            if (errno == ENOENT) return Copied::Gone;
+            if (errno == ENOENT) {
+                // A file that changed and then went away leaves no part copy behind to be counted.
+                if (round > 0 && ::unlink(to.c_str()) != 0 && errno != ENOENT) fail("cannot remove", to, errno);
+                return Copied::Gone;
+            }
             fail("cannot read", from, errno);
         }
         struct stat before {};

@@ -63,6 +63,9 @@ protected:
         connection_->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
                              "('vorpix_loadBalancing_shareName', N'site', 'C', 0)");
         addEditor(*connection_);
+        // The site the documents' folders belong to: a folder is added only below a site there.
+        connection_->Execute("insert into VORPIX_SITES (site, name, description, lock) values "
+                             "('01', N'Demo', N'', '')");
         for (const char* server : {"web1", "web2"}) {
             hosts_.push_back(std::make_unique<ServerProcess>(root_ / server));
             ASSERT_TRUE(hosts_.back()->started()) << hosts_.back()->log();

@@ -133,7 +133,9 @@ TEST_P(RoadTrips, AViewOfTheHomePageAndOfADeepPageStaysWithinItsStatementsAndRou
         statements = trips = 0;
         EXPECT_EQ(view(c.page, counted, true), plain);
         EXPECT_LE(statements, c.statements);
-        if (pg) EXPECT_LE(trips, c.trips);
+        if (pg) {
+            EXPECT_LE(trips, c.trips);
+        }
         counted->Close();
     }
 }

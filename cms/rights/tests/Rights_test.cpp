@@ -86,7 +86,11 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
     EXPECT_THROW(m->updateParam(0, "vorpix_Heraldon", "70000", "N"), platform::com::ComError);  // not 16-bit: nothing changes
     EXPECT_EQ(application().Value("vorpix_Heraldon"), Variant(std::int16_t(1)));
 
-    // Another login's settings take the right over logins, and never go into this session.
+    // Another login's settings take the right over logins, and never go into this session; a login
+    // that is not there gets none.
+    exec("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
+         "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values "
+         "(5, N'eve', N'', N'Eve', N'', N'', 0, '', '', '', '', '', '', '', ''); set identity_insert VORPIX_LOGINS off");
     EXPECT_EQ(raised([&] { m->updateParam(5, "vorpix_editor_width", "800", "N"); }),
               "Error in function updateParam !\r\nThe administrator may not change these settings.");
     EXPECT_EQ(count("select count(*) from VORPIX_SETUP where loginId = 5"), 0);
@@ -94,6 +98,8 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
     managerOf(2)->updateParam(5, "vorpix_editor_width", "800", "N");
     EXPECT_EQ(scalar("select value from VORPIX_SETUP where parameter = 'vorpix_editor_width' and loginId = 5"),
               Variant("800"));
+    managerOf(2)->updateParam(6, "vorpix_editor_width", "800", "N");
+    EXPECT_EQ(count("select count(*) from VORPIX_SETUP where loginId = 6"), 0);
     EXPECT_EQ(session().Value("vorpix_editor_width"), Variant(std::int16_t(700)));
     // Site-wide settings take the right over the configuration: bob's Editors lack it.
     EXPECT_NE(raised([&] { managerOf(3)->updateParam(0, "vorpix_feeds", "0", "B"); }), "");

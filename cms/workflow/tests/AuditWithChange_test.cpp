@@ -138,7 +138,9 @@ TEST_P(AuditWithChangeTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) 
                 EXPECT_EQ(count("VORPIX_AUDIT_DUE", entry), 1);
             } else {
                 EXPECT_EQ(answer.rfind(c.failed, 0), 0u) << answer;
-                if (answer.rfind("raised ", 0) == 0) EXPECT_NE(answer.find("no room"), std::string::npos) << answer;
+                if (answer.rfind("raised ", 0) == 0) {
+                    EXPECT_NE(answer.find("no room"), std::string::npos) << answer;
+                }
                 EXPECT_FALSE(c.stands());
                 EXPECT_EQ(count("VORPIX_AUDIT_DUE"), 0);
             }

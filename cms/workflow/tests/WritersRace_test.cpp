@@ -3,13 +3,19 @@
 // same moment on two connections: each race ends as one of the two runs one after the other
 // would (the same answers, the same rows), and the trees stay whole.
 //
-// The table names each member with its arguments and what it holds while it decides. A race
-// starts both members at one barrier, from a starting state restored before every run; the two
-// runs one after the other, from the same state, give the outcomes a race may end in.
+// The table names each member with its arguments and what it holds while it decides, and each
+// member's name with the tables it writes and those it decides from; every parent and child the
+// members write is listed once with the rows of the child that name no parent. The races are
+// generated from those lists: every member against itself and against every member that writes a
+// row it writes or reads, or a parent of one. A race starts both members at one barrier, from a
+// starting state restored before every run; the two runs one after the other, from the same
+// state, give the outcomes a race may end in, and no run leaves a child without its parent.
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <latch>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -18,7 +24,9 @@
 
 #include "AnswerOrRaised.h"
 #include "WorkflowFixture.h"
+#include "cms/modules/Forum.h"
 #include "cms/sites/Template.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/ObjectContext.h"
 
 using namespace vorpix;
@@ -37,7 +45,11 @@ struct Member {
     // away, a website still held by a move finishing its copies, a folder deleted): it does
     // nothing then. Null when it finds what it works on only once it holds it.
     const char* beaten = nullptr;
-    bool takesAway = false;  // it moves pages away or deletes a folder
+    bool takesAway = false;  // it moves pages away or deletes a folder or a site
+    // The record it reads before its unit and saves whole (as a setup form does: read in one
+    // request, saved in another); two members saving one record are not raced, since a record
+    // read before the other's save is saved over it as read.
+    const char* record = nullptr;
 };
 
 // One neighbourhood: members that decide from the same rows, and the states they are raced from.
@@ -48,6 +60,125 @@ struct Neighbourhood {
 };
 
 std::string yesNo(bool b) { return b ? "true" : "false"; }
+
+// The tables a member of that name writes, and those it only decides from.
+struct Rows {
+    std::vector<std::string> writes;
+    std::vector<std::string> reads = {};
+};
+const std::map<std::string, Rows> kRowsOf = [] {
+    const std::string PD = "VORPIX_PAGES_DESIGN", PL = "VORPIX_PAGES_LIVE", BD = "VORPIX_BODIES_DESIGN",
+                      BL = "VORPIX_BODIES_LIVE", GD = "VORPIX_PAGES_GROUPS_DESIGN", GL = "VORPIX_PAGES_GROUPS_LIVE",
+                      MD = "VORPIX_PAGES_METADATA_DESIGN", ML = "VORPIX_PAGES_METADATA_LIVE",
+                      folders = "VORPIX_DOCUMENTS_FOLDERS", docs = "VORPIX_DOCUMENTS", folderGroups = "VORPIX_FOLDERS_GROUPS",
+                      sites = "VORPIX_SITES", langs = "VORPIX_LANGUAGES", titles = "VORPIX_SITES_LANGUAGES",
+                      tags = "VORPIX_METADATA", groups = "VORPIX_USERGROUPS", templates = "VORPIX_TEMPLATES";
+    const Rows state{{PD}, {PL}};
+    const Rows publishing{{PD, PL, BL, GL, ML, "VORPIX_SEARCH"}, {BD, GD, MD, sites, langs, tags, groups}};
+    const Rows bodies{{BD}, {PD, "VORPIX_FEEDS_HTML"}};
+    return std::map<std::string, Rows>{
+        {"checkOut", state}, {"checkIn", state}, {"approvePage", state}, {"deletePage", state},
+        {"unlockPages", state}, {"setOnOff", {{PL}, {PD}}},
+        {"publishPage", publishing}, {"publishPageCascading", publishing},
+        {"resetPage", {{PD, BD, GD, MD}, {PL, BL, GL, ML, tags, groups}}},
+        {"savePageSetup", {{PD, GD, MD, "VORPIX_SEARCH"}, {sites, langs, templates, groups}}},
+        {"saveNewPageSetup", {{PD, GD}, {sites, langs, templates, groups}}},
+        {"movePage", {{PD, PL, "VORPIX_SEARCH"}, {sites, langs}}}, {"moveNode", {{PD}}},
+        {"getSitemap", {{PD}}}, {"getAdvancedMap", {{PD}}},
+        {"saveBody", bodies}, {"saveBodySetup", bodies}, {"clearBody", bodies}, {"pasteBody", bodies},
+        {"deleteHTMLfeed", {{"VORPIX_FEEDS_HTML"}, {BD, BL}}},
+        {"saveMetaTag", {{tags}, {sites}}},
+        {"deleteMetaTag", {{tags, MD, ML, "VORPIX_SEARCH"}}},
+        {"saveMetaData", {{MD}, {tags, PD}}},
+        {"addFolder", {{folders, folderGroups}, {sites}}},
+        {"deleteFolder", {{folders, docs, folderGroups}}},
+        {"saveFile", {{docs}, {folders, sites}}},
+        {"setFolderGroup", {{folderGroups}, {folders, sites, groups}}},
+        {"deleteLogin", {{"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}}},
+        {"saveLogin", {{"VORPIX_LOGINS"}}}, {"updateParam", {{"VORPIX_SETUP"}, {"VORPIX_LOGINS"}}},
+        {"deleteRole", {{"VORPIX_ROLES", "VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS"}}},
+        {"deleteGroup", {{groups, GD, GL, folderGroups, "VORPIX_GROUPS_USERS"}}},
+        {"deleteUser", {{"VORPIX_USERS", "VORPIX_GROUPS_USERS"}}},
+        {"deleteServer", {{"VORPIX_SERVERS"}}},
+        {"deleteSite", {{sites, titles, folders, docs, folderGroups, tags, templates, "VORPIX_EDIT_RIGHTS",
+                         "VORPIX_ADVANCED_RIGHTS", "VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {PD}}},
+        {"updateSite", {{sites}}},
+        {"deleteLanguage", {{langs, titles, templates, "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS",
+                             "VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {PD}}},
+        {"updateLanguage", {{langs}}},
+        {"delTemplate", {{templates}, {PD}}},
+        {"saveWebsiteTitle", {{titles}, {sites, langs}}},
+        {"publish (forums)", {{"VORPIX_FORUM_DESIGN", "VORPIX_FORUM_LIVE"}, {sites, langs}}},
+    };
+}();
+
+// Every parent and child the members write: the child's table, the parent's, and the rows of the
+// child (as "c") that name no parent; none where the parent's deletion leaves some children on
+// purpose (a content template's deletion looks for users in its own website only), so that the
+// pair is raced but its orphans are not counted.
+struct Belonging {
+    const char* child;
+    const char* parent;
+    const char* orphans;
+};
+const Belonging kBelongings[] = {
+    {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_DESIGN",
+     "c.Parent <> '' and not exists (select 1 from VORPIX_PAGES_DESIGN p where p.nodeId = c.Parent)"},
+    {"VORPIX_PAGES_LIVE", "VORPIX_PAGES_LIVE",
+     "c.Parent <> '' and not exists (select 1 from VORPIX_PAGES_LIVE p where p.nodeId = c.Parent)"},
+    {"VORPIX_PAGES_DESIGN", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.site)"},
+    {"VORPIX_PAGES_DESIGN", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.lang)"},
+    {"VORPIX_PAGES_DESIGN", "VORPIX_TEMPLATES", nullptr},
+    {"VORPIX_PAGES_METADATA_DESIGN", "VORPIX_METADATA",
+     "not exists (select 1 from VORPIX_METADATA p where p.metaData_id = c.metaData_id)"},
+    {"VORPIX_PAGES_METADATA_LIVE", "VORPIX_METADATA",
+     "not exists (select 1 from VORPIX_METADATA p where p.metaData_id = c.metaData_id)"},
+    {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_USERGROUPS",
+     "c.groupId > 1 and not exists (select 1 from VORPIX_USERGROUPS p where p.groupId = c.groupId)"},
+    {"VORPIX_PAGES_GROUPS_LIVE", "VORPIX_USERGROUPS",
+     "c.groupId > 1 and not exists (select 1 from VORPIX_USERGROUPS p where p.groupId = c.groupId)"},
+    {"VORPIX_METADATA", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.metaData_site)"},
+    {"VORPIX_SITES_LANGUAGES", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.site)"},
+    {"VORPIX_SITES_LANGUAGES", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.lang)"},
+    {"VORPIX_TEMPLATES", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.tpl_site)"},
+    {"VORPIX_TEMPLATES", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.tpl_lang)"},
+    {"VORPIX_FORUM_DESIGN", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.forum_site)"},
+    {"VORPIX_FORUM_LIVE", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.forum_site)"},
+    {"VORPIX_FORUM_LIVE", "VORPIX_LANGUAGES", "not exists (select 1 from VORPIX_LANGUAGES p where p.lang = c.forum_lang)"},
+    {"VORPIX_DOCUMENTS_FOLDERS", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.fld_site)"},
+    {"VORPIX_DOCUMENTS_FOLDERS", "VORPIX_DOCUMENTS_FOLDERS",
+     "c.fld_parent <> '' and not exists (select 1 from VORPIX_DOCUMENTS_FOLDERS p where p.fld_site = c.fld_site and "
+     "p.fld_id = c.fld_parent)"},
+    {"VORPIX_DOCUMENTS", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.doc_site)"},
+    {"VORPIX_DOCUMENTS", "VORPIX_DOCUMENTS_FOLDERS",
+     "length(c.doc_fldId) > 3 and not exists (select 1 from VORPIX_DOCUMENTS_FOLDERS p where p.fld_site = c.doc_site "
+     "and p.fld_id = substr(c.doc_fldId, 1, length(c.doc_fldId) - 3))"},
+    {"VORPIX_FOLDERS_GROUPS", "VORPIX_SITES", "not exists (select 1 from VORPIX_SITES p where p.site = c.fld_site)"},
+    {"VORPIX_FOLDERS_GROUPS", "VORPIX_DOCUMENTS_FOLDERS",
+     "c.fld_type = 'doc' and c.fld_id <> '' and not exists (select 1 from VORPIX_DOCUMENTS_FOLDERS p where "
+     "p.fld_site = c.fld_site and p.fld_id = c.fld_id)"},
+    {"VORPIX_FOLDERS_GROUPS", "VORPIX_USERGROUPS",
+     "c.groupId > 1 and not exists (select 1 from VORPIX_USERGROUPS p where p.groupId = c.groupId)"},
+    {"VORPIX_GROUPS_USERS", "VORPIX_USERGROUPS",
+     "not exists (select 1 from VORPIX_USERGROUPS p where p.groupId = c.groupId)"},
+    {"VORPIX_GROUPS_USERS", "VORPIX_USERS", "not exists (select 1 from VORPIX_USERS p where p.userId = c.userId)"},
+    {"VORPIX_ROLES_LOGINS", "VORPIX_LOGINS", "not exists (select 1 from VORPIX_LOGINS p where p.loginId = c.loginId)"},
+    {"VORPIX_ROLES_LOGINS", "VORPIX_ROLES", "not exists (select 1 from VORPIX_ROLES p where p.roleId = c.roleId)"},
+    {"VORPIX_SETUP", "VORPIX_LOGINS",
+     "c.loginId > 0 and not exists (select 1 from VORPIX_LOGINS p where p.loginId = c.loginId)"},
+};
+
+// Whether `b` writes a row that `a` writes or decides from, or a parent of one.
+bool writesBeneath(const std::string& a, const std::string& b) {
+    const Rows& of = kRowsOf.at(a);
+    std::set<std::string> touched(of.writes.begin(), of.writes.end());
+    touched.insert(of.reads.begin(), of.reads.end());
+    for (const auto& belonging : kBelongings)
+        if (touched.count(belonging.child)) touched.insert(belonging.parent);
+    for (const auto& table : kRowsOf.at(b).writes)
+        if (touched.count(table)) return true;
+    return false;
+}
 
 // The tables the members write, as the snapshots compare and the restores put back.
 const char* const kRestored[] = {
@@ -60,7 +191,8 @@ const char* const kRestored[] = {
     "VORPIX_SETUP",                 "VORPIX_ROLES",                "VORPIX_ADVANCED_RIGHTS",
     "VORPIX_USERGROUPS",            "VORPIX_GROUPS_USERS",         "VORPIX_USERS",
     "VORPIX_SERVERS",               "VORPIX_SITES",                "VORPIX_LANGUAGES",
-    "VORPIX_SITES_LANGUAGES",       "VORPIX_TEMPLATES"};
+    "VORPIX_SITES_LANGUAGES",       "VORPIX_TEMPLATES",            "VORPIX_FORUM_DESIGN",
+    "VORPIX_FORUM_LIVE"};
 
 // The HTML feed of the website 01.en that the bodies' members set up and delete.
 constexpr std::int16_t kFeed = 7;
@@ -130,7 +262,7 @@ protected:
              "set identity_insert VORPIX_SERVERS off");
         int function = 43;
         for (const char* program : {"logins.asp", "roles.asp", "usergroups.asp", "users.asp", "documentFolders.asp",
-                                    "sites.asp", "languages.asp", "templates.asp"}) {
+                                    "sites.asp", "languages.asp", "templates.asp", "forum.asp"}) {
             const std::string id = std::to_string(function++);
             exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
                  "advEdit, advAudit) values (" + id + ", 0, '" + id + "', 3001, '', '" + program + "', 1, 1, 1)");
@@ -168,6 +300,8 @@ protected:
         if (!statements.empty()) exec(statements);
         fs::create_directories(install_ / "docs/01/001");
         std::ofstream(install_ / "docs/01/001/plan.pdf", std::ios::binary) << "plan";
+        fs::create_directories(install_ / "docs/03");
+        std::ofstream(install_ / "docs/03/plan.pdf", std::ios::binary) << "plan";
         fs::copy_file(install_ / "contentTemplates/01/en/detail.html", install_ / "contentTemplates/01/en/spare.html",
                       fs::copy_options::overwrite_existing);
     }
@@ -250,22 +384,21 @@ protected:
         EXPECT_EQ(count("VORPIX_DUE_WORK"), 0);
     }
 
-    // No page without its parent in either copy, no folder without its parent, no document
-    // filed in a folder below one that is gone.
+    // No child without its parent, for every parent and child the members write: asked in one
+    // query, and pair by pair only when it finds any.
     void expectWholeTrees() {
-        for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
-            EXPECT_EQ(number(std::string("select count(*) from ") + copy + " a where a.Parent <> '' and not exists "
-                             "(select 1 from " + copy + " b where b.nodeId = a.Parent)"),
-                      0)
-                << copy;
-        EXPECT_EQ(number("select count(*) from VORPIX_DOCUMENTS_FOLDERS a where a.fld_parent <> '' and not exists "
-                         "(select 1 from VORPIX_DOCUMENTS_FOLDERS b where b.fld_site = a.fld_site and "
-                         "b.fld_id = a.fld_parent)"),
-                  0);
-        EXPECT_EQ(number("select count(*) from VORPIX_DOCUMENTS d where length(d.doc_fldId) > 3 and not exists "
-                         "(select 1 from VORPIX_DOCUMENTS_FOLDERS f where f.fld_site = d.doc_site and "
-                         "f.fld_id = substr(d.doc_fldId, 1, length(d.doc_fldId) - 3))"),
-                  0);
+        auto orphans = [](const Belonging& b) {
+            return std::string("select count(*) from ") + b.child + " c where " + b.orphans;
+        };
+        std::string all;
+        for (const auto& belonging : kBelongings)
+            if (belonging.orphans) all += (all.empty() ? "select " : " + ") + ("(" + orphans(belonging) + ")");
+        if (number(all) == 0) return;
+        for (const auto& belonging : kBelongings)
+            if (belonging.orphans) {
+                EXPECT_EQ(number(orphans(belonging)), 0)
+                    << "a row of " << belonging.child << " without its parent in " << belonging.parent;
+            }
     }
 
     // The rows a race left that neither order leaves ("+"), and those both orders leave that it
@@ -323,7 +456,7 @@ protected:
     std::shared_ptr<platform::ado::Connection> connections_[2];
 };
 
-const char* const kTree = "page tree 01.en";
+const char* const kTree = "page tree 01.en, its site, language, meta tags and visitor groups shared";
 
 // Widget (6, 01.en.02.01, live) below Products (5): every member that decides from its row or
 // from its place in the tree.
@@ -342,13 +475,18 @@ Neighbourhood onePage() {
                  [](cManager& m) { return m.publishPageCascading("01.en.02"); }, "-99"},
                 {"resetPage", "\"6\"", kTree, [](cManager& m) { return m.resetPage("6"); }},
                 {"setOnOff", "\"6\", \"off\"", kTree, [](cManager& m) { return yesNo(m.setOnOff("6", "off")); }},
-                {"savePageSetup", "\"6\" (title Gadget)", kTree,
+                {"savePageSetup", "\"6\" (title Gadget, no groups)", kTree,
                  [](cManager& m) {
+                     // The record is read before the unit, as the page setup form reads it: the
+                     // groups it names are cleared, so that a group deleted between the read and
+                     // the save (a name no group has then, saved as one that admits nobody) is
+                     // not an outcome of this one call.
                      m.getPage("6", "D");
                      m.setPgTitle("Gadget");
+                     m.setPgGroups("");
                      return m.savePageSetup("6");
                  },
-                 "-99"},
+                 "-99", false, "page 6"},
                 {"movePage", "\"6\", \"01.en.01\"", kTree,
                  [](cManager& m) {
                      // A new path, or "-5": the move stands, its search copies following later
@@ -373,19 +511,9 @@ Neighbourhood onePage() {
             }};
 }
 
-// The members of `n` of these names and arguments.
-std::vector<Member> membersOf(const Neighbourhood& n, std::initializer_list<std::pair<const char*, const char*>> wanted) {
-    std::vector<Member> picked;
-    for (const auto& [name, arguments] : wanted)
-        for (const auto& m : n.members)
-            if (std::string(m.name) == name && std::string(m.arguments) == arguments) picked.push_back(m);
-    return picked;
-}
-
-// The bodies of Widget (6): its writers, the deletion of the feed they may set up, and the
-// members of page 6 whose state they decide from (the approval, the check-out, the deletion mark)
-// or whose bodies they write (publishing, reset, page setup). Widget has a text body 1 in either
-// copy; Products (5) a text body 1 to paste from.
+// The bodies of Widget (6): its writers and the deletion of the feed they may set up, raced from
+// the states of page 6 (the members of the page meet them there). Widget has a text body 1 in
+// either copy; Products (5) a text body 1 to paste from.
 Neighbourhood pageBodies() {
     Neighbourhood n{"the bodies of page 6",
                     {
@@ -399,14 +527,6 @@ Neighbourhood pageBodies() {
                         {"deleteHTMLfeed", "7, 40", kTree, [](cManager& m) { return m.deleteHTMLfeed(kFeed, 40); }},
                     },
                     {}};
-    for (auto& m : membersOf(onePage(), {{"checkOut", "\"6\""},
-                                          {"checkIn", "\"6\""},
-                                          {"approvePage", "\"6\", 1"},
-                                          {"deletePage", "\"6\", 1"},
-                                          {"publishPage", "\"6\""},
-                                          {"resetPage", "\"6\""},
-                                          {"savePageSetup", "\"6\" (title Gadget)"}}))
-        n.members.push_back(m);
     const std::string bodies =
         "insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values "
         "(6, 1, 1, 0, N'design'), (5, 1, 1, 0, N'products'); "
@@ -415,13 +535,13 @@ Neighbourhood pageBodies() {
     return n;
 }
 
-// The meta tag "author" of site 01 and Widget's (6) value of it: the definition's writers, the
-// page's value, and the members of page 6 that copy its values (publishing, reset, page setup).
+// The meta tag "author" of site 01 and Widget's (6) value of it: the definition's writers and
+// the page's value (the members of page 6 that copy its values meet them here).
 Neighbourhood metaTags() {
-    const char* both = "page tree 01.en, then VORPIX_METADATA";
+    const char* both = "page tree 01.en, then VORPIX_METADATA, its site, language and groups shared";
     Neighbourhood n{"the meta tag author of site 01",
                     {
-                        {"saveMetaTag", "\"01\", \"author\", \"who wrote it\"", "VORPIX_METADATA",
+                        {"saveMetaTag", "\"01\", \"author\", \"who wrote it\"", "VORPIX_METADATA, VORPIX_SITES shared",
                          [](cManager& m) {
                              m.saveMetaTag("01", "author", "who wrote it");
                              return std::string("done");
@@ -440,10 +560,6 @@ Neighbourhood metaTags() {
                          }},
                     },
                     {}};
-    for (auto& m : membersOf(onePage(), {{"publishPage", "\"6\""},
-                                          {"resetPage", "\"6\""},
-                                          {"savePageSetup", "\"6\" (title Gadget)"}}))
-        n.members.push_back(m);
     n.states = {onePage().states[0], onePage().states[1]};
     return n;
 }
@@ -489,12 +605,12 @@ Neighbourhood loginsAndRoles() {
             {{"as made", ""}}};
 }
 
-// Visitor group 3 and its user 5: their deletions, the writer of a folder's groups, and the
-// publishing of a page that names the group.
+// Visitor group 3 and its user 5: their deletions and the writer of a folder's groups (the
+// publishing of a page that names the group meets them here).
 Neighbourhood visitors() {
     Neighbourhood n{"visitor group 3 and user 5",
             {
-                {"deleteGroup", "3, 45", "VORPIX_USERGROUPS, every website's page tree",
+                {"deleteGroup", "3, 45", "VORPIX_USERGROUPS",
                  [](cManager& m) { return m.deleteGroup(3, 45); }},
                 {"deleteUser", "5, 46", "VORPIX_USERS", [](cManager& m) { return m.deleteUser(5, 46); }},
                 {"setFolderGroup", "\"documents\", \"01\", \"001\", 3, false", "VORPIX_DOCUMENTS_FOLDERS",
@@ -504,7 +620,6 @@ Neighbourhood visitors() {
                  }},
             },
             {{"as made", ""}}};
-    for (auto& m : membersOf(onePage(), {{"publishPage", "\"6\""}})) n.members.push_back(m);
     // Widget's design copy, approved, names the group too: publishing copies it to the live one.
     n.states.push_back({"page 6 approved naming group 3",
                         "update VORPIX_PAGES_DESIGN set editStatus = 'M', approveStatus = 1, approvedBy = 2 where "
@@ -525,10 +640,18 @@ Neighbourhood servers() {
 Neighbourhood sitesAndLanguages() {
     return {"site 03, language fr and content template 9",
             {
-                {"deleteSite", "\"03\", 48", "VORPIX_SITES", [](cManager& m) { return m.deleteSite("03", 48); }},
+                {"deleteSite", "\"03\", 48", "VORPIX_SITES",
+                 [](cManager& m) {
+                     // "-99" after its rows went: its folders met a folder being made at that
+                     // moment and follow later (the due work, checked after every race). Whether
+                     // the rows went, the rows show.
+                     const std::string answer = m.deleteSite("03", 48);
+                     return answer == "-99" ? std::string() : answer;
+                 },
+                 nullptr, true},
                 {"updateSite", "\"03\", \"Renamed\", \"\", 48", "VORPIX_SITES",
                  [](cManager& m) { return yesNo(m.updateSite("03", "Renamed", "", 48)); }},
-                {"saveMetaTag", "\"03\", \"keywords\", \"what it is about\"", "VORPIX_METADATA, then VORPIX_SITES",
+                {"saveMetaTag", "\"03\", \"keywords\", \"what it is about\"", "VORPIX_METADATA, VORPIX_SITES shared",
                  [](cManager& m) {
                      m.saveMetaTag("03", "keywords", "what it is about");
                      return std::string("done");
@@ -538,6 +661,23 @@ Neighbourhood sitesAndLanguages() {
                 {"updateLanguage", "\"fr\", \"Francais\", 1, 49", "VORPIX_LANGUAGES",
                  [](cManager& m) { return yesNo(m.updateLanguage("fr", "Francais", 1, 49)); }},
                 {"delTemplate", "9, 50", "VORPIX_TEMPLATES", [](cManager&) { return Template().delTemplate(9, 50); }},
+                {"publish (forums)", "0, \"03\", \"fr\"", "module lists, VORPIX_SITES and VORPIX_LANGUAGES shared",
+                 [](cManager&) { return Forum().publish(0, "03", "fr"); }},
+                {"saveWebsiteTitle", "\"03\", \"fr\", \"Accueil\", 48",
+                 "VORPIX_SITES_LANGUAGES, VORPIX_SITES and VORPIX_LANGUAGES shared",
+                 [](cManager& m) { return yesNo(m.saveWebsiteTitle("03", "fr", "Accueil", 48)); }},
+                {"addFolder", "\"03\", \"\", \"New folder\", \"documents\", 47",
+                 "VORPIX_DOCUMENTS_FOLDERS, VORPIX_SITES shared",
+                 [](cManager& m) { return m.addFolder("03", "", "New folder", "documents", 47); }},
+                {"saveFile", "\"03\", \"\", \"documents\", \"plan.pdf\", \"Plan\"",
+                 "VORPIX_DOCUMENTS_FOLDERS, VORPIX_SITES shared",
+                 [](cManager& m) { return m.saveFile("03", "", "documents", "plan.pdf", "Plan"); }, "-99"},
+                {"setFolderGroup", "\"documents\", \"03\", \"\", 2, true",
+                 "VORPIX_DOCUMENTS_FOLDERS, VORPIX_SITES and VORPIX_USERGROUPS shared",
+                 [](cManager& m) {
+                     m.setFolderGroup("documents", "03", "", 2, true);
+                     return std::string("done");
+                 }},
                 {"saveNewPageSetup", "\"03\", \"fr\", \"\", \"\" (a website root with template 9)",
                  "page tree 03.fr, then VORPIX_BASETEMPLATES, VORPIX_LANGUAGES, VORPIX_SITES, VORPIX_STYLESHEETS, "
                  "VORPIX_TEMPLATES",
@@ -556,7 +696,8 @@ Neighbourhood sitesAndLanguages() {
                      m.getPage("6", "D");
                      m.setPgTemplateId(9);
                      return m.savePageSetup("6");
-                 }},
+                 },
+                 "-99", false, "page 6"},
             },
             {{"as made",
               "set identity_insert VORPIX_SITES on; insert into VORPIX_SITES (site_id, site, name, description, lock) "
@@ -566,26 +707,142 @@ Neighbourhood sitesAndLanguages() {
               "set identity_insert VORPIX_TEMPLATES on; insert into VORPIX_TEMPLATES (tpl_id, tpl_site, tpl_lang, "
               "tpl_name, tpl_description, tpl_filename, tpl_system, lock) values (9, '01', 'en', N'Spare', N'', "
               "N'spare.html', 0, ''); set identity_insert VORPIX_TEMPLATES off; "
+              // A forum of the website 03.fr to publish.
+              "set identity_insert VORPIX_FORUM_DESIGN on; insert into VORPIX_FORUM_DESIGN (forum_id, forum_site, "
+              "forum_lang, forum_name, forum_modified, forum_deleted) values (4, '03', 'fr', N'Forum', 1, 0); "
+              "set identity_insert VORPIX_FORUM_DESIGN off; "
               // Both may edit the website 03.fr.
               "insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
               "(1, '03', 'fr', 1, 1, 1, 1, 1, ''), (2, '03', 'fr', 1, 1, 1, 1, 1, '')"}}};
 }
 
+// Two members of different neighbourhoods race from the states of the second, each begun from
+// the first state of the first.
+Neighbourhood across(const Neighbourhood& first, const Neighbourhood& second) {
+    Neighbourhood both{second.what, {}, {}};
+    const std::string& before = first.states.front().second;
+    for (const auto& [name, statements] : second.states)
+        both.states.push_back({name, before.empty() ? statements
+                                     : statements.empty() ? before
+                                                          : before + "; " + statements});
+    return both;
+}
+
 }  // namespace
 
-// The table itself: every member named once with what it holds.
-TEST_P(WritersRace, EveryWriterOfTheTableRacesItselfAndItsNeighboursToOneWinner) {
-    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder(), loginsAndRoles(), visitors(), servers(),
-                          sitesAndLanguages()}) {
-        for (std::size_t i = 0; i < n.members.size(); ++i) {
-            for (std::size_t j = i; j < n.members.size(); ++j) {
-                SCOPED_TRACE(std::string(n.members[i].name) + "(" + n.members[i].arguments + ") holding \"" +
-                             n.members[i].holds + "\" against " + n.members[j].name + "(" + n.members[j].arguments +
-                             ") holding \"" + n.members[j].holds + "\"");
-                race(n, n.members[i], n.members[j], i == j ? 4 : 2);
-                if (HasFailure()) return;
-            }
-        }
+// The table itself, generated: every member against itself and against every member that writes
+// a row it writes or reads, or a parent of one (kRowsOf, kBelongings), in whatever neighbourhood.
+TEST_P(WritersRace, EveryWriterRacesItselfAndEveryWriterOfItsRowsAndTheirParentsToOneWinner) {
+    const std::vector<Neighbourhood> all = {onePage(),        pageBodies(), metaTags(), oneFolder(),
+                                            loginsAndRoles(), visitors(),   servers(),  sitesAndLanguages()};
+    for (std::size_t n = 0; n < all.size(); ++n)
+        for (std::size_t i = 0; i < all[n].members.size(); ++i)
+            for (std::size_t m = n; m < all.size(); ++m)
+                for (std::size_t j = m == n ? i : 0; j < all[m].members.size(); ++j) {
+                    const Member& a = all[n].members[i];
+                    const Member& b = all[m].members[j];
+                    const bool itself = m == n && i == j;
+                    if (!itself && !writesBeneath(a.name, b.name) && !writesBeneath(b.name, a.name)) continue;
+                    if (!itself && a.record && b.record && std::string(a.record) == b.record) continue;
+                    SCOPED_TRACE(std::string(a.name) + "(" + a.arguments + ") holding \"" + a.holds + "\" against " +
+                                 b.name + "(" + b.arguments + ") holding \"" + b.holds + "\"");
+                    // Rounds bounded so that the table stays cheap on a small machine: a pair of
+                    // neighbours races twice from each state, a member itself four times, two
+                    // members of different neighbourhoods once from each state of the second.
+                    race(m == n ? all[n] : across(all[n], all[m]), a, b, itself ? 4 : m == n ? 2 : 1);
+                    if (HasFailure()) return;
+                }
+}
+
+// The races two administrators met below a parent being deleted, run more often: a website title,
+// a folder, a file and a folder's group against the site's or the language's deletion, and a
+// published page's values against its meta tag's deletion.
+TEST_P(WritersRace, ARowWrittenBelowAParentBeingDeletedNeverOutlivesIt) {
+    const std::vector<Neighbourhood> all = {sitesAndLanguages(), metaTags(), onePage()};
+    auto member = [&](const char* name, const char* arguments = nullptr) {
+        for (const auto& n : all)
+            for (const auto& m : n.members)
+                if (std::string(m.name) == name && (!arguments || std::string(m.arguments).rfind(arguments, 0) == 0))
+                    return m;
+        throw std::logic_error(name);
+    };
+    const struct {
+        Member writer;
+        Member deletion;
+        Neighbourhood from;
+    } pairs[] = {
+        {member("saveWebsiteTitle"), member("deleteSite"), all[0]},
+        {member("saveWebsiteTitle"), member("deleteLanguage"), all[0]},
+        {member("addFolder", "\"03\""), member("deleteSite"), all[0]},
+        {member("saveFile", "\"03\""), member("deleteSite"), all[0]},
+        {member("setFolderGroup", "\"documents\", \"03\""), member("deleteSite"), all[0]},
+        {member("publishPage"), member("deleteMetaTag"), across(all[2], all[1])},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.writer.name) + "(" + p.writer.arguments + ") against " + p.deletion.name + "(" +
+                     p.deletion.arguments + ")");
+        race(p.from, p.writer, p.deletion, 6);
+        if (HasFailure()) return;
+    }
+}
+
+// Each writer below a parent holds the parent's key, so that a unit holding it alone (its
+// deletion under way) keeps the writer waiting, seen waiting by the server, until it ends; the
+// writer then answers as it does alone. SQLite keeps out every other writer by its write lock.
+TEST_P(WritersRace, AWriterBelowAParentWaitsWhileTheParentIsHeldAlone) {
+    if (engine() != platform::ado::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write transaction keeps every other writer out; no key is held apart";
+    const auto sites = sitesAndLanguages(), tags = metaTags(), page = onePage(), visitorGroups = visitors();
+    auto member = [&](const Neighbourhood& n, const char* name, const char* arguments) {
+        for (const auto& m : n.members)
+            if (std::string(m.name) == name && std::string(m.arguments).rfind(arguments, 0) == 0) return m;
+        throw std::logic_error(name);
+    };
+    const std::string siteState = sites.states[0].second, approved = page.states[1].second;
+    const struct {
+        Member writer;
+        const char* parent;
+        std::string state;
+    } cases[] = {
+        {member(sites, "saveWebsiteTitle", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveWebsiteTitle", "\"03\""), "VORPIX_LANGUAGES", siteState},
+        {member(sites, "addFolder", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveFile", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "setFolderGroup", "\"documents\", \"03\""), "VORPIX_USERGROUPS", siteState},
+        {member(sites, "saveMetaTag", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "publish (forums)", "0"), "VORPIX_SITES", siteState},
+        {member(sites, "publish (forums)", "0"), "VORPIX_LANGUAGES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_SITES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_LANGUAGES", siteState},
+        {member(sites, "saveNewPageSetup", "\"03\""), "VORPIX_TEMPLATES", siteState},
+        {member(page, "publishPage", "\"6\""), "VORPIX_METADATA", approved},
+        {member(page, "publishPage", "\"6\""), "VORPIX_USERGROUPS", approved},
+        {member(page, "resetPage", "\"6\""), "VORPIX_METADATA", approved},
+        {member(tags, "saveMetaData", "\"6\", \"author\""), "VORPIX_METADATA", approved},
+        {member(visitorGroups, "setFolderGroup", "\"documents\", \"01\""), "VORPIX_USERGROUPS", ""},
+    };
+    auto waiting = [&] {
+        return number("select count(*) from pg_locks where locktype = 'advisory' and not granted") > 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writer.name) + "(" + c.writer.arguments + ") below " + c.parent);
+        const std::string aloneAnswer = alone(c.state, c.writer, 0).answers[0];
+        restore(c.state);
+        auto deletion = db().connect();
+        platform::ado::HeldTransaction held(*deletion, c.parent);
+        std::atomic<bool> done{false};
+        std::string answer;
+        std::thread writer([&] {
+            answer = callAs(0, c.writer, nullptr);
+            done = true;
+        });
+        bool waited = false;
+        while (!done && !(waited = waiting())) std::this_thread::yield();
+        held.commit();
+        writer.join();
+        EXPECT_TRUE(waited) << "written while its parent was held alone";
+        EXPECT_EQ(answer, aloneAnswer);
     }
 }
 

@@ -97,4 +97,82 @@ TEST_P(UnitOfWorkTest, AHeldWriteRunsInTheCallersTransactionOrInOneOfItsOwn) {
     EXPECT_EQ(rows(), 1);
 }
 
+// The one order of keys: by their text, letter case ignored, each once, held alone when asked
+// both ways.
+TEST(HoldOrder, KeysAreSortedByTheirTextEachOnceAndAloneWinsOverShared) {
+    const HeldKeys ordered = keysInHoldOrder(
+        {{"VORPIX_SITES", Hold::Shared}, "page tree 01.en", {"vorpix_metadata", Hold::Shared}, "VORPIX_METADATA",
+         {"Vorpix_Sites", Hold::Shared}});
+    ASSERT_EQ(ordered.size(), 3u);
+    EXPECT_EQ(ordered[0].key, "page tree 01.en");
+    EXPECT_EQ(ordered[1].key, "vorpix_metadata");
+    EXPECT_EQ(ordered[1].how, Hold::Alone);
+    EXPECT_EQ(ordered[2].key, "vorpix_sites");
+    EXPECT_EQ(ordered[2].how, Hold::Shared);
+}
+
+// A unit takes its keys in that order, all at once or one after another; a key before one it
+// already holds, or one held shared taken again alone, is refused before anything is held.
+TEST_P(UnitOfWorkTest, AKeyTakenOutOfTheOrderIsRefused) {
+    struct Case {
+        const char* what;
+        HeldKeys first;
+        HeldKeys then;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"in order", {"a"}, {"b"}, false},
+        {"before one held", {"b"}, {"a"}, true},
+        {"between two held", {"a", "c"}, {"b"}, true},
+        {"many at once in any order", {"c", "a"}, {"d", "e"}, false},
+        {"one held, in another letter case", {"b"}, {"B"}, false},
+        {"one held alone, again shared", {"a"}, {{"a", Hold::Shared}}, false},
+        {"one held shared, again alone", {{"a", Hold::Shared}}, {"a"}, true},
+        {"in a new transaction", {"b"}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeldTransaction held(conn(), c.first);
+        if (c.then.empty()) {
+            held.commit();
+            HeldTransaction again(conn(), "a");
+            continue;
+        }
+        try {
+            holdAgainstWriters(conn(), c.then);
+            EXPECT_FALSE(c.refused) << "taken";
+        } catch (const ComError& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_EQ(e.number(), adoerr::kNotSupported);
+        }
+    }
+}
+
+// On PostgreSQL a key held shared keeps out only a unit that holds it alone: two writers below
+// one parent go side by side, its deletion waits for them (seen waiting by the server) and they
+// for it.
+TEST_P(UnitOfWorkTest, AKeyHeldSharedKeepsOutOnlyOneHeldAlone) {
+    if (!pg()) GTEST_SKIP() << "SQLite's write transaction keeps every other writer out";
+    auto other = db().connect();
+    HeldTransaction shared(conn(), HeldKeys{{"parent 1", Hold::Shared}});
+    {
+        HeldTransaction alsoShared(*other, HeldKeys{{"parent 1", Hold::Shared}});
+        alsoShared.commit();  // taken beside the first without waiting
+    }
+    std::thread deletion([&] {
+        HeldTransaction alone(*other, "parent 1");
+        alone.commit();
+    });
+    auto watcher = db().connect();
+    auto waitingSeen = [&] {
+        Recordset rs;
+        rs.Open("select count(*) from pg_locks where locktype = 'advisory' and not granted", watcher);
+        return rs.Fields(std::size_t(0)).Value().asLong();
+    };
+    while (waitingSeen() == 0) std::this_thread::yield();
+    shared.commit();
+    deletion.join();
+    EXPECT_EQ(waitingSeen(), 0);
+}
+
 SCRATCH_ON_BOTH_ENGINES(UnitOfWorkTest);

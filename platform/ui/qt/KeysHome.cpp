@@ -286,7 +286,7 @@ private:
             if (s.dialog != modal || !s.owner || !s.dialog->isVisible()) continue;
             // (The dialog's keys wait too: until it is active, it has no focus to give them to.)
             QWidget* to = s.closed() ? s.owner.data() : s.dialog.data();
-            waiting_.push_back({to, {key->type, key->key, key->modifiers, key->text, false, 1}});
+            waiting_.push_back({to, {key->type, key->key, key->modifiers, key->text, false, 1}, false, false, {}});
             deliver(to);
             return true;
         }

@@ -421,7 +421,9 @@ TEST_P(RunKilled, ARunStartedBeforeAKilledRunHasEndedWaitsForItTakesItBackAndCom
     EXPECT_FALSE(fs::exists(runsFolder(sources)));
     EXPECT_FALSE(fs::exists(dir / std::string(vorpix::kUnfinishedNote)));
     EXPECT_TRUE(fs::exists(dir / "baseTemplates" / "01" / "en" / "demo.html"));
-    if (postgres) EXPECT_NE(rows(db->connection()), "");
+    if (postgres) {
+        EXPECT_NE(rows(db->connection()), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RunKilled, ::testing::Values(false, true),

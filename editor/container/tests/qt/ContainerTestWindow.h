@@ -69,7 +69,7 @@ inline bool PickByMouse(QComboBox& box, const QString& entry) {
         const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
         QTest::mouseMove(popup->viewport(), at);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
-        QTest::qWaitFor([&] { return !held || !popup || !popup->isVisible(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !held || !popup || !popup->isVisible(); }, 5000);
     }
     if (!held || !popup) return true;
     EXPECT_FALSE(popup->isVisible()) << "the list of " << entry.toStdString() << " took none of the clicks";

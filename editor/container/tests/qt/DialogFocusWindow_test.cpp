@@ -242,7 +242,7 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
             if (!dialog->isActiveWindow()) return;
             shown = true;
             // Keys typed ahead of the dialog reach it once it is up, each in its turn.
-            QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
+            (void)QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
             seen = TextOf(*field.second);
             EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*field.first).widgetOf(*field.second)))
                 << "the keys are not in the field: " << WhereTheKeysGo();
@@ -347,7 +347,7 @@ TEST(DialogFocusWindow, TheXmlBarsDialogsTakeTheLettersTypedAtOnce) {
             QWidget* dialog = w.rt.Loop().ViewOf(*field.first).window();
             if (!dialog->isActiveWindow()) return;
             closed = true;
-            QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
+            (void)QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
             seen = TextOf(*field.second);
             EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*field.first).widgetOf(*field.second)))
                 << "the keys are not in the field: " << WhereTheKeysGo();
@@ -408,7 +408,7 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
         QWidget* dialog = w.rt.Loop().ViewOf(*d).window();
         if (!dialog->isActiveWindow()) return;
         closed = true;
-        QTest::qWaitFor([&] { return d->ListToolbars.Text() == "Text"; }, 30000);
+        (void)QTest::qWaitFor([&] { return d->ListToolbars.Text() == "Text"; }, 30000);
         seen = d->ListToolbars.Text();
         EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*d).widgetOf(d->ListToolbars)))
             << "the keys are not in the list of the bars: " << WhereTheKeysGo();
@@ -492,13 +492,13 @@ TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
                 std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
                     return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
                 });
-                QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
+                (void)QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
                 seen = fields.front()->text().toStdString();
                 EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
                 front->grab().save(QString::fromStdString(SnapshotPath(c.png)));
             }
             PressWhereTheKeysGo("{Escape}");
-            QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
+            (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
             // No letter went to the picture dialog meanwhile.
             for (QLineEdit* f : picture->findChildren<QLineEdit*>()) EXPECT_FALSE(f->text().contains("nn")) << f->text().toStdString();
             PressWhereTheKeysGo("{Escape}");
@@ -628,7 +628,7 @@ TEST(DialogFocusWindow, TheUploadLoginTakesTheLettersTypedAtOnce) {
         QWidget* dialog = rt.Loop().ViewOf(*login).window();
         if (!dialog->isActiveWindow()) return;
         closed = true;
-        QTest::qWaitFor([&] { return login->txtUserName.Text().find("ann") != std::string::npos; }, 30000);
+        (void)QTest::qWaitFor([&] { return login->txtUserName.Text().find("ann") != std::string::npos; }, 30000);
         seen = login->txtUserName.Text();
         EXPECT_TRUE(KeysIn(dialog, rt.Loop().ViewOf(*login).widgetOf(login->txtUserName)))
             << "the keys are not in the user name: " << WhereTheKeysGo();

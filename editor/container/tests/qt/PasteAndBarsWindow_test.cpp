@@ -117,7 +117,9 @@ TEST(PasteAndBarsWindow, TheKeysAfterACleanedPasteAndTheBarsCustomisationGoWhere
             ASSERT_FALSE(dialogs.boxes.empty());
             EXPECT_NE(dialogs.boxes.front().find("Office 2000"), std::string::npos) << dialogs.boxes.front();
         }
-        if (c.customize) ASSERT_TRUE(CustomizeAndDone(w)) << WhereTheKeysGo();
+        if (c.customize) {
+            ASSERT_TRUE(CustomizeAndDone(w)) << WhereTheKeysGo();
+        }
         Hands hands;
         hands.start(Then({"space", "a", "n", "d", "space", "m", "o", "r", "e", "ctrl+s"}));
         ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();

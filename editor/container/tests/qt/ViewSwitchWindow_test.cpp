@@ -209,9 +209,10 @@ TEST(ViewSwitchWindow, UndoAndRedoWalkTheWholeHistoryOfSourceRoundTrips) {
         ASSERT_TRUE(Switch(w, Way::Button, "cmdviewashtml", "View as HTML", w.input(), keys));
         SourceBox* source = viewas->SourceView();
         ASSERT_NE(source, nullptr);
-        if (!looking)
+        if (!looking) {
             ASSERT_TRUE(w.until([&] { return source->Text().find("<p>L" + line) != std::string::npos; }, 30000))
                 << source->Text() << "; " << WhereTheKeysGo();
+        }
         w.click("viewbar", "cmdviewaswysiwyg");
         ASSERT_TRUE(w.until([&] {
             return w.form->Editor().Framework()->IsStateWYSIWYG() && (looking || shown().find("L" + line) != std::string::npos);
