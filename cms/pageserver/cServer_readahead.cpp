@@ -56,6 +56,16 @@ void cServer::sendReadsAhead(const std::string& ident) {
     // navigation's reads where it has no links of its own) with the reads that tell whether they
     // are shown, the breadcrumb's levels, and of its ancestors the design ids, first groups, types
     // and (unless the page has its own) menu settings.
+    // A page its own groups refuse (none at all, or a group of visitors while nobody is logged in)
+    // is answered by the security check alone: nothing more goes ahead. The login is the one the
+    // public road hands to getPage; one that differs only sends reads ahead for nothing, or leaves
+    // them to be read when asked.
+    if (extranet) {
+        auto group = pageserver::read(conn_, pageserver::firstGroupQuery(id));
+        if (group.Eof()) return;
+        if (vb::CInt(group["groupId"].Value()) > 1 && (sesText("vrx_username").empty() || sesText("vrx_password").empty()))
+            return;
+    }
     const std::string path = identity::getNodeId(conn_, id);
     if (!tree::namesPage(id, path)) return;
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
