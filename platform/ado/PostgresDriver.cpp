@@ -255,7 +255,8 @@ struct StatementKeyEqual {
 // costs no extra round trip), then runs by name without being parsed and planned again. At
 // most kMaxKept are kept; the one unused longest is deallocated to make room. The server plans
 // a kept statement again when the tables it reads change; one whose answer would change shape
-// (a "select *" over a table with other columns now) is dropped and the text run as sent. Only
+// (a "select *" over a table with other columns now), or that the session no longer holds, is
+// dropped and the text run as sent, to be prepared again at its next run. Only
 // statements outside a transaction are prepared or run by name, so a failing one never aborts
 // a transaction, and a text that cannot be prepared simply runs as sent and reports its error.
 class PreparedStatements {
@@ -310,14 +311,18 @@ public:
         return p;
     }
 
-    // Deallocates the kept statement of the key, if any.
+    // Deallocates the kept statement of the key, if any (one the session no longer holds only
+    // answers an error, left unread); its text is prepared again at its next run.
     template <typename Session>
     void drop(Session& session, StatementKeyView key) {
         auto it = kept_.find(key);
         if (it == kept_.end()) return;
         ResultPtr r = session.execText("DEALLOCATE " + it->second.name);
-        byUse_.erase(it->second.use);  // the key viewed may lie there: not read from here on
+        StatementKey again = key.owned();  // the key viewed may lie in what is erased
+        byUse_.erase(it->second.use);
         kept_.erase(it);
+        if (seen_.size() >= kMaxSeen) seen_.clear();
+        seen_.insert(std::move(again));
     }
 
 private:
@@ -332,9 +337,15 @@ private:
     unsigned long numbered_ = 0;
 };
 
-// The server's code for a kept statement whose answer changed shape ("cached plan must not
-// change result type").
-constexpr std::string_view kPlanChanged = "0A000";
+// Whether a kept statement failed for being kept, not for what it asks: its answer changed shape
+// ("cached plan must not change result type"), or the session no longer holds it (a "DISCARD ALL"
+// or "DEALLOCATE ALL" sent through the connection). Such a text is prepared again and runs as sent.
+bool keptStatementStale(const PGresult* r) {
+    const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (!code) return false;
+    const std::string_view c(code);
+    return c == "0A000" || c == "26000";
+}
 
 class PostgresDriver final : public Driver {
 public:
@@ -776,8 +787,7 @@ private:
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
-        const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-        if (code && code == kPlanChanged && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        if (keptStatementStale(r.get()) && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
             prepared_.drop(*this, key);
             return nullptr;
         }
@@ -861,8 +871,7 @@ private:
             }
             case PGRES_PIPELINE_ABORTED: again.push_back(s.index); break;
             default: {
-                const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-                if (!s.plan.name.empty() && code && code == kPlanChanged) {
+                if (!s.plan.name.empty() && keptStatementStale(r.get())) {
                     stale.push_back(s.key);
                     again.push_back(s.index);
                 } else {

@@ -158,4 +158,50 @@ TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
     }
 }
 
+// Texts kept by now answer as before after what the session went through meanwhile: a
+// transaction that failed and was rolled back, the session's prepared statements dropped behind
+// the layer's back, a table changed under them. Each alone, and sent ahead with another.
+TEST_P(StatementCacheTest, KeptTextsAnswerAfterWhatTheSessionWentThrough) {
+    const std::string byId = "select id from t where id = 1", all = "select id from t order by id";
+    auto both = [&] {
+        ReadSnapshot snapshot(conn());
+        readAhead(conn(), {byId, all});
+        return ids(byId) + "|" + ids(all);
+    };
+    struct Case {
+        const char* what;
+        bool pgOnly;
+        std::vector<std::string> steps;  // each run alone; one that fails is expected to
+        bool inTransaction;
+    } cases[] = {
+        {"a transaction that failed", false, {"insert into t (id, name) values (3, 'three')", "select nothing from t"}, true},
+        {"its prepared statements dropped", true, {"DEALLOCATE ALL"}, false},
+        {"a table changed", false, {"alter table t add column extra integer"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pgOnly && !pg()) continue;
+        for (int run = 0; run < 3; ++run) ASSERT_EQ(both(), "1|1,2");
+        if (c.inTransaction) conn().BeginTrans();
+        bool failed = false;
+        for (const auto& step : c.steps) {
+            try {
+                conn().Execute(step);
+            } catch (const ComError&) {
+                failed = true;
+                // Within the failed transaction, a kept text fails too, as any statement there.
+                if (pg()) {
+                    EXPECT_THROW(ids(byId), ComError);
+                }
+            }
+        }
+        EXPECT_EQ(failed, c.inTransaction);
+        if (c.inTransaction) conn().RollbackTrans();
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(ids(byId), "1") << "run " << run;
+            EXPECT_EQ(both(), "1|1,2") << "run " << run;
+        }
+    }
+}
+
 SCRATCH_ON_BOTH_ENGINES(StatementCacheTest);
