@@ -727,21 +727,33 @@ private:
     }
     // The statement after the setting of the lock wait for its own transaction, both in one round
     // trip: the two run in one implicit transaction up to the pipeline's end (or, after BEGIN, in
-    // the transaction it opens), so the session's own setting never changes.
-    ResultPtr runWithNoWait(const std::string& sql, const BoundParams& b) {
+    // the transaction it opens), so the session's own setting never changes. Outside a
+    // transaction both go by the names of their kept statements once kept, as any statement does;
+    // when the session no longer holds one, both are sent again as they are.
+    ResultPtr runWithNoWait(const std::string& sql, const BoundParams& b, bool byName = true) {
+        static const std::string noWait = kNoWait;
         const bool opens = sql == "BEGIN";
         ownStatement(kNoWait, true);
-        const char* first = opens ? "BEGIN" : kNoWait;
-        const char* second = opens ? kNoWait : sql.c_str();
         const BoundParams none(Params{});
+        const std::string& firstSql = opens ? sql : noWait;
+        const std::string& secondSql = opens ? noWait : sql;
         const BoundParams& secondParams = opens ? none : b;
+        const StatementKeyView keys[2] = {StatementKeyView(firstSql), StatementKeyView(secondSql, secondParams.types)};
+        PreparedStatements::Plan plans[2];
+        if (byName && !opens) {
+            plans[0] = prepared_.planRun(*this, keys[0], firstSql, none);
+            if (preparable(sql)) plans[1] = prepared_.planRun(*this, keys[1], secondSql, secondParams);
+        }
+        auto sendOne = [&](const std::string& text, const BoundParams& p, const PreparedStatements::Plan& plan) {
+            const int n = static_cast<int>(p.values.size());
+            return plan.name.empty() ? PQsendQueryParams(conn_, text.c_str(), n, p.types.data(), p.values.data(),
+                                                         p.lengths.data(), p.formats.data(), 0)
+                                     : PQsendQueryPrepared(conn_, plan.name.c_str(), n, p.values.data(), p.lengths.data(),
+                                                           p.formats.data(), 0);
+        };
         const auto sent = Clock::now();
-        bool ok = PQenterPipelineMode(conn_) &&
-                  PQsendQueryParams(conn_, first, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                  PQsendQueryParams(conn_, second, static_cast<int>(secondParams.values.size()),
-                                    secondParams.types.data(), secondParams.values.data(),
-                                    secondParams.lengths.data(), secondParams.formats.data(), 0) &&
-                  PQpipelineSync(conn_);
+        bool ok = PQenterPipelineMode(conn_) && sendOne(firstSql, none, plans[0]) &&
+                  sendOne(secondSql, secondParams, plans[1]) && PQpipelineSync(conn_);
         if (!ok) brokenPipeline();
         auto take = [&] {
             ResultPtr r = nextResult(sent);
@@ -749,15 +761,22 @@ private:
             }
             return r;
         };
-        ResultPtr one = take();
-        ResultPtr two = take();
+        ResultPtr answers[2];
+        answers[0] = take();
+        answers[1] = take();
         ResultPtr sync = nextResult(sent);
         if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn_)) brokenPipeline();
-        for (ResultPtr* r : {&one, &two}) {
-            auto status = PQresultStatus(r->get());
-            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r->get());
+        for (int i = 0; i < 2; ++i) {
+            auto status = PQresultStatus(answers[i].get());
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) continue;
+            // The pipeline ran as one transaction: nothing of it holds, so both go again.
+            if (!plans[i].name.empty() && keptStatementStale(answers[i].get())) {
+                prepared_.drop(*this, keys[i]);
+                return runWithNoWait(sql, b, false);
+            }
+            fail(conn_, answers[i].get());
         }
-        return opens ? std::move(one) : std::move(two);
+        return std::move(answers[opens ? 0 : 1]);
     }
     // A pipeline that could not be ended leaves the session unfit for any other statement: it
     // fails from now on with the cause, and is never lent again.

@@ -3,6 +3,7 @@
 // the same text still open, and fails again where it failed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,8 @@ TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
 
 // Texts kept by now answer as before after what the session went through meanwhile: a
 // transaction that failed and was rolled back, the session's prepared statements dropped behind
-// the layer's back, a table changed under them. Each alone, and sent ahead with another.
+// the layer's back, a table changed under them. Each alone, and sent ahead with another; also
+// while locks are not waited for (each statement then carries its own setting).
 TEST_P(StatementCacheTest, KeptTextsAnswerAfterWhatTheSessionWentThrough) {
     const std::string byId = "select id from t where id = 1", all = "select id from t order by id";
     auto both = [&] {
@@ -173,14 +175,18 @@ TEST_P(StatementCacheTest, KeptTextsAnswerAfterWhatTheSessionWentThrough) {
         bool pgOnly;
         std::vector<std::string> steps;  // each run alone; one that fails is expected to
         bool inTransaction;
+        bool lockWaitOff = false;
     } cases[] = {
         {"a transaction that failed", false, {"insert into t (id, name) values (3, 'three')", "select nothing from t"}, true},
         {"its prepared statements dropped", true, {"DEALLOCATE ALL"}, false},
+        {"its prepared statements dropped, locks not waited for", true, {"DEALLOCATE ALL"}, false, true},
         {"a table changed", false, {"alter table t add column extra integer"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.pgOnly && !pg()) continue;
+        std::optional<NoLockWait> off;
+        if (c.lockWaitOff) off.emplace(conn());
         for (int run = 0; run < 3; ++run) ASSERT_EQ(both(), "1|1,2");
         if (c.inTransaction) conn().BeginTrans();
         bool failed = false;
