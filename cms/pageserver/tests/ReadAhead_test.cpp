@@ -245,11 +245,12 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
 }
 
 TEST_P(ReadAhead, APageRefusedSendsAheadNoReadsItsMembersWillNotAsk) {
-    // The reads of the second trip, which only a page served asks (the newsflash definitions).
+    // Reads only a page served asks (its bodies, the newsflash definitions), sent or asked.
     auto sentAhead = [&](const std::string& page) {
         int seen = 0;
         platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
-            if (std::string(e.sql).find("from VORPIX_NEWSFLASH_LIVE") != std::string::npos) ++seen;
+            for (const char* read : {"from VORPIX_NEWSFLASH_LIVE", "from VORPIX_BODIES_LIVE"})
+                if (std::string(e.sql).find(read) != std::string::npos) ++seen;
         });
         road(page, true);
         return seen;
