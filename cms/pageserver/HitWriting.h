@@ -20,7 +20,8 @@ namespace vorpix::pageserver {
 void writeCount(platform::ado::Connection& connection, const HitKey& key, const HitCount& count);
 
 // Takes a turn of writing what waits in `backlog` for `store` through `connection` (which is
-// outside a transaction). False when something that waits could not be written now.
+// outside a transaction). False when the database refused the turn, which then waits again; true
+// also when there was no turn to take (nothing waiting, another writer's turn, or one too recent).
 bool writeWaitingHits(HitBacklog& backlog, platform::ado::Connection& connection, const std::string& store,
                       HitBacklog::Turn turn);
 
