@@ -522,17 +522,37 @@ bool EditingView::deferCommand(std::function<void()>& command) {
     if (!holdingForCommands_) platform::ui::qt::KeysHome::HoldKeys(true);
     holdingForCommands_ = true;
     waitingCommands_.push_back(std::move(command));
-    // A page that lost count of its input (a release it never saw) holds no command for long:
-    // from then on its count and the widget's go on together.
+    // A page that lost count of its input (a release it never saw) holds no command for long; a
+    // page that is only slow (a long page restyled on a busy machine) holds it as long as it takes.
     const long generation = ++waitGeneration_;
-    QTimer::singleShot(3000, this, [this, generation] {
-        if (generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
-        releasedBase_ = released_ - pageUps_;
+    QTimer::singleShot(3000, this, [this, generation] { askInput(generation, std::string()); });
+    return true;
+}
+
+void EditingView::askInput(long generation, const std::string& before) {
+    if (generation != waitGeneration_ || closing_ || waitingCommands_.empty() || !inputWaiting()) return;
+    const long released = released_;
+    // The answer comes once the page's process is free again, after the input it was busy with.
+    page_->runJavaScript(QStringLiteral("scrvInput()"), QWebEngineScript::ApplicationWorld,
+                         [this, generation, before, released](const QVariant& answer) {
+        if (closing_ || generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
+        const std::string now = answer.toString().toStdString();
+        long ups = 0, sent = 0, queued = 0;
+        std::istringstream in(now);
+        if (!(in >> ups >> sent >> queued) || now != before || released != released_) {
+            // The page is still taking input, or says where it is for the first time: asked again
+            // a moment later.
+            QTimer::singleShot(300, this, [this, generation, now] { askInput(generation, now); });
+            return;
+        }
+        // The page, free, said the same twice while nothing new came: what it has not taken it
+        // never will. From now on its count and the widget's go on together.
+        releasedBase_ = released_ - ups;
+        pageUps_ = ups;
         pageSent_ = inputSeen_;
         pageQueued_ = 0;
         runWaitingCommands();
     });
-    return true;
 }
 
 void EditingView::runWaitingCommands() {

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <string>
@@ -317,4 +320,21 @@ TEST(ParagraphsWindow, AListClickedWhileKeysArriveTakesTheLineBeforeAndAfterIt) 
                                                   "\n<li>oil</li>\n\n<li>rope</li>\n\n<li>tar</li>\n" + close));
         }
     }
+}
+
+// A page busy for seconds (a long page's restyling on a loaded machine) takes Enter, a click on
+// Bullets and the lines after it in their order: the click waits for the Enter however long the
+// page takes, and the lines are the list's items.
+TEST(ParagraphsWindow, ACommandWaitsForTheKeysOfAPageBusyForSeconds) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("List", "<h1>Stores</h1><p>We took on board:</p>")}, "", true);
+    ToTheEndOf(w, "board:");
+    QWidget* bullets = w.tool("paragraphbar", "cmdbullets");
+    ASSERT_NE(bullets, nullptr);
+    // The page's process does nothing else for longer than any wait of the editor's own.
+    w.view->webView()->page()->runJavaScript("for (var t = Date.now(); Date.now() - t < 5000;) {}", QWebEngineScript::ApplicationWorld);
+    Hands hands;
+    hands.start(Then({"Return"}) + ClickOn(bullets) + Then({"o", "i", "l", "Return", "t", "a", "r", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page),
+              SavedPage("<html>", "List", "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n<ul>\n<li>oil</li>\n\n<li>tar</li>\n</ul>"));
 }
