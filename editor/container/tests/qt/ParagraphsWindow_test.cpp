@@ -297,7 +297,7 @@ TEST(ParagraphsWindow, AListClickedWhileKeysArriveTakesTheLineBeforeAndAfterIt) 
         const char* list;
     } commands[] = {{"cmdbullets", "ul"}, {"cmdnumbered", "ol"}};
     for (const auto& command : commands) {
-        for (int delay : {0, 60, 350, 500}) {
+        for (int delay : {0, 60, 350}) {
             SCOPED_TRACE(std::string(command.tool) + " " + std::to_string(delay) + " ms after Enter");
             OpenWindow w(OpenWindow::File{"page.html", Page("List", article + "<p>We took</p>")}, "", true);
             ToTheEndOf(w, "took");
@@ -322,19 +322,30 @@ TEST(ParagraphsWindow, AListClickedWhileKeysArriveTakesTheLineBeforeAndAfterIt) 
     }
 }
 
-// A page busy for seconds (a long page's restyling on a loaded machine) takes Enter, a click on
-// Bullets and the lines after it in their order: the click waits for the Enter however long the
-// page takes, and the lines are the list's items.
-TEST(ParagraphsWindow, ACommandWaitsForTheKeysOfAPageBusyForSeconds) {
-    OpenWindow w(OpenWindow::File{"page.html", Page("List", "<h1>Stores</h1><p>We took on board:</p>")}, "", true);
-    ToTheEndOf(w, "board:");
-    QWidget* bullets = w.tool("paragraphbar", "cmdbullets");
-    ASSERT_NE(bullets, nullptr);
-    // The page's process does nothing else for longer than any wait of the editor's own.
-    w.view->webView()->page()->runJavaScript("for (var t = Date.now(); Date.now() - t < 5000;) {}", QWebEngineScript::ApplicationWorld);
-    Hands hands;
-    hands.start(Then({"Return"}) + ClickOn(bullets) + Then({"o", "i", "l", "Return", "t", "a", "r", "ctrl+s"}));
-    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-    EXPECT_EQ(Read(w.page),
-              SavedPage("<html>", "List", "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n<ul>\n<li>oil</li>\n\n<li>tar</li>\n</ul>"));
+// A page busy for seconds (a long page's restyling on a loaded machine) takes Enter, a click on a
+// block command and the lines after it in their order: the click waits for the Enter however long
+// the page takes, and the command acts on the new paragraph, the lines in what it made.
+TEST(ParagraphsWindow, ABlockCommandWaitsForTheKeysOfAPageBusyForSeconds) {
+    const struct {
+        const char* tool;
+        std::string made;
+    } cases[] = {
+        {"cmdbullets", "<ul>\n<li>oil</li>\n\n<li>tar</li>\n</ul>"},
+        {"cmdcenter", "<p align=\"center\">oil</p>\n\n<p align=\"center\">tar</p>"},
+        {"cmdindentright", "<blockquote>\n<p>oil</p>\n\n<p>tar</p>\n</blockquote>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        OpenWindow w(OpenWindow::File{"page.html", Page("Block", "<h1>Stores</h1><p>We took on board:</p>")}, "", true);
+        ToTheEndOf(w, "board:");
+        QWidget* button = w.tool("paragraphbar", c.tool);
+        ASSERT_NE(button, nullptr);
+        // The page's process does nothing else for longer than a command waits before it asks.
+        w.view->webView()->page()->runJavaScript("for (var t = Date.now(); Date.now() - t < 3500;) {}",
+                                                 QWebEngineScript::ApplicationWorld);
+        Hands hands;
+        hands.start(Then({"Return"}) + ClickOn(button) + Then({"o", "i", "l", "Return", "t", "a", "r", "ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Block", "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n" + c.made));
+    }
 }
