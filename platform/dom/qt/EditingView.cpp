@@ -531,15 +531,16 @@ bool EditingView::deferCommand(std::function<void()>& command) {
 
 void EditingView::askInput(long generation, const std::string& before) {
     if (generation != waitGeneration_ || closing_ || waitingCommands_.empty() || !inputWaiting()) return;
-    const long released = released_;
     // The answer comes once the page's process is free again, after the input it was busy with.
     page_->runJavaScript(QStringLiteral("scrvInput()"), QWebEngineScript::ApplicationWorld,
-                         [this, generation, before, released](const QVariant& answer) {
+                         [this, generation, before](const QVariant& answer) {
         if (closing_ || generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
-        const std::string now = answer.toString().toStdString();
+        const std::string said = answer.toString().toStdString();
         long ups = 0, sent = 0, queued = 0;
-        std::istringstream in(now);
-        if (!(in >> ups >> sent >> queued) || now != before || released != released_) {
+        std::istringstream in(said);
+        // What the page said, with what of its input had come meanwhile.
+        const std::string now = said + " " + std::to_string(inputSeen_) + " " + std::to_string(released_);
+        if (!(in >> ups >> sent >> queued) || now != before) {
             // The page is still taking input, or says where it is for the first time: asked again
             // a moment later.
             QTimer::singleShot(300, this, [this, generation, now] { askInput(generation, now); });
