@@ -363,26 +363,17 @@ struct TypingPage {
     }
 };
 
-// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs:
-// each reaches the model and the page follows, however the page edits while keys come (its
-// editing host is the caret's paragraph while the user types).
 // A command given away from the page acts after the keys typed into it before, however long the
 // page's process is busy before it takes them; a release the page never takes (its key was pressed
 // elsewhere) holds the command no longer than the page, free again, takes to say where it is.
 TEST(EditingView, ACommandActsAfterTheKeysBeforeItHoweverLongThePageIsBusy) {
-    app();
-    EditingComponent component;
-    component.setDocumentHTML("<HTML><BODY><P>ab</P></BODY></HTML>");
-    qt::EditingView view(component);
-    ASSERT_TRUE(shown(view));
-    auto text = textOf(*component.DOM(), "ab");
-    component.DOM()->selection().setRange({text, 2}, {text, 2});
-    ASSERT_TRUE(view.waitInSync(kPatienceMs));
-    view.webView()->setFocus();
-    QWidget* input = view.webView()->focusProxy();
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>ab</P>", "ab"));
+    EditingComponent& component = page.component;
+    QWidget* input = page.input;
     // The first key keeps the page's process busy for longer than a command waits before it asks.
-    view.evaluate("addEventListener('keydown', function busy() { removeEventListener('keydown', busy, true);"
-                  " for (var t = Date.now(); Date.now() - t < 4000;) {} }, true); 'ok'");
+    page.view->evaluate("addEventListener('keydown', function busy() { removeEventListener('keydown', busy, true);"
+                        " for (var t = Date.now(); Date.now() - t < 4000;) {} }, true); 'ok'");
     QTest::keyRelease(input, Qt::Key_Z);
     QTest::keyClicks(input, "cd");
     bool ran = false;
@@ -395,6 +386,9 @@ TEST(EditingView, ACommandActsAfterTheKeysBeforeItHoweverLongThePageIsBusy) {
     EXPECT_EQ(seen, "abcd");
 }
 
+// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs:
+// each reaches the model and the page follows, however the page edits while keys come (its
+// editing host is the caret's paragraph while the user types).
 TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     TypingPage page;
     ASSERT_TRUE(page.open("<P>One</P><P>Two</P><P>Three</P>", "One"));
