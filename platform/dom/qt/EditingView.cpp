@@ -540,16 +540,17 @@ void EditingView::askInput(long generation, const std::string& before) {
         std::istringstream in(said);
         // What the page said, with what of its input had come meanwhile.
         const std::string now = said + " " + std::to_string(inputSeen_) + " " + std::to_string(released_);
-        if (!(in >> ups >> sent >> queued) || now != before) {
+        if (now != before) {
             // The page is still taking input, or says where it is for the first time: asked again
             // a moment later.
             QTimer::singleShot(300, this, [this, generation, now] { askInput(generation, now); });
             return;
         }
-        // The page, free, said the same twice while nothing new came: what it has not taken it
-        // never will. From now on its count and the widget's go on together.
-        releasedBase_ = released_ - ups;
-        pageUps_ = ups;
+        // The page, free, said the same twice while nothing new came (or has no script that could
+        // say it: nothing there takes input): what it has not taken it never will. From now on its
+        // count and the widget's go on together.
+        if (in >> ups >> sent >> queued) pageUps_ = ups;
+        releasedBase_ = released_ - pageUps_;
         pageSent_ = inputSeen_;
         pageQueued_ = 0;
         runWaitingCommands();
