@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/RepeatedNames.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
@@ -14,16 +15,6 @@ namespace platform::dom {
 namespace {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 bool onlySpace(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpace); }
 
@@ -305,7 +296,7 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
     while (true) {
         end = text.find("</", end);
         if (end == std::string_view::npos) break;
-        if (startsWithNoCase(text, end, close)) {
+        if (com::startsWithNoCase(text, end, close)) {
             std::size_t after = end + close.size();
             if (after >= text.size() || isSpace(text[after]) || text[after] == '>' || text[after] == '/') break;
         }
@@ -557,8 +548,8 @@ void Builder::run(std::string_view text) {
         } else if (c == '!') {
             std::size_t e = text.find('>', lt);
             std::size_t end = e == std::string_view::npos ? std::string_view::npos : e + 1;
-            bool doctype = startsWithNoCase(text, lt, "<!doctype");
-            if (startsWithNoCase(text, lt, "<![cdata[")) {
+            bool doctype = com::startsWithNoCase(text, lt, "<!doctype");
+            if (com::startsWithNoCase(text, lt, "<![cdata[")) {
                 std::size_t ce = text.find("]]>", lt);
                 end = ce == std::string_view::npos ? ce : ce + 3;
             }
