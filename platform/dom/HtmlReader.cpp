@@ -9,6 +9,7 @@
 #include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Entities.h"
+#include "platform/dom/NodeRoom.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
@@ -125,6 +126,7 @@ private:
     ElementPtr heldHtml_;  // html_ until the reading ends
     Element* head_ = nullptr;
     Element* body_ = nullptr;
+    NodeRoom room_;  // the nodes read
 };
 
 bool Builder::inScope(Target name, std::uint32_t boundaries) const {
@@ -168,7 +170,7 @@ void Builder::appendText(std::string text) {
         static_cast<Text*>(last)->appendData(text);
         return;
     }
-    attach(parent, doc_.createTextNode(std::move(text)));
+    attach(parent, room_.make<Text>(doc_.nodeOwner(), std::move(text)));
 }
 
 void Builder::ensureHtml() {
@@ -318,18 +320,18 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
-                attach(e, doc_.createTextNode(std::move(data)));
+                attach(e, room_.make<Text>(doc_.nodeOwner(), std::move(data)));
             }
             if (!markup) break;
             if (comment)
-                attach(e, doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
+                attach(e, room_.make<Comment>(doc_.nodeOwner(), std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                attach(e, std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
+                attach(e, room_.make<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
                                                       std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
     } else if (!content.empty()) {
-        attach(e, doc_.createTextNode(std::string(content)));
+        attach(e, room_.make<Text>(doc_.nodeOwner(), std::string(content)));
     }
     if (end == std::string_view::npos) {
         pos = text.size();
@@ -456,7 +458,7 @@ void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
 void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
     const bool known = what.id != 0;
     // One name once each already (Tag::finish): the new element takes them as they stand.
-    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
+    auto element = room_.make<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
     appendNode(element);
     if (what.has(info::RawText)) {
         readRawText(*element, text, pos);
@@ -526,7 +528,7 @@ void Builder::run(std::string_view text) {
             return;
         }
         flushText();
-        auto node = std::make_shared<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
+        auto node = room_.make<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
         pos = end;
     };
@@ -543,7 +545,7 @@ void Builder::run(std::string_view text) {
             flushText();
             std::size_t e = text.find("-->", lt + 4);
             std::size_t dataEnd = e == std::string_view::npos ? n : e;
-            appendNode(doc_.createComment(std::string(text.substr(lt + 4, dataEnd - lt - 4))));
+            appendNode(room_.make<Comment>(doc_.nodeOwner(), std::string(text.substr(lt + 4, dataEnd - lt - 4))));
             pos = e == std::string_view::npos ? n : e + 3;
         } else if (c == '!') {
             std::size_t e = text.find('>', lt);
