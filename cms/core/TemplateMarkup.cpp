@@ -37,7 +37,7 @@ Marker endMarker(std::string_view name) { return Marker(name, "_end"); }
 
 namespace {
 
-unsigned char lowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char lowerByte(unsigned char c) { return static_cast<unsigned char>(platform::com::asciiLower(static_cast<char>(c))); }
 
 // ASCII characters other than letters: the runtime's folding maps nothing else onto them.
 bool onlyItself(unsigned char c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }

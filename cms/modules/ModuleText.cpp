@@ -20,8 +20,6 @@ using platform::com::Variant;
 
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Every `find` (ASCII markup) replaced without regard to case. An ASCII text folds byte by byte,
 // so it is searched as it stands; any other is decoded and folded as the text comparison does.
 std::string replaceText(std::string_view text, std::string_view find, std::string_view with) {
@@ -29,7 +27,7 @@ std::string replaceText(std::string_view text, std::string_view find, std::strin
     auto hitAt = [&](std::size_t from) {
         for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
             std::size_t i = 0;
-            while (i < find.size() && lowerAscii(text[at + i]) == lowerAscii(find[i])) ++i;
+            while (i < find.size() && platform::com::asciiLower(text[at + i]) == platform::com::asciiLower(find[i])) ++i;
             if (i == find.size()) return at;
         }
         return std::string_view::npos;
