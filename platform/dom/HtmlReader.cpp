@@ -634,13 +634,27 @@ std::string HtmlReader::cleanInput(std::string_view html) {
     return result;
 }
 
+namespace {
+
+// The text to read: clean text as it stands, other text cleaned into `cleaned`.
+std::string_view readable(std::string_view html, std::string& cleaned) {
+    if (html.find('\0') == std::string_view::npos && platform::vb::utf8::isValid(html)) return html;
+    cleaned = HtmlReader::cleanInput(html);
+    return cleaned;
+}
+
+}  // namespace
+
 void HtmlReader::readDocument(Document& document, std::string_view html) {
-    // A copy: the text may be the document's own, which goes before the new tree is built.
-    std::string text = cleanInput(html);
+    // The text may be the document's own: its old content is held until the new is read.
+    std::string cleaned;
+    const std::string_view text = readable(html, cleaned);
     Document::Batch batch(document);
-    while (Node* c = document.lastChild()) document.removeChild(c);
+    std::vector<NodePtr> old;
+    while (Node* c = document.lastChild()) old.push_back(document.removeChild(c));
     Builder builder(document, document, true);
     builder.run(text);
+    old.clear();
     // Every document has HTML, HEAD and BODY (or FRAMESET), as in the browser.
     if (!document.body()) {
         Element* html = document.documentElement();
@@ -655,7 +669,8 @@ void HtmlReader::readDocument(Document& document, std::string_view html) {
 }
 
 std::vector<NodePtr> HtmlReader::readFragment(Document& document, std::string_view contextName, std::string_view html) {
-    std::string text = cleanInput(html);
+    std::string cleaned;
+    const std::string_view text = readable(html, cleaned);
     auto container = document.createElement(contextName.empty() ? "body" : std::string(contextName));
     Builder builder(document, *container, false);
     builder.run(text);
