@@ -46,7 +46,7 @@ struct Tag {
     // kIndexFrom each name is noted as it is read (RepeatedNames.h) and the repeats go when the tag
     // is read (finish), all at once, so that a tag with many costs no more per attribute than one
     // with few and its list is not read again.
-    static constexpr std::size_t kIndexFrom = 16;
+    static constexpr std::size_t kIndexFrom = platform::com::kFewNames;
     void keepIfFirstOfItsName() {
         const std::size_t last = attrs.size() - 1;
         if (last < kIndexFrom) {
