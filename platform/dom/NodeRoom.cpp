@@ -16,7 +16,7 @@ void* NodeRoom::take(std::size_t bytes) {
         block_ = new (memory) Header;
         at = kFirst;
     }
-    block_->live.fetch_add(1, std::memory_order_relaxed);
+    ++taken_;
     used_ = at + bytes;
     return reinterpret_cast<char*>(block_) + at;
 }
@@ -26,20 +26,21 @@ void NodeRoom::give(void* p, std::size_t bytes) noexcept {
         ::operator delete(p);
         return;
     }
-    release(reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1)));
+    release(reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1)), 1);
 }
 
-void NodeRoom::release(Header* h) noexcept {
-    if (h->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void NodeRoom::release(Header* h, std::uint32_t count) noexcept {
+    if (h->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
         h->~Header();
         std::free(h);
     }
 }
 
 void NodeRoom::leaveBlock() noexcept {
-    if (block_) release(block_);
+    if (block_) release(block_, kHeld - taken_);
     block_ = nullptr;
     used_ = 0;
+    taken_ = 0;
 }
 
 }  // namespace platform::dom

@@ -51,17 +51,21 @@ public:
 private:
     static constexpr std::size_t kBlock = 64 * 1024;      // a power of two: a block is found by its address
     static constexpr std::size_t kLargest = kBlock / 16;  // bigger comes from the heap
+    // While the room fills a block, the block counts kHeld instead of the nodes taken from it
+    // (nodes given back meanwhile count down from there); leaving it counts the nodes in, in one
+    // step, so that taking a node costs no atomic step.
+    static constexpr std::uint32_t kHeld = 1u << 31;
     struct Header {
-        // The nodes in the block, and one more while the room still fills it.
-        std::atomic<std::uint32_t> live{1};
+        std::atomic<std::uint32_t> live{kHeld};  // the nodes in the block
     };
     static constexpr std::size_t kFirst = (sizeof(Header) + alignof(std::max_align_t) - 1) &
                                           ~(alignof(std::max_align_t) - 1);
-    static void release(Header* h) noexcept;
+    static void release(Header* h, std::uint32_t count) noexcept;
     void leaveBlock() noexcept;
 
     Header* block_ = nullptr;
     std::size_t used_ = 0;
+    std::uint32_t taken_ = 0;  // from block_
 };
 
 }  // namespace platform::dom
