@@ -2,6 +2,7 @@
 #include "platform/dom/HtmlReader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/com/Ascii.h"
 #include "platform/com/RepeatedNames.h"
@@ -126,7 +127,15 @@ private:
     ElementPtr heldHtml_;  // html_ until the reading ends
     Element* head_ = nullptr;
     Element* body_ = nullptr;
-    NodeRoom room_;  // the nodes read
+    // The nodes of a page are made in a room of their own; the few of a short text (a typed or
+    // pasted fragment) each on its own, so that none keeps a block alive for itself.
+    static constexpr std::size_t kRoomFrom = 16 * 1024;  // bytes of markup
+    std::optional<NodeRoom> room_;
+    template <class T, class... Args>
+    std::shared_ptr<T> make(Args&&... args) {
+        return room_ ? room_->make<T>(doc_.nodeOwner(), std::forward<Args>(args)...)
+                     : std::make_shared<T>(doc_.nodeOwner(), std::forward<Args>(args)...);
+    }
 };
 
 bool Builder::inScope(Target name, std::uint32_t boundaries) const {
@@ -170,7 +179,7 @@ void Builder::appendText(std::string text) {
         static_cast<Text*>(last)->appendData(text);
         return;
     }
-    attach(parent, room_.make<Text>(doc_.nodeOwner(), std::move(text)));
+    attach(parent, make<Text>(std::move(text)));
 }
 
 void Builder::ensureHtml() {
@@ -320,18 +329,18 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
-                attach(e, room_.make<Text>(doc_.nodeOwner(), std::move(data)));
+                attach(e, make<Text>(std::move(data)));
             }
             if (!markup) break;
             if (comment)
-                attach(e, room_.make<Comment>(doc_.nodeOwner(), std::string(content.substr(cb + 4, ce - cb - 4))));
+                attach(e, make<Comment>(std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                attach(e, room_.make<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
+                attach(e, make<RawMarkup>(MarkupKind::ServerBlock,
                                                       std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
     } else if (!content.empty()) {
-        attach(e, room_.make<Text>(doc_.nodeOwner(), std::string(content)));
+        attach(e, make<Text>(std::string(content)));
     }
     if (end == std::string_view::npos) {
         pos = text.size();
@@ -458,7 +467,7 @@ void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
 void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
     const bool known = what.id != 0;
     // One name once each already (Tag::finish): the new element takes them as they stand.
-    auto element = room_.make<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
+    auto element = make<Element>(std::move(tag.name), name, what, std::move(tag.attrs));
     appendNode(element);
     if (what.has(info::RawText)) {
         readRawText(*element, text, pos);
@@ -480,7 +489,7 @@ void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std
 void Builder::endTag(std::string name, std::string_view written) {
     if (!overflow_.empty()) {
         // Kept as written: it ends an element beyond the limit or nothing, never one held.
-        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
+        appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, std::string(written)));
         auto it = std::find(overflow_.rbegin(), overflow_.rend(), name);
         if (it != overflow_.rend()) overflow_.erase(std::prev(it.base()), overflow_.end());
         return;
@@ -501,10 +510,11 @@ void Builder::endTag(std::string name, std::string_view written) {
     }
     const std::uint32_t scope = what.has(info::TablePart) ? info::TableScope : info::ElementScope;
     if (popTo({what.id, name}, scope, true)) return;
-    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
+    if (!known) appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, std::string(written)));
 }
 
 void Builder::run(std::string_view text) {
+    if (text.size() >= kRoomFrom) room_.emplace();
     std::size_t pos = 0, n = text.size();
     // The text not yet placed: every piece of it follows the one before in the input (markup
     // places what stands before it), so it is read from the input, not gathered into a copy.
@@ -528,7 +538,7 @@ void Builder::run(std::string_view text) {
             return;
         }
         flushText();
-        auto node = room_.make<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
+        auto node = make<RawMarkup>(kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
         pos = end;
     };
@@ -545,7 +555,7 @@ void Builder::run(std::string_view text) {
             flushText();
             std::size_t e = text.find("-->", lt + 4);
             std::size_t dataEnd = e == std::string_view::npos ? n : e;
-            appendNode(room_.make<Comment>(doc_.nodeOwner(), std::string(text.substr(lt + 4, dataEnd - lt - 4))));
+            appendNode(make<Comment>(std::string(text.substr(lt + 4, dataEnd - lt - 4))));
             pos = e == std::string_view::npos ? n : e + 3;
         } else if (c == '!') {
             std::size_t e = text.find('>', lt);
@@ -600,7 +610,7 @@ void Builder::run(std::string_view text) {
     // The elements still open beyond the limit are ended here, in the markup, so that the end
     // tags the writer gives the held elements after them read as those elements' ends.
     for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
-        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, "</" + *it + ">"));
+        appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, "</" + *it + ">"));
     overflow_.clear();
     if (heldHtml_) root_.appendChild(std::move(heldHtml_));
 }
