@@ -198,7 +198,7 @@ bool passesAsItIs(std::string_view sql) {
         for (unsigned char c : std::string_view(";+gGiI-/'?")) t[c] = true;
         return t;
     }();
-    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    auto lower = com::asciiLower;
     const auto* bytes = reinterpret_cast<const unsigned char*>(sql.data());
     const std::size_t n = sql.size();
     for (std::size_t i = 0; i < n; ++i) {
