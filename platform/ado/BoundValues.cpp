@@ -112,6 +112,7 @@ public:
         : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql)) {}
 
     std::optional<BoundStatement> run() {
+        sig_.reserve(toks_.size());
         for (std::size_t i = 0; i < toks_.size(); ++i) {
             const Token& t = toks_[i];
             if (t.kind == TokenKind::Comment) return none();
@@ -126,6 +127,7 @@ public:
         for (std::size_t k = 0; k < sig_.size(); ++k) {
             Cut cut;
             if (!list(k, cut) && !scalar(k, cut)) continue;
+            if (!changed_) out_.text.reserve(sql_.size() + 16);
             out_.text.append(sql_.substr(copied, cut.begin - copied)).append(cut.replacement);
             copied = cut.end;
             k = cut.lastSig;

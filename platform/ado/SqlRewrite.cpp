@@ -11,12 +11,35 @@ namespace platform::ado::detail {
 
 namespace {
 
-bool isWordStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
+// The classes of a byte, looked up once a byte: the tokenizer reads every byte of every statement.
+enum ByteClass : unsigned char { kWordStart = 1, kWordChar = 2, kDigit = 4, kSpace = 8 };
+constexpr auto kByteClasses = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
+        const bool digit = c >= '0' && c <= '9';
+        t[c] = static_cast<unsigned char>((start ? kWordStart : 0) | (start || digit || c == '$' ? kWordChar : 0) |
+                                          (digit ? kDigit : 0));
+    }
+    for (unsigned char c : std::string_view(" \t\n\r\f\v")) t[c] = kSpace;
+    return t;
+}();
+bool isWordStart(unsigned char c) { return kByteClasses[c] & kWordStart; }
+bool isWordChar(unsigned char c) { return kByteClasses[c] & kWordChar; }
+bool isDigit(unsigned char c) { return kByteClasses[c] & kDigit; }
+bool isSpace(unsigned char c) { return kByteClasses[c] & kSpace; }
+
+// Whether the two bytes make one symbol: "||", "<>", "<=", ">=", "!=", "::".
+bool twoByteSymbol(char a, char b) {
+    switch (a) {
+    case '|': return b == '|';
+    case '<': return b == '>' || b == '=';
+    case '>':
+    case '!': return b == '=';
+    case ':': return b == ':';
+    default: return false;
+    }
 }
-bool isWordChar(unsigned char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // End of a literal quoted by q starting at i (the opening quote); a doubled quote stays inside.
 std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
@@ -128,6 +151,7 @@ bool isClauseWord(const Token& t) {
 
 std::vector<Token> tokenize(std::string_view s) {
     std::vector<Token> out;
+    out.reserve(s.size() / 3 + 8);  // a token is some three bytes on average
     int depth = 0;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -168,9 +192,8 @@ std::vector<Token> tokenize(std::string_view s) {
         } else if (isWordStart(c)) {
             while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
             kind = TokenKind::Word;
-        } else if (j < s.size()) {
-            std::string_view two = s.substr(i, 2);
-            if (two == "||" || two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "::") j = i + 2;
+        } else if (j < s.size() && twoByteSymbol(s[i], s[j])) {
+            j = i + 2;
         }
         if (kind == TokenKind::Symbol && c == ')') --depth;
         out.push_back(Token{kind, s.substr(i, j - i), depth});
