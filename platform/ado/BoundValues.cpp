@@ -14,7 +14,6 @@ namespace platform::ado::detail {
 
 namespace {
 
-bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
 bool isSymbol(const Token& t, std::string_view s) { return t.kind == TokenKind::Symbol && t.text == s; }
 
@@ -109,22 +108,19 @@ std::size_t paddedLength(std::size_t n) {
 class Binder {
 public:
     Binder(std::string_view sql, const Params& params, Engine engine)
-        : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql)) {}
+        : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql, false)) {}
 
     std::optional<BoundStatement> run() {
-        sig_.reserve(toks_.size());
         for (std::size_t i = 0; i < toks_.size(); ++i) {
             const Token& t = toks_[i];
             if (t.kind == TokenKind::Comment) return none();
-            if (!significant(t)) continue;
             // "$" begins a placeholder or, followed by anything else, a dollar quote.
-            if (isSymbol(t, "$") && !(i + 1 < toks_.size() && toks_[i + 1].kind == TokenKind::Number)) return none();
-            sig_.push_back(i);
+            if (isSymbol(t, "$") && !(adjacent(i) && toks_[i + 1].kind == TokenKind::Number)) return none();
         }
         out_.values = params_;
         out_.types.assign(params_.size(), BoundType::Inferred);
         std::size_t copied = 0;  // bytes of the text written out so far
-        for (std::size_t k = 0; k < sig_.size(); ++k) {
+        for (std::size_t k = 0; k < toks_.size(); ++k) {
             Cut cut;
             if (!list(k, cut) && !scalar(k, cut)) continue;
             if (!changed_) out_.text.reserve(sql_.size() + 16);
@@ -155,7 +151,11 @@ private:
         return std::nullopt;
     }
 
-    const Token& sig(std::size_t k) const { return toks_[sig_[k]]; }
+    const Token& sig(std::size_t k) const { return toks_[k]; }
+    // Whether the token after k follows it without a blank between.
+    bool adjacent(std::size_t k) const {
+        return k + 1 < toks_.size() && toks_[k].text.data() + toks_[k].text.size() == toks_[k + 1].text.data();
+    }
     std::size_t begin(std::size_t k) const { return static_cast<std::size_t>(sig(k).text.data() - sql_.data()); }
     std::size_t end(std::size_t k) const { return begin(k) + sig(k).text.size(); }
 
@@ -168,7 +168,7 @@ private:
 
     // The caller's placeholder at k (its number, from 1), if it is one.
     std::optional<std::size_t> ownPlaceholder(std::size_t k) const {
-        if (k + 1 >= sig_.size() || !(isSymbol(sig(k), "?") || isSymbol(sig(k), "$")) || sig_[k + 1] != sig_[k] + 1 ||
+        if (!adjacent(k) || !(isSymbol(sig(k), "?") || isSymbol(sig(k), "$")) ||
             sig(k + 1).kind != TokenKind::Number)
             return std::nullopt;
         std::size_t n = 0;
@@ -184,7 +184,7 @@ private:
         const Literal kind = literalOf(sig(k));
         if (kind == Literal::None) return false;
         // A number followed by a dot or a word is part of something else.
-        if (kind == Literal::Number && sig_[k] + 1 < toks_.size() && toks_[sig_[k] + 1].kind == TokenKind::Word) return false;
+        if (kind == Literal::Number && adjacent(k) && toks_[k + 1].kind == TokenKind::Word) return false;
         cut.begin = begin(k);
         cut.end = end(k);
         cut.lastSig = k;
@@ -208,13 +208,13 @@ private:
 
     // "in (...)" of literals alike, or of one placeholder bound to an array.
     bool list(std::size_t k, Cut& cut) {
-        if (!isWord(sig(k), "in") || k + 2 >= sig_.size() || !isSymbol(sig(k + 1), "(")) return false;
+        if (!isWord(sig(k), "in") || k + 2 >= toks_.size() || !isSymbol(sig(k + 1), "(")) return false;
         const bool negated = k > 0 && isWord(sig(k - 1), "not");
         const std::size_t first = negated ? k - 1 : k;
         com::VariantArray items;
         std::size_t own = 0;  // the caller's array's number, if the list is one
         std::size_t close = 0;
-        if (auto n = ownPlaceholder(k + 2); n && k + 4 < sig_.size() && isSymbol(sig(k + 4), ")")) {
+        if (auto n = ownPlaceholder(k + 2); n && k + 4 < toks_.size() && isSymbol(sig(k + 4), ")")) {
             if (!params_[*n - 1].isArray()) return false;
             own = *n;
             items = params_[own - 1].asArray();
@@ -223,7 +223,7 @@ private:
             Literal kind = Literal::None;
             std::size_t at = k + 2;
             for (;; at += 2) {
-                if (at + 1 >= sig_.size()) return false;
+                if (at + 1 >= toks_.size()) return false;
                 const Literal here = literalOf(sig(at));
                 if (here == Literal::None || (kind != Literal::None && here != kind)) return false;
                 kind = here;
@@ -289,8 +289,7 @@ private:
     std::string_view sql_;
     const Params& params_;
     Engine engine_;
-    std::vector<Token> toks_;
-    std::vector<std::size_t> sig_;
+    std::vector<Token> toks_;  // without its blanks
     BoundStatement out_;
     std::vector<bool> spread_ = std::vector<bool>(params_.size(), false);
     bool changed_ = false;

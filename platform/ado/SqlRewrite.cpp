@@ -149,9 +149,9 @@ bool isClauseWord(const Token& t) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view s) {
+std::vector<Token> tokenize(std::string_view s, bool blanks) {
     std::vector<Token> out;
-    out.reserve(s.size() / 3 + 8);  // a token is some three bytes on average
+    out.reserve(s.size() / (blanks ? 3 : 5) + 8);  // a token is some three bytes on average, with its blank five
     int depth = 0;
     std::size_t i = 0;
     while (i < s.size()) {
@@ -196,7 +196,7 @@ std::vector<Token> tokenize(std::string_view s) {
             j = i + 2;
         }
         if (kind == TokenKind::Symbol && c == ')') --depth;
-        out.push_back(Token{kind, s.substr(i, j - i), depth});
+        if (kind != TokenKind::Space || blanks) out.push_back(Token{kind, s.substr(i, j - i), depth});
         if (kind == TokenKind::Symbol && c == '(') ++depth;
         i = j;
     }

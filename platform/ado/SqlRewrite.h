@@ -47,7 +47,8 @@ struct Token {
 };
 
 // Splits the text into tokens; an unterminated literal or comment runs to the end of the text.
-std::vector<Token> tokenize(std::string_view sql);
+// Without `blanks` the runs of blanks are left out (the tokens around them then do not touch).
+std::vector<Token> tokenize(std::string_view sql, bool blanks = true);
 
 struct Statement {
     enum class Kind { Sql, IdentityInsert } kind = Kind::Sql;
