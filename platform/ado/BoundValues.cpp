@@ -1,9 +1,12 @@
 // BoundValues.cpp - taking a statement's values out of its text, and spreading lists bound whole.
 #include "platform/ado/BoundValues.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -105,10 +108,23 @@ std::size_t paddedLength(std::size_t n) {
     return length;
 }
 
+// Where a value taken out comes from: the literal (numbered in the text's order) it is, or on
+// PostgreSQL the `count` literals from `first` that its array holds.
+struct ValueSource {
+    std::uint32_t first = 0, count = 1;
+    bool array = false;
+};
+
 class Binder {
 public:
-    Binder(std::string_view sql, const Params& params, Engine engine)
-        : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql, false)) {}
+    Binder(std::string_view sql, const Params& params, Engine engine, std::vector<Token> toks)
+        : sql_(sql), params_(params), engine_(engine), toks_(std::move(toks)) {}
+
+    // The literals that may be taken out, in the text's order, by their tokens' places; how many
+    // of them run() took out, and where each value it took out comes from.
+    void numberLiterals(std::vector<std::uint32_t> literalOfToken) { literalOfToken_ = std::move(literalOfToken); }
+    std::size_t literalsTaken() const { return taken_; }
+    const std::vector<ValueSource>& sources() const { return sources_; }
 
     std::optional<BoundStatement> run() {
         for (std::size_t i = 0; i < toks_.size(); ++i) {
@@ -160,10 +176,15 @@ private:
     std::size_t end(std::size_t k) const { return begin(k) + sig(k).text.size(); }
 
     std::string placeholder(std::size_t n) const { return (engine_ == Engine::SQLite ? "?" : "$") + std::to_string(n); }
-    std::string add(com::Variant v, BoundType type) {
+    std::string add(com::Variant v, BoundType type, ValueSource from = {}) {
         out_.values.push_back(std::move(v));
         out_.types.push_back(type);
+        if (!literalOfToken_.empty()) sources_.push_back(from);
         return placeholder(out_.values.size());
+    }
+    ValueSource literalAt(std::size_t k, std::size_t count = 1, bool array = false) const {
+        return literalOfToken_.empty() ? ValueSource{}
+                                       : ValueSource{literalOfToken_[k], static_cast<std::uint32_t>(count), array};
     }
 
     // The caller's placeholder at k (its number, from 1), if it is one.
@@ -188,7 +209,9 @@ private:
         cut.begin = begin(k);
         cut.end = end(k);
         cut.lastSig = k;
-        cut.replacement = add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred);
+        cut.replacement =
+            add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred, literalAt(k));
+        ++taken_;
         return true;
     }
 
@@ -253,9 +276,10 @@ private:
                 spread_[own - 1] = true;
                 mark = placeholder(own);
             } else {
-                mark = add(com::Variant(std::move(array)), type);
+                mark = add(com::Variant(std::move(array)), type, literalAt(k + 2, items.size(), true));
             }
             cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
+            if (!own) taken_ += items.size();
             return true;
         }
         // SQLite: one value each, the list padded with its last one. A caller's array takes its own
@@ -272,7 +296,7 @@ private:
                 out_.types[own - 1] = type;
                 marks += placeholder(own);
             } else {
-                marks += add(item, type);
+                marks += add(item, type, literalAt(k + 2 + 2 * (n < items.size() ? n : items.size() - 1)));
             }
         }
         if (own) {
@@ -283,6 +307,7 @@ private:
             }
         }
         cut.replacement = std::string(negated ? "not in (" : "in (") + marks + ")";
+        if (!own) taken_ += items.size();
         return true;
     }
 
@@ -293,7 +318,105 @@ private:
     BoundStatement out_;
     std::vector<bool> spread_ = std::vector<bool>(params_.size(), false);
     bool changed_ = false;
+    std::vector<std::uint32_t> literalOfToken_;  // empty where sources are not kept
+    std::vector<ValueSource> sources_;
+    std::size_t taken_ = 0;
 };
+
+// The shape of a text: the text with each literal that may be taken out written as a mark of its
+// kind (bytes that no text of the system holds elsewhere; a text holding them has no shape).
+// Texts of one shape split into the same tokens but for their literals' values, and the binder
+// decides alike on all of them, so what it made of one serves the others with their own values.
+constexpr char kTextMark = '\x01', kNumberMark = '\x02';
+
+struct Shape {
+    std::string text;
+    std::vector<const Token*> literals;
+    std::vector<std::uint32_t> literalOfToken;  // each token's number among the literals
+};
+
+std::optional<Shape> shapeOf(std::string_view sql, const std::vector<Token>& toks) {
+    if (std::memchr(sql.data(), kTextMark, sql.size()) || std::memchr(sql.data(), kNumberMark, sql.size()))
+        return std::nullopt;
+    Shape shape;
+    shape.text.reserve(sql.size());
+    shape.literalOfToken.resize(toks.size());
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < toks.size(); ++i) {
+        shape.literalOfToken[i] = static_cast<std::uint32_t>(shape.literals.size());
+        const Literal kind = literalOf(toks[i]);
+        if (kind == Literal::None) continue;
+        const std::size_t at = static_cast<std::size_t>(toks[i].text.data() - sql.data());
+        shape.text.append(sql.substr(copied, at - copied)).push_back(kind == Literal::Text ? kTextMark : kNumberMark);
+        copied = at + toks[i].text.size();
+        shape.literals.push_back(&toks[i]);
+    }
+    shape.text.append(sql.substr(copied));
+    return shape;
+}
+
+// What the binder made of a shape: nothing to take out, or the bound text, its values' types and
+// the literals they come from. Kept only where every literal was taken out, so that the bound text
+// holds no value of one text.
+struct Plan {
+    bool asGiven = false;
+    std::string text;
+    std::vector<BoundType> types;
+    std::vector<ValueSource> sources;
+    std::size_t literals = 0;
+};
+
+std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
+    if (plan.asGiven) return std::nullopt;
+    BoundStatement out;
+    out.text = plan.text;
+    out.types = plan.types;
+    out.values.reserve(plan.sources.size());
+    for (const ValueSource& from : plan.sources) {
+        const Token& first = *shape.literals[from.first];
+        if (!from.array) {
+            out.values.push_back(valueOf(first, literalOf(first)));
+            continue;
+        }
+        std::string array = "{";
+        for (std::uint32_t n = 0; n < from.count; ++n) {
+            if (n) array += ',';
+            const Token& t = *shape.literals[from.first + n];
+            appendArrayElement(array, valueOf(t, literalOf(t)));
+        }
+        array += '}';
+        out.values.emplace_back(std::move(array));
+    }
+    return out;
+}
+
+// A thread's plans, a few hundred shapes for each engine: the system's statements have a few
+// dozen, and texts that have no shape in common cannot make it grow without end.
+std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
+    constexpr std::size_t kMaxPlans = 512;
+    thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
+    auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
+    std::vector<Token> toks = tokenize(sql, false);
+    std::optional<Shape> shape = shapeOf(sql, toks);
+    if (!shape) return Binder(sql, {}, engine, std::move(toks)).run();
+    if (auto it = plans.find(shape->text); it != plans.end() && it->second.literals == shape->literals.size())
+        return fromPlan(it->second, *shape);
+    Binder binder(sql, {}, engine, std::move(toks));
+    binder.numberLiterals(std::move(shape->literalOfToken));
+    std::optional<BoundStatement> bound = binder.run();
+    if (bound && binder.literalsTaken() != shape->literals.size()) return bound;
+    if (plans.size() >= kMaxPlans) plans.clear();
+    Plan plan;
+    plan.asGiven = !bound;
+    plan.literals = shape->literals.size();
+    if (bound) {
+        plan.text = bound->text;
+        plan.types = bound->types;
+        plan.sources = binder.sources();
+    }
+    plans.insert_or_assign(std::move(shape->text), std::move(plan));
+    return bound;
+}
 
 }  // namespace
 
@@ -304,7 +427,8 @@ std::optional<BoundStatement> bindValues(std::string_view sql, const Params& par
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
         return std::nullopt;
     }
-    return Binder(sql, params, engine).run();
+    if (params.empty()) return bindByShape(sql, engine);
+    return Binder(sql, params, engine, tokenize(sql, false)).run();
 }
 
 }  // namespace platform::ado::detail
