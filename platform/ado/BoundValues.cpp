@@ -120,11 +120,15 @@ public:
     Binder(std::string_view sql, const Params& params, Engine engine, std::vector<Token> toks)
         : sql_(sql), params_(params), engine_(engine), toks_(std::move(toks)) {}
 
-    // The literals that may be taken out, in the text's order, by their tokens' places; how many
-    // of them run() took out, and where each value it took out comes from.
+    // The literals that may be taken out, in the text's order, by their tokens' places; where each
+    // value run() took out comes from, and the bytes of the text it replaced.
     void numberLiterals(std::vector<std::uint32_t> literalOfToken) { literalOfToken_ = std::move(literalOfToken); }
-    std::size_t literalsTaken() const { return taken_; }
     const std::vector<ValueSource>& sources() const { return sources_; }
+    const std::vector<Token>& tokens() const { return toks_; }
+    struct Replaced {
+        std::size_t begin, end, by;  // the bytes replaced, and the length of their replacement
+    };
+    const std::vector<Replaced>& replaced() const { return replaced_; }
 
     std::optional<BoundStatement> run() {
         for (std::size_t i = 0; i < toks_.size(); ++i) {
@@ -141,6 +145,7 @@ public:
             if (!list(k, cut) && !scalar(k, cut)) continue;
             if (!changed_) out_.text.reserve(sql_.size() + 16);
             out_.text.append(sql_.substr(copied, cut.begin - copied)).append(cut.replacement);
+            if (!literalOfToken_.empty()) replaced_.push_back({cut.begin, cut.end, cut.replacement.size()});
             copied = cut.end;
             k = cut.lastSig;
             changed_ = true;
@@ -211,7 +216,6 @@ private:
         cut.lastSig = k;
         cut.replacement =
             add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred, literalAt(k));
-        ++taken_;
         return true;
     }
 
@@ -279,7 +283,6 @@ private:
                 mark = add(com::Variant(std::move(array)), type, literalAt(k + 2, items.size(), true));
             }
             cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
-            if (!own) taken_ += items.size();
             return true;
         }
         // SQLite: one value each, the list padded with its last one. A caller's array takes its own
@@ -307,7 +310,6 @@ private:
             }
         }
         cut.replacement = std::string(negated ? "not in (" : "in (") + marks + ")";
-        if (!own) taken_ += items.size();
         return true;
     }
 
@@ -320,7 +322,7 @@ private:
     bool changed_ = false;
     std::vector<std::uint32_t> literalOfToken_;  // empty where sources are not kept
     std::vector<ValueSource> sources_;
-    std::size_t taken_ = 0;
+    std::vector<Replaced> replaced_;
 };
 
 // The shape of a text: the text with each literal that may be taken out written as a mark of its
@@ -332,7 +334,6 @@ constexpr char kTextMark = '\x01', kNumberMark = '\x02';
 struct Shape {
     std::string text;
     std::vector<const Token*> literals;
-    std::vector<std::uint32_t> literalOfToken;  // each token's number among the literals
 };
 
 std::optional<Shape> shapeOf(std::string_view sql, const std::vector<Token>& toks) {
@@ -340,10 +341,10 @@ std::optional<Shape> shapeOf(std::string_view sql, const std::vector<Token>& tok
         return std::nullopt;
     Shape shape;
     shape.text.reserve(sql.size());
-    shape.literalOfToken.resize(toks.size());
+    shape.literals.reserve(16);
     std::size_t copied = 0;
     for (std::size_t i = 0; i < toks.size(); ++i) {
-        shape.literalOfToken[i] = static_cast<std::uint32_t>(shape.literals.size());
+        if (toks[i].kind != TokenKind::String && toks[i].kind != TokenKind::Number) continue;
         const Literal kind = literalOf(toks[i]);
         if (kind == Literal::None) continue;
         const std::size_t at = static_cast<std::size_t>(toks[i].text.data() - sql.data());
@@ -356,20 +357,51 @@ std::optional<Shape> shapeOf(std::string_view sql, const std::vector<Token>& tok
 }
 
 // What the binder made of a shape: nothing to take out, or the bound text, its values' types and
-// the literals they come from. Kept only where every literal was taken out, so that the bound text
-// holds no value of one text.
+// the literals they come from. The literals left in the text are its own: the bound text is kept
+// in the pieces between them.
 struct Plan {
     bool asGiven = false;
-    std::string text;
+    std::vector<std::string> pieces;  // one more than the literals left
+    std::vector<std::uint32_t> left;  // the literals left in the text
     std::vector<BoundType> types;
     std::vector<ValueSource> sources;
     std::size_t literals = 0;
 };
 
+Plan planOf(std::string_view sql, const BoundStatement& bound, const Shape& shape,
+            const std::vector<Binder::Replaced>& replaced, const std::vector<ValueSource>& sources) {
+    Plan plan;
+    plan.literals = shape.literals.size();
+    plan.types = bound.types;
+    plan.sources = sources;
+    // A literal outside every replaced span stands in the bound text moved by the replacements
+    // before it.
+    std::size_t cut = 0, from = 0;
+    std::ptrdiff_t moved = 0;
+    for (std::uint32_t n = 0; n < shape.literals.size(); ++n) {
+        const std::string_view text = shape.literals[n]->text;
+        const std::size_t at = static_cast<std::size_t>(text.data() - sql.data());
+        while (cut < replaced.size() && replaced[cut].end <= at) {
+            moved += static_cast<std::ptrdiff_t>(replaced[cut].by) -
+                     static_cast<std::ptrdiff_t>(replaced[cut].end - replaced[cut].begin);
+            ++cut;
+        }
+        if (cut < replaced.size() && replaced[cut].begin <= at) continue;  // taken out
+        const std::size_t there = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + moved);
+        plan.pieces.push_back(bound.text.substr(from, there - from));
+        plan.left.push_back(n);
+        from = there + text.size();
+    }
+    plan.pieces.push_back(bound.text.substr(from));
+    return plan;
+}
+
 std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
     if (plan.asGiven) return std::nullopt;
     BoundStatement out;
-    out.text = plan.text;
+    out.text = plan.pieces[0];
+    for (std::size_t n = 0; n < plan.left.size(); ++n)
+        out.text.append(shape.literals[plan.left[n]]->text).append(plan.pieces[n + 1]);
     out.types = plan.types;
     out.values.reserve(plan.sources.size());
     for (const ValueSource& from : plan.sources) {
@@ -402,18 +434,21 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     if (auto it = plans.find(shape->text); it != plans.end() && it->second.literals == shape->literals.size())
         return fromPlan(it->second, *shape);
     Binder binder(sql, {}, engine, std::move(toks));
-    binder.numberLiterals(std::move(shape->literalOfToken));
-    std::optional<BoundStatement> bound = binder.run();
-    if (bound && binder.literalsTaken() != shape->literals.size()) return bound;
-    if (plans.size() >= kMaxPlans) plans.clear();
-    Plan plan;
-    plan.asGiven = !bound;
-    plan.literals = shape->literals.size();
-    if (bound) {
-        plan.text = bound->text;
-        plan.types = bound->types;
-        plan.sources = binder.sources();
+    std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
+    for (std::size_t i = 0, n = 0; i < literalOfToken.size(); ++i) {
+        literalOfToken[i] = static_cast<std::uint32_t>(n);
+        if (n < shape->literals.size() && &binder.tokens()[i] == shape->literals[n]) ++n;
     }
+    binder.numberLiterals(std::move(literalOfToken));
+    std::optional<BoundStatement> bound = binder.run();
+    Plan plan;
+    if (bound) {
+        plan = planOf(sql, *bound, *shape, binder.replaced(), binder.sources());
+    } else {
+        plan.asGiven = true;
+        plan.literals = shape->literals.size();
+    }
+    if (plans.size() >= kMaxPlans) plans.clear();
     plans.insert_or_assign(std::move(shape->text), std::move(plan));
     return bound;
 }
