@@ -333,25 +333,26 @@ constexpr char kTextMark = '\x01', kNumberMark = '\x02';
 
 struct Shape {
     std::string text;
-    std::vector<const Token*> literals;
+    std::vector<Token> literals;
 };
 
-std::optional<Shape> shapeOf(std::string_view sql, const std::vector<Token>& toks) {
+// Read token by token without keeping the tokens: a text whose shape has a plan needs no more.
+std::optional<Shape> shapeOf(std::string_view sql) {
     if (std::memchr(sql.data(), kTextMark, sql.size()) || std::memchr(sql.data(), kNumberMark, sql.size()))
         return std::nullopt;
     Shape shape;
     shape.text.reserve(sql.size());
     shape.literals.reserve(16);
     std::size_t copied = 0;
-    for (std::size_t i = 0; i < toks.size(); ++i) {
-        if (toks[i].kind != TokenKind::String && toks[i].kind != TokenKind::Number) continue;
-        const Literal kind = literalOf(toks[i]);
-        if (kind == Literal::None) continue;
-        const std::size_t at = static_cast<std::size_t>(toks[i].text.data() - sql.data());
+    eachToken(sql, [&](const Token& t) {
+        if (t.kind != TokenKind::String && t.kind != TokenKind::Number) return;
+        const Literal kind = literalOf(t);
+        if (kind == Literal::None) return;
+        const std::size_t at = static_cast<std::size_t>(t.text.data() - sql.data());
         shape.text.append(sql.substr(copied, at - copied)).push_back(kind == Literal::Text ? kTextMark : kNumberMark);
-        copied = at + toks[i].text.size();
-        shape.literals.push_back(&toks[i]);
-    }
+        copied = at + t.text.size();
+        shape.literals.push_back(t);
+    });
     shape.text.append(sql.substr(copied));
     return shape;
 }
@@ -379,7 +380,7 @@ Plan planOf(std::string_view sql, const BoundStatement& bound, const Shape& shap
     std::size_t cut = 0, from = 0;
     std::ptrdiff_t moved = 0;
     for (std::uint32_t n = 0; n < shape.literals.size(); ++n) {
-        const std::string_view text = shape.literals[n]->text;
+        const std::string_view text = shape.literals[n].text;
         const std::size_t at = static_cast<std::size_t>(text.data() - sql.data());
         while (cut < replaced.size() && replaced[cut].end <= at) {
             moved += static_cast<std::ptrdiff_t>(replaced[cut].by) -
@@ -401,11 +402,11 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
     BoundStatement out;
     out.text = plan.pieces[0];
     for (std::size_t n = 0; n < plan.left.size(); ++n)
-        out.text.append(shape.literals[plan.left[n]]->text).append(plan.pieces[n + 1]);
+        out.text.append(shape.literals[plan.left[n]].text).append(plan.pieces[n + 1]);
     out.types = plan.types;
     out.values.reserve(plan.sources.size());
     for (const ValueSource& from : plan.sources) {
-        const Token& first = *shape.literals[from.first];
+        const Token& first = shape.literals[from.first];
         if (!from.array) {
             out.values.push_back(valueOf(first, literalOf(first)));
             continue;
@@ -413,7 +414,7 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
         std::string array = "{";
         for (std::uint32_t n = 0; n < from.count; ++n) {
             if (n) array += ',';
-            const Token& t = *shape.literals[from.first + n];
+            const Token& t = shape.literals[from.first + n];
             appendArrayElement(array, valueOf(t, literalOf(t)));
         }
         array += '}';
@@ -428,16 +429,16 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     constexpr std::size_t kMaxPlans = 512;
     thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
     auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
-    std::vector<Token> toks = tokenize(sql, false);
-    std::optional<Shape> shape = shapeOf(sql, toks);
-    if (!shape) return Binder(sql, {}, engine, std::move(toks)).run();
+    std::optional<Shape> shape = shapeOf(sql);
+    if (!shape) return Binder(sql, {}, engine, tokenize(sql, false)).run();
     if (auto it = plans.find(shape->text); it != plans.end() && it->second.literals == shape->literals.size())
         return fromPlan(it->second, *shape);
-    Binder binder(sql, {}, engine, std::move(toks));
+    Binder binder(sql, {}, engine, tokenize(sql, false));
+    // The tokens that are the shape's literals, told by where they stand in the text.
     std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
     for (std::size_t i = 0, n = 0; i < literalOfToken.size(); ++i) {
         literalOfToken[i] = static_cast<std::uint32_t>(n);
-        if (n < shape->literals.size() && &binder.tokens()[i] == shape->literals[n]) ++n;
+        if (n < shape->literals.size() && binder.tokens()[i].text.data() == shape->literals[n].text.data()) ++n;
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();

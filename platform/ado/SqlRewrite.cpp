@@ -11,48 +11,9 @@ namespace platform::ado::detail {
 
 namespace {
 
-// The classes of a byte, looked up once a byte: the tokenizer reads every byte of every statement.
-enum ByteClass : unsigned char { kWordStart = 1, kWordChar = 2, kDigit = 4, kSpace = 8 };
-constexpr auto kByteClasses = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
-        const bool digit = c >= '0' && c <= '9';
-        t[c] = static_cast<unsigned char>((start ? kWordStart : 0) | (start || digit || c == '$' ? kWordChar : 0) |
-                                          (digit ? kDigit : 0));
-    }
-    for (unsigned char c : std::string_view(" \t\n\r\f\v")) t[c] = kSpace;
-    return t;
-}();
-bool isWordStart(unsigned char c) { return kByteClasses[c] & kWordStart; }
-bool isWordChar(unsigned char c) { return kByteClasses[c] & kWordChar; }
-bool isDigit(unsigned char c) { return kByteClasses[c] & kDigit; }
-bool isSpace(unsigned char c) { return kByteClasses[c] & kSpace; }
-
-// Whether the two bytes make one symbol: "||", "<>", "<=", ">=", "!=", "::".
-bool twoByteSymbol(char a, char b) {
-    switch (a) {
-    case '|': return b == '|';
-    case '<': return b == '>' || b == '=';
-    case '>':
-    case '!': return b == '=';
-    case ':': return b == ':';
-    default: return false;
-    }
-}
-
-// End of a literal quoted by q starting at i (the opening quote); a doubled quote stays inside.
-std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
-    for (std::size_t j = i + 1; j < s.size(); ++j) {
-        if (s[j] != q) continue;
-        if (j + 1 < s.size() && s[j + 1] == q) {
-            ++j;
-            continue;
-        }
-        return j + 1;
-    }
-    return s.size();
-}
+using lexing::isDigit;
+using lexing::isSpace;
+using lexing::isWordStart;
 
 bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
@@ -152,54 +113,9 @@ bool isClauseWord(const Token& t) {
 std::vector<Token> tokenize(std::string_view s, bool blanks) {
     std::vector<Token> out;
     out.reserve(s.size() / (blanks ? 3 : 5) + 8);  // a token is some three bytes on average, with its blank five
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t j = i + 1;
-        TokenKind kind = TokenKind::Symbol;
-        if (isSpace(c)) {
-            while (j < s.size() && isSpace(static_cast<unsigned char>(s[j]))) ++j;
-            kind = TokenKind::Space;
-        } else if (c == '-' && j < s.size() && s[j] == '-') {
-            j = s.find('\n', i);
-            j = j == std::string_view::npos ? s.size() : j;
-            kind = TokenKind::Comment;
-        } else if (c == '/' && j < s.size() && s[j] == '*') {
-            j = s.find("*/", i + 2);
-            j = j == std::string_view::npos ? s.size() : j + 2;
-            kind = TokenKind::Comment;
-        } else if (c == '\'') {
-            j = quotedEnd(s, i, '\'');
-            kind = TokenKind::String;
-        } else if ((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'') {
-            j = quotedEnd(s, j, '\'');
-            kind = TokenKind::UnicodeString;
-        } else if (c == '"') {
-            j = quotedEnd(s, i, '"');
-            kind = TokenKind::QuotedName;
-        } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
-            while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
-            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-                std::size_t k = j + 1;
-                if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-                if (k < s.size() && isDigit(static_cast<unsigned char>(s[k]))) {
-                    j = k;
-                    while (j < s.size() && isDigit(static_cast<unsigned char>(s[j]))) ++j;
-                }
-            }
-            kind = TokenKind::Number;
-        } else if (isWordStart(c)) {
-            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
-            kind = TokenKind::Word;
-        } else if (j < s.size() && twoByteSymbol(s[i], s[j])) {
-            j = i + 2;
-        }
-        if (kind == TokenKind::Symbol && c == ')') --depth;
-        if (kind != TokenKind::Space || blanks) out.push_back(Token{kind, s.substr(i, j - i), depth});
-        if (kind == TokenKind::Symbol && c == '(') ++depth;
-        i = j;
-    }
+    eachToken(s, [&](const Token& t) {
+        if (blanks || t.kind != TokenKind::Space) out.push_back(t);
+    });
     return out;
 }
 
