@@ -40,8 +40,7 @@ threads=${ROAD_THREADS:-4}
 for tool in valgrind callgrind_control wrk curl; do
   command -v "$tool" >/dev/null || { echo "whole-host: $tool is not installed" >&2; exit 1; }
 done
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-[ -x "$nginx_bin" ] || { echo "whole-host: nginx is not installed" >&2; exit 1; }
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || { echo "whole-host: nginx is not installed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-whole-host.XXXXXX")
 chmod 755 "$work"  # nginx workers run as another user
@@ -91,16 +90,11 @@ curl_config() {
 instructions() {
   local name=$1 from=$2 url cookie out total
   out="$work/$name.callgrind"
-  # As start_host, under valgrind, which takes longer to start.
-  valgrind --tool=callgrind --callgrind-out-file="$out" "$from/bin/vorpix-web" --install "$work/$name" \
-    --listen 127.0.0.1:0 --threads 1 2>"$work/$name-valgrind.log" &
-  web_pid=$!
-  for _ in $(seq 1 600); do
-    grep -q "on http://127.0.0.1:" "$work/$name-valgrind.log" && break
-    sleep 0.1
-  done
-  web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/$name-valgrind.log" | head -n 1)
-  [ -n "$web_port" ] || { echo "whole-host: $name's host did not start:" >&2; cat "$work/$name-valgrind.log" >&2; exit 1; }
+  # Under valgrind, which takes longer to start.
+  host_runner=(valgrind --tool=callgrind --callgrind-out-file="$out")
+  host_wait=600
+  build=$from start_host whole-host "$work/$name" "$work/$name-valgrind.log" --threads 1
+  unset host_runner host_wait
   url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
   curl -s -D "$work/$name-headers.txt" -o "$work/$name-page.html" "$url"
   cookie=$(cookie_of "$work/$name-headers.txt")
@@ -140,7 +134,7 @@ load() {
 
 # processor NAME BUILD: the host's processor time a view beside nginx's for the same answer.
 processor() {
-  local name=$1 from=$2 url host nginx port
+  local name=$1 from=$2 url host nginx
   build=$from start_host whole-host "$work/$name" "$work/$name-load.log"
   url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
   mkdir -p "$work/static"
@@ -149,34 +143,8 @@ processor() {
   host=$(load "$web_pid" -s "$work/sessions.lua" "$url" -- "$threads")
   stop_pid "$web_pid"
   web_pid=""
-  for port in $(seq $(( web_port + 1 )) $(( web_port + 50 ))); do
-    cat >"$work/nginx.conf" <<CONF
-worker_processes auto;
-daemon off;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  default_type text/html;
-  server {
-    listen 127.0.0.1:$port;
-    root $work/static;
-  }
-}
-CONF
-    "$nginx_bin" -c "$work/nginx.conf" -p "$work" 2>>"$work/nginx-start.log" &
-    nginx_pid=$!
-    for _ in $(seq 1 50); do
-      kill -0 "$nginx_pid" 2>/dev/null || break
-      curl -s "http://127.0.0.1:$port/page.html" | cmp -s - "$work/static/page.html" && break 2
-      sleep 0.1
-    done
-    stop_pid "$nginx_pid"
-    nginx_pid=""
-  done
-  [ -n "$nginx_pid" ] || { echo "whole-host: nginx did not start:" >&2; cat "$work/nginx-start.log" >&2; exit 1; }
-  nginx=$(load "$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')" "http://127.0.0.1:$port/page.html")
+  start_nginx "$work" "$web_port" whole-host
+  nginx=$(load "$nginx_pid $(pgrep -P "$nginx_pid" | tr '\n' ' ')" "http://127.0.0.1:$nginx_port/page.html")
   stop_pid "$nginx_pid"
   nginx_pid=""
   awk -v h="$host" -v g="$nginx" -v hz="$(getconf CLK_TCK)" -v n="$name" 'BEGIN {
