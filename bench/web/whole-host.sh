@@ -60,7 +60,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[ "$engine" = sqlite ] || start_postgres "$work/pg" postgres whole-host
+[ "$engine" = sqlite ] || start_postgres "$work/pg" whole_host whole-host
 
 # make_install NAME BUILD: a demo installation of that build in $work/NAME (on PostgreSQL in a database
 # of its own).
@@ -70,7 +70,7 @@ make_install() {
   if [ "$engine" = postgresql ]; then
     run_pg "$pgbin/psql" -h 127.0.0.1 -p "$(sed 's/.*port=\([0-9]*\).*/\1/' <<<"$pg_conn")" -U vorpix -d postgres \
       -qc "create database road_$name" >/dev/null
-    local conn=${pg_conn/dbname=postgres/dbname=road_$name}
+    local conn=${pg_conn/dbname=whole_host/dbname=road_$name}
     "$from/bin/road_database" "$work/$name/vorpix.db" "$conn" >/dev/null
     sed -i "s|^\(\s*Application(\"vorpix_odbc\") = \).*|\1\"$conn\"|" "$work/$name/global.asa"
   fi
