@@ -210,7 +210,8 @@ std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
 
 std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) {
     // A few hundred texts each: a thread's keeping stays small, and texts with values written
-    // into them (ids) cannot make it grow without end.
+    // into them (ids) cannot make it grow without end. Once full it keeps what it holds: the
+    // texts every view asks come first, and the texts of one page each would only push them out.
     constexpr std::size_t kMaxKept = 256;
     using Kept = std::unordered_map<TextKey, std::shared_ptr<const std::string>, TextKeyHash, TextKeyEqual>;
     thread_local std::array<Kept, 2> byEngine;
@@ -218,8 +219,7 @@ std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) 
     if (auto it = kept.find(sql); it != kept.end()) return it->second;
     auto query = oneQuery(sql.text, engine);
     auto adjusted = query ? std::make_shared<const std::string>(std::move(*query)) : nullptr;
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.emplace(TextKey(sql), adjusted);
+    if (kept.size() < kMaxKept) kept.emplace(TextKey(sql), adjusted);
     return adjusted;
 }
 
