@@ -106,7 +106,11 @@ void eachToken(std::string_view s, Emit&& emit) {
         auto c = static_cast<unsigned char>(s[i]);
         std::size_t j = i + 1;
         TokenKind kind = TokenKind::Symbol;
-        if (isSpace(c)) {
+        // Names and keywords first, the most of a statement's tokens (but N' begins a literal).
+        if (isWordStart(c) && !((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'')) {
+            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
+            kind = TokenKind::Word;
+        } else if (isSpace(c)) {
             while (j < s.size() && isSpace(static_cast<unsigned char>(s[j]))) ++j;
             kind = TokenKind::Space;
         } else if (c == '-' && j < s.size() && s[j] == '-') {
@@ -137,9 +141,6 @@ void eachToken(std::string_view s, Emit&& emit) {
                 }
             }
             kind = TokenKind::Number;
-        } else if (isWordStart(c)) {
-            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
-            kind = TokenKind::Word;
         } else if (j < s.size() && twoByteSymbol(s[i], s[j])) {
             j = i + 2;
         }
