@@ -145,7 +145,7 @@ void eachToken(std::string_view s, Emit&& emit) {
             j = i + 2;
         }
         if (kind == TokenKind::Symbol && c == ')') --depth;
-        emit(Token{kind, s.substr(i, j - i), depth});
+        emit(Token{kind, std::string_view(s.data() + i, j - i), depth});
         if (kind == TokenKind::Symbol && c == '(') ++depth;
         i = j;
     }
