@@ -337,12 +337,12 @@ struct Shape {
 };
 
 // Read token by token without keeping the tokens: a text whose shape has a plan needs no more.
-std::optional<Shape> shapeOf(std::string_view sql) {
+// Into `shape` (its memory used again from text to text); false for a text without a shape.
+bool shapeOf(std::string_view sql, Shape& shape) {
     if (std::memchr(sql.data(), kTextMark, sql.size()) || std::memchr(sql.data(), kNumberMark, sql.size()))
-        return std::nullopt;
-    Shape shape;
-    shape.text.reserve(sql.size());
-    shape.literals.reserve(16);
+        return false;
+    shape.text.clear();
+    shape.literals.clear();
     std::size_t copied = 0;
     eachToken(sql, [&](const Token& t) {
         if (t.kind != TokenKind::String && t.kind != TokenKind::Number) return;
@@ -354,7 +354,7 @@ std::optional<Shape> shapeOf(std::string_view sql) {
         shape.literals.push_back(t);
     });
     shape.text.append(sql.substr(copied));
-    return shape;
+    return true;
 }
 
 // What the binder made of a shape: nothing to take out, or the bound text, its values' types and
@@ -424,33 +424,33 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
 }
 
 // A thread's plans, a few hundred shapes for each engine: the system's statements have a few
-// dozen, and texts that have no shape in common cannot make it grow without end.
+// dozen, and texts that have no shape in common cannot make it grow without end (once full it
+// keeps the shapes it holds, which came first and so are the ones asked at every view).
 std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     constexpr std::size_t kMaxPlans = 512;
     thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
     auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
-    std::optional<Shape> shape = shapeOf(sql);
-    if (!shape) return Binder(sql, {}, engine, tokenize(sql, false)).run();
-    if (auto it = plans.find(shape->text); it != plans.end() && it->second.literals == shape->literals.size())
-        return fromPlan(it->second, *shape);
+    thread_local Shape shape;
+    if (!shapeOf(sql, shape)) return Binder(sql, {}, engine, tokenize(sql, false)).run();
+    if (auto it = plans.find(shape.text); it != plans.end() && it->second.literals == shape.literals.size())
+        return fromPlan(it->second, shape);
     Binder binder(sql, {}, engine, tokenize(sql, false));
     // The tokens that are the shape's literals, told by where they stand in the text.
     std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
     for (std::size_t i = 0, n = 0; i < literalOfToken.size(); ++i) {
         literalOfToken[i] = static_cast<std::uint32_t>(n);
-        if (n < shape->literals.size() && binder.tokens()[i].text.data() == shape->literals[n].text.data()) ++n;
+        if (n < shape.literals.size() && binder.tokens()[i].text.data() == shape.literals[n].text.data()) ++n;
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();
     Plan plan;
     if (bound) {
-        plan = planOf(sql, *bound, *shape, binder.replaced(), binder.sources());
+        plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());
     } else {
         plan.asGiven = true;
-        plan.literals = shape->literals.size();
+        plan.literals = shape.literals.size();
     }
-    if (plans.size() >= kMaxPlans) plans.clear();
-    plans.insert_or_assign(std::move(shape->text), std::move(plan));
+    if (plans.size() < kMaxPlans) plans.insert_or_assign(shape.text, std::move(plan));
     return bound;
 }
 
