@@ -170,11 +170,11 @@ struct OpenWindow {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->window() != topWindow()) return true;
         const bool back = until([&] {
-            // Without a window manager (offscreen) nobody activates another window when the
-            // active one goes (a dialog shown without a modal loop, closed): done here as a
-            // desktop does it. On a desktop that is the window manager's and the program's own.
+            // Without a window manager nobody activates another window when the active one goes
+            // (a dialog shown without a modal loop, closed): done here as the writer's click
+            // into it does it. On a desktop that is the window manager's and the program's own.
             QWindow* focused = QGuiApplication::focusWindow();
-            if (QGuiApplication::platformName() == "offscreen" && (!focused || !focused->isVisible()))
+            if (WithoutWindowManager() && (!focused || !focused->isVisible()))
                 topWindow()->activateWindow();
             return KeysIn(topWindow(), within ? within : topWindow());
         }, 90000);
