@@ -1226,6 +1226,9 @@ void FormView::show(bool modal) {
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
+    // Without a window manager nobody gives the dialog the keys the window it belongs to had:
+    // it takes them itself once the display shows it (see DesktopFocus.h).
+    if (owner_ && HasDesktopFocus(*owner_) && !DesktopHasWindowManager()) window_->activateWindow();
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
 }
