@@ -131,9 +131,10 @@ struct OpenWindow {
         EXPECT_TRUE(ready) << "the new window did not get the keys: " << WhereTheKeysGo();
         // Without a window manager the window is activated only now, long after its page came
         // up: the writer types once the page shows its caret (has the focus), as after a click.
-        if (WithoutWindowManager() && QGuiApplication::platformName() != "offscreen")
+        if (WithoutWindowManager() && QGuiApplication::platformName() != "offscreen") {
             EXPECT_TRUE(until([&] { return view->evaluate("String(document.hasFocus())") == "true"; }, 60000))
                 << "the page did not take the focus";
+        }
     }
     ~OpenWindow() {
         presses.reset();
