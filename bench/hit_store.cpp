@@ -5,7 +5,8 @@
 //   BM_Page/locked   the same while another connection holds the write lock of the hit counts'
 //                    file (vorpix-audit.db) for the whole run
 // After the runs it prints how many views waited to be counted when the lock went, and how many
-// still wait after one more view with the store free (none: the later view wrote them).
+// still wait after one more view with the store free, a turn's spacing later (none: the later
+// view's turn wrote them).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -104,6 +105,7 @@ void page(benchmark::State& state, bool locked) {
     if (locked) {
         const auto waiting = vorpix::pageserver::HitBacklog::process().waiting();
         held.reset();
+        std::this_thread::sleep_for(vorpix::pageserver::HitBacklog::kTurnEvery);  // the next turn's due
         client.Get(target);
         std::printf("views waiting to be counted when the lock went: %lld; after one more view: %lld\n",
                     static_cast<long long>(waiting),

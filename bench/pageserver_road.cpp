@@ -19,7 +19,8 @@
 //                                every page in turn, 2 a skewed mix) beside one page repeated (mix 0)
 //                                and beside the same pages each repeated (mix 3),
 //                                printed as a ratio after the runs, with the server's processor time
-//                                a view on PostgreSQL; keys 1 (PostgreSQL) with the tree paths'
+//                                a view on PostgreSQL and the shared buffer pages its sessions
+//                                touched a view; keys 1 (PostgreSQL) with the tree paths'
 //                                columns case-blind, as a database made before holds them until the
 //                                upgrade turns them plain (keys 0)
 //   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
@@ -71,6 +72,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/asp/ObjectContext.h"
+#include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "webhost/MemoryReuse.h"
 #include "webhost/demo/DemoInstallation.h"
@@ -371,6 +373,21 @@ std::optional<double> processorSeconds(long pid) {
     return std::nullopt;
 }
 
+// The shared buffer pages the database's sessions have touched so far (found in the server's
+// buffers or read into them), as the server counts them; none where unread. The bench's session
+// hands its counts over first, as it would only once a second when idle.
+std::optional<double> bufferPages(Installation& inst) {
+    try {
+        inst.conn->Execute("select pg_stat_force_next_flush()");
+        ado::Recordset rs;
+        rs.Open("select (blks_hit + blks_read)::float8 as pages from pg_stat_database where datname = current_database()",
+                inst.conn);
+        return rs["pages"].Value().asDouble();
+    } catch (const platform::com::ComError&) {
+        return std::nullopt;  // a server before 15 hands its counts over only as it sees fit
+    }
+}
+
 void BM_Spread(benchmark::State& state) {
     asTheHost();
     const ado::Engine engine = engineOf(state);
@@ -385,6 +402,7 @@ void BM_Spread(benchmark::State& state) {
         rs.Open("select pg_backend_pid() as pid", inst.conn);
         backend = rs["pid"].Value().asLong();
     }
+    const auto pagesBefore = backend ? bufferPages(inst) : std::nullopt;
     const auto serverBefore = backend ? processorSeconds(backend) : std::nullopt;
     std::size_t next = 0, bytes = 0;
     for (auto _ : state) {
@@ -395,6 +413,9 @@ void BM_Spread(benchmark::State& state) {
     if (const auto serverAfter = backend ? processorSeconds(backend) : std::nullopt; serverBefore && serverAfter)
         state.counters["server_us"] = benchmark::Counter((*serverAfter - *serverBefore) * 1e6 /
                                                          static_cast<double>(state.iterations()));
+    if (const auto pagesAfter = backend ? bufferPages(inst) : std::nullopt; pagesBefore && pagesAfter)
+        state.counters["buffer_pages"] =
+            benchmark::Counter((*pagesAfter - *pagesBefore) / static_cast<double>(state.iterations()));
 }
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
@@ -481,7 +502,7 @@ public:
                 auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
                 if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
                 real[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-                for (const char* c : {"statements", "round_trips", "server_us"})
+                for (const char* c : {"statements", "round_trips", "server_us", "buffer_pages"})
                     if (auto k = run.counters.find(c); k != run.counters.end()) counters[run.run_name.str()][c] = k->second;
             }
     }
@@ -541,21 +562,29 @@ void printSpread(const Reporter& r) {
             auto it = r.cpu.find(name(mix));
             return it == r.cpu.end() ? std::nullopt : std::optional<double>(it->second);
         };
-        auto server = [&](int mix) -> std::optional<double> {
+        auto counter = [&](int mix, const char* what) -> std::optional<double> {
             auto it = r.counters.find(name(mix));
-            if (it == r.counters.end() || !it->second.count("server_us")) return std::nullopt;
-            return it->second.at("server_us");
+            if (it == r.counters.end() || !it->second.count(what)) return std::nullopt;
+            return it->second.at(what);
+        };
+        auto server = [&](int mix) { return counter(mix, "server_us"); };
+        // The server's part of a view: its processor time beside the host's, and its buffer pages.
+        auto printServer = [&](int mix, double host) {
+            if (!server(mix)) return;
+            std::printf(" (server %.0f us, %.2fx the host's", *server(mix), *server(mix) / host);
+            if (const auto pages = counter(mix, "buffer_pages")) std::printf(", %.0f buffer pages", *pages);
+            std::printf(")");
         };
         const auto one = cpu(0);
         if (!one) continue;
         std::printf("%s%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
                     keys ? " (tree paths case-blind)" : "", kSpreadPages, *one);
-        if (server(0)) std::printf(" (server %.0f us, %.2fx the host's)", *server(0), *server(0) / *one);
+        printServer(0, *one);
         for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"},
                                  std::pair{3, "every page, each repeated"}})
             if (const auto t = cpu(mix)) {
                 std::printf("; %s %.0f us, %.2fx of one page", what, *t, *t / *one);
-                if (server(mix)) std::printf(" (server %.0f us, %.2fx the host's)", *server(mix), *server(mix) / *t);
+                printServer(mix, *t);
             }
         if (cpu(1) && cpu(3))
             std::printf("; every page in turn %.2fx of the same pages each repeated", *cpu(1) / *cpu(3));

@@ -9,6 +9,7 @@
 #include "cms/core/ReservedGroups.h"
 #include "cms/core/WebHosts.h"
 #include "cms/core/cManager.h"
+#include "cms/pageserver/HitWriting.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -34,6 +35,13 @@ std::string folderWithSlash(const Variant& value) {
 }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// The page views this process still keeps for the installation's database, written now; what the
+// database refuses waits for the next turn.
+void writeWaitingHits(const platform::asp::Application& app, platform::ado::Connection& own) {
+    pageserver::writeWaitingHits(pageserver::HitBacklog::process(), own, vb::TextOf(app.Value("vorpix_odbc")),
+                                 pageserver::HitBacklog::Turn::Now);
+}
 
 }  // namespace
 
@@ -127,6 +135,7 @@ void Setup::initApplication() {
 void Setup::keepApplication() {
     platform::com::guarded("Error in function keepApplication (setup) !", [&] {
         if (!own_->ReadOnlyBecause().empty()) return;  // nothing can be recorded or followed now
+        writeWaitingHits(*application_, *own_);  // the views no view came after to write
         hosts::keep(*application_, *own_);
         cManager manager(context_);
         manager.connect(Variant(own_));
@@ -136,7 +145,9 @@ void Setup::keepApplication() {
 
 void Setup::endApplication() {
     platform::com::guarded("Error in function endApplication (setup) !", [&] {
-        if (own_->ReadOnlyBecause().empty()) hosts::stop(*application_, *own_);
+        if (!own_->ReadOnlyBecause().empty()) return;
+        writeWaitingHits(*application_, *own_);  // nothing counted is lost with the stop
+        hosts::stop(*application_, *own_);
     });
 }
 

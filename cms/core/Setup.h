@@ -17,8 +17,9 @@
 //
 // A running host calls keepApplication from time to time: it says the host is alive, releases
 // what dead hosts left and carries out the work due on the servers' folders (DueWork.h); and
-// endApplication when it stops, which releases the logins of its own sessions. Both raise 40000
-// with "Error in function keepApplication (setup) !" or "Error in function endApplication (setup) !".
+// endApplication when it stops, which releases the logins of its own sessions. Both first write
+// the page views this process still keeps (HitBacklog.h). Both raise 40000 with "Error in
+// function keepApplication (setup) !" or "Error in function endApplication (setup) !".
 #pragma once
 
 #include <memory>

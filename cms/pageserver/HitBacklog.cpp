@@ -36,9 +36,14 @@ bool HitBacklog::add(const HitKey& key, bool unique) {
     return true;
 }
 
-bool HitBacklog::take(const std::string& store, HitCounts& out) {
+bool HitBacklog::take(const std::string& store, HitCounts& out, Turn turn) {
     std::lock_guard lock(mutex_);
     if (writing_) return false;
+    const auto now = clock_();
+    if (turn == Turn::Spaced) {
+        auto last = lastTurn_.find(store);
+        if (last != lastTurn_.end() && now - last->second < kTurnEvery) return false;
+    }
     out.clear();
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         if (it->first.store == store) {
@@ -50,6 +55,7 @@ bool HitBacklog::take(const std::string& store, HitCounts& out) {
     }
     if (out.empty()) return false;
     writing_ = true;
+    lastTurn_[store] = now;
     return true;
 }
 

@@ -1,9 +1,11 @@
 // cServer_readahead.cpp - the public road's reads sent ahead. Where every statement is a round trip
 // to the database server (PostgreSQL), what the road's members will ask of the requested page goes
-// to the server in two trips, before the first member asks: first what the page id alone names,
-// then what its path names. Each read is written by the builder its member uses, so the member's
-// own read, asked later exactly as before, is answered from what came back: every request still
-// reads its rows, and nothing outlives the request's read snapshot. A read sent ahead that no
+// to the server in two trips, before the first member asks: first what tells whether and how the
+// page is served (its path, row, first group and menu settings, and the character sets the code
+// page is set by), then, for a page that will be served, what its members read. Each read is
+// written by the builder its member uses, so the member's own read, asked later exactly as before,
+// is answered from what came back: every request still reads its rows, and nothing outlives the
+// request's read snapshot. A read sent ahead that no
 // member asks only costs the server its work; one a member asks that was not sent ahead reaches
 // the server when asked, as before.
 #include "cms/pageserver/cServer.h"
@@ -42,26 +44,36 @@ void cServer::sendReadsAhead(const std::string& ident) {
     if (id <= 0) return;
     const bool extranet = appBool("vorpix_extranet");
 
-    // The page's path, row, first group, metadata, bodies and menu settings, and the character
-    // sets of the content languages.
+    // The page's path, row, first group and menu settings, and the character sets of the content
+    // languages.
     const std::string pageRow = pageserver::pageRowQuery(id), menu = DynMenu::settingsQuery(id, "");
-    std::vector<std::string> reads{identity::nodeIdQuery(id),     pageRow, pageserver::liveMetaQuery(id),
-                                   pageserver::bodiesQuery(id),   menu,    pageserver::kCharsetsQuery};
+    std::vector<std::string> reads{identity::nodeIdQuery(id), pageRow, menu, pageserver::kCharsetsQuery};
     if (extranet) reads.push_back(pageserver::firstGroupQuery(id));
     readAhead(conn_, reads);
 
-    // The registry walks from the page up (and the files of the registry rows they name, for each
-    // kind the page does not name itself), the website's newsflashes, the interface language of
-    // the page's language, the page's neighbours in the navigation (found by the automatic
-    // navigation's reads where it has no links of its own) with the reads that tell whether they
-    // are shown, the breadcrumb's levels, and of its ancestors the design ids, first groups, types
-    // and (unless the page has its own) menu settings.
+    // A page its own groups refuse (none at all, or a group of visitors while nobody is logged in)
+    // is answered by the security check alone: nothing more goes ahead. The login is the one the
+    // public road hands to getPage; one that differs only sends reads ahead for nothing, or leaves
+    // them to be read when asked.
+    if (extranet) {
+        auto group = pageserver::read(conn_, pageserver::firstGroupQuery(id));
+        if (group.Eof()) return;
+        if (vb::CInt(group["groupId"].Value()) > 1 && (sesText("vrx_username").empty() || sesText("vrx_password").empty()))
+            return;
+    }
     const std::string path = identity::getNodeId(conn_, id);
     if (!tree::namesPage(id, path)) return;
+    // The page's metadata and bodies, the registry walks from the page up (and the files of the
+    // registry rows they name, for each kind the page does not name itself), the website's
+    // newsflashes, the interface language of the page's language, the page's neighbours in the
+    // navigation (found by the automatic navigation's reads where it has no links of its own) with
+    // the reads that tell whether they are shown, the breadcrumb's levels, and of its ancestors the
+    // design ids, first groups, types and (unless the page has its own) menu settings.
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
     const std::string pages = "VORPIX_PAGES_LIVE";
     const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
-    reads = {registryWalksQuery(pages, path), definitions, pageserver::interfaceLanguageQuery(lang)};
+    reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
+             pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
     std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
     std::vector<std::string> neighbourReads;        // the automatic navigation's reads

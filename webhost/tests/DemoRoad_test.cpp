@@ -1,6 +1,8 @@
 // DemoRoad_test.cpp - the public road end to end: the real vorpix-web serving the demo
 // installation, spoken to over HTTP by visitors with their own sessions.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,10 +27,10 @@ class DemoRoad : public DemoSuite<DemoRoad> {
 protected:
     static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
 
-    // hits and uniqueHits of a node's row of today, read from the demo's database.
-    static std::pair<long, long> hitsOf(const std::string& nodeId) {
+    // hits and uniqueHits of a node's row of today, read from the database of the installation.
+    static std::pair<long, long> hitsOf(const fs::path& install, const std::string& nodeId) {
         auto c = std::make_shared<platform::ado::Connection>();
-        c->Open("sqlite:" + (*folder / "vorpix.db").string());
+        c->Open("sqlite:" + (install / "vorpix.db").string());
         platform::ado::Recordset rs;
         rs.Open("select hits, uniqueHits from VORPIX_LOGGING where nodeId = '" + nodeId + "'", c);
         std::pair<long, long> out{0, 0};
@@ -255,15 +257,29 @@ TEST_F(DemoRoad, TheLoginNeverLeadsOffTheSite) {
     for (const auto& step : visit.trail) EXPECT_FALSE(has(step, "evil.example.org")) << step;
 }
 
-TEST_F(DemoRoad, HitsAndUniqueHitsAreCountedPerSession) {
-    auto before = hitsOf("01.en.01");
-    Visitor first(server->port()), second(server->port());
-    ASSERT_EQ(first.get(vrx(page::about)).status, 200);
-    ASSERT_EQ(first.get(vrx(page::about)).status, 200);
-    ASSERT_EQ(second.get(vrx(page::about)).status, 200);
-    auto after = hitsOf("01.en.01");
+TEST_F(DemoRoad, HitsAndUniqueHitsAreCountedPerSessionAndAllWrittenByACleanStop) {
+    // A host of its own over an installation of its own: no other test's views come in, and the
+    // views it still keeps when it stops are written by its stop.
+    const fs::path own = fs::temp_directory_path() / ("vorpix-DemoRoad-hits-" + std::to_string(::getpid()));
+    fs::remove_all(own);
+    webhost::demo::prepareDemoInstallation(own);
+    const auto before = hitsOf(own, "01.en.01");
+    {
+        ServerProcess host(own);
+        ASSERT_TRUE(host.started()) << host.log();
+        {
+            Visitor first(host.port()), second(host.port());
+            ASSERT_EQ(first.get(vrx(page::about)).status, 200);
+            ASSERT_EQ(first.get(vrx(page::about)).status, 200);
+            ASSERT_EQ(second.get(vrx(page::about)).status, 200);
+        }
+        EXPECT_EQ(host.stop(SIGTERM), 0) << host.log();
+        EXPECT_EQ(host.log().find("not counted"), std::string::npos) << host.log();
+    }
+    const auto after = hitsOf(own, "01.en.01");
     EXPECT_EQ(after.first - before.first, 3);
     EXPECT_EQ(after.second - before.second, 2);
+    fs::remove_all(own);
 }
 
 TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {

@@ -245,17 +245,46 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
 }
 
 TEST_P(ReadAhead, APageRefusedSendsAheadNoReadsItsMembersWillNotAsk) {
-    // The reads of the second trip, which only a page served asks (the newsflash definitions).
+    // Reads only a page served asks (its bodies, the newsflash definitions), sent or asked.
     auto sentAhead = [&](const std::string& page) {
         int seen = 0;
         platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
-            if (std::string(e.sql).find("from VORPIX_NEWSFLASH_LIVE") != std::string::npos) ++seen;
+            for (const char* read : {"from VORPIX_NEWSFLASH_LIVE", "from VORPIX_BODIES_LIVE"})
+                if (std::string(e.sql).find(read) != std::string::npos) ++seen;
         });
         road(page, true);
         return seen;
     };
     EXPECT_EQ(sentAhead("5"), 0) << "a folder whose page is off line";
+    EXPECT_EQ(sentAhead("3"), 0) << "a page for a group of visitors, nobody logged in";
     EXPECT_GT(sentAhead("1"), 0) << "the home page, served";
+    exec("delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 2");
+    EXPECT_EQ(sentAhead("2"), 0) << "a page without groups";
+    logInAnna();
+    EXPECT_GT(sentAhead("3"), 0) << "the page for a group, its member logged in";
+}
+
+TEST_P(ReadAhead, ARefusedViewSendsNoMoreStatementsThanItsMembersAskAndTheFirstTrip) {
+    // Of a view refused by its group: the statements sent with reads ahead, beside those of the
+    // same view whose members read on their own. Only the first trip, sent before the page's
+    // group is known, may add to them.
+    auto statements = [&](bool keep) {
+        int sent = 0, trip = 0, firstTrip = 0;  // trip: the statements of the round trip open now
+        platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+            ++sent;
+            if (!e.together) {
+                if (trip > 1 && firstTrip == 0) firstTrip = trip;
+                trip = 0;
+            }
+            ++trip;
+        });
+        const std::string answer = road("3", keep);
+        EXPECT_NE(answer.find("redirect /vrx.asp?pageId=4"), std::string::npos) << answer;
+        return std::pair{sent, firstTrip > 0 ? firstTrip : trip > 1 ? trip : 0};
+    };
+    const auto [alone, none] = statements(false);
+    const auto [ahead, firstTrip] = statements(true);
+    EXPECT_LE(ahead, alone + firstTrip) << "sent together first: " << firstTrip;
 }
 
 VORPIX_DATABASE_TEST_SUITE(ReadAhead);

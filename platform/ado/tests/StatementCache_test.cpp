@@ -3,6 +3,7 @@
 // the same text still open, and fails again where it failed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,57 @@ TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
     for (const auto& step : steps) {
         for (const auto& sql : step.change) conn().Execute(sql);
         for (int visit = 0; visit < 3; ++visit) EXPECT_EQ(described(), step.fields) << step.fields << " visit " << visit;
+    }
+}
+
+// Texts kept by now answer as before after what the session went through meanwhile: a
+// transaction that failed and was rolled back, the session's prepared statements dropped behind
+// the layer's back, a table changed under them. Each alone, and sent ahead with another; also
+// while locks are not waited for (each statement then carries its own setting).
+TEST_P(StatementCacheTest, KeptTextsAnswerAfterWhatTheSessionWentThrough) {
+    const std::string byId = "select id from t where id = 1", all = "select id from t order by id";
+    auto both = [&] {
+        ReadSnapshot snapshot(conn());
+        readAhead(conn(), {byId, all});
+        return ids(byId) + "|" + ids(all);
+    };
+    struct Case {
+        const char* what;
+        bool pgOnly;
+        std::vector<std::string> steps;  // each run alone; one that fails is expected to
+        bool inTransaction;
+        bool lockWaitOff = false;
+    } cases[] = {
+        {"a transaction that failed", false, {"insert into t (id, name) values (3, 'three')", "select nothing from t"}, true},
+        {"its prepared statements dropped", true, {"DEALLOCATE ALL"}, false},
+        {"its prepared statements dropped, locks not waited for", true, {"DEALLOCATE ALL"}, false, true},
+        {"a table changed", false, {"alter table t add column extra integer"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pgOnly && !pg()) continue;
+        std::optional<NoLockWait> off;
+        if (c.lockWaitOff) off.emplace(conn());
+        for (int run = 0; run < 3; ++run) ASSERT_EQ(both(), "1|1,2");
+        if (c.inTransaction) conn().BeginTrans();
+        bool failed = false;
+        for (const auto& step : c.steps) {
+            try {
+                conn().Execute(step);
+            } catch (const ComError&) {
+                failed = true;
+                // Within the failed transaction, a kept text fails too, as any statement there.
+                if (pg()) {
+                    EXPECT_THROW(ids(byId), ComError);
+                }
+            }
+        }
+        EXPECT_EQ(failed, c.inTransaction);
+        if (c.inTransaction) conn().RollbackTrans();
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_EQ(ids(byId), "1") << "run " << run;
+            EXPECT_EQ(both(), "1|1,2") << "run " << run;
+        }
     }
 }
 
