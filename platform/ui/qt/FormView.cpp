@@ -1226,9 +1226,9 @@ void FormView::show(bool modal) {
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
-    // Without a window manager nobody gives the dialog the keys the window it belongs to had:
+    // Without a window manager nobody gives the dialog the keys the window it belongs to has:
     // it takes them itself once the display shows it (see DesktopFocus.h).
-    if (owner_ && HasDesktopFocus(*owner_) && !DesktopHasWindowManager()) window_->activateWindow();
+    if (owner_ && !DesktopHasWindowManager()) takeKeysWhenShown(0);
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
 }
@@ -1276,6 +1276,15 @@ void FormView::hideWhenActivated(int waited) {
         const bool up = !handle || handle->isExposed();
         if (now >= kMappingWait || (up && now >= kActivationWait)) finishHide();
         else hideWhenActivated(now);
+    });
+}
+
+void FormView::takeKeysWhenShown(int waited) {
+    constexpr int step = 50;
+    QTimer::singleShot(step, window_.get(), [this, waited] {
+        if (detached_ || hidePending_ || !window_->isVisible() || !owner_ || HasDesktopFocus(*window_)) return;
+        if (HandDesktopFocus(*owner_, *window_)) return;
+        if (waited + step < kMappingWait) takeKeysWhenShown(waited + step);
     });
 }
 
