@@ -45,6 +45,13 @@ public:
     ShownStatesFile(QString path, std::function<QString()> shown) : path_(std::move(path)), shown_(std::move(shown)) {
         qApp->installEventFilter(this);
         write();
+        // The document's load changes no widget where the window is not drawn again (nothing
+        // covered it): until it says "loaded", it is looked at every tenth of a second too.
+        QObject::connect(&untilLoaded_, &QTimer::timeout, this, [this] {
+            write();
+            if (written_.startsWith("loaded\n")) untilLoaded_.stop();
+        });
+        untilLoaded_.start(100);
     }
 
 protected:
@@ -80,6 +87,7 @@ private:
     std::function<QString()> shown_;
     QString written_;
     bool pending_ = false;
+    QTimer untilLoaded_;
 };
 
 QString rectText(QWidget* w) {
