@@ -9,14 +9,21 @@
 // key's cost, undo included, is to stay what the change is, whatever the page holds (at 5 MB
 // within twice its cost at 10 KB). DomLetter: one letter typed there, and its undo, the same way.
 // The view's share of the same keys is bench/editing_view.cpp's.
+// After the runs it prints the read and write's processor time against libxml2's, the median of
+// each one's repetitions (with --benchmark_repetitions=N), and their ratio.
 // DomListOfParagraphs: the numbered-list command over every paragraph of a page of 10,000 and
 // 100,000 paragraphs, and its undo: linear in the paragraphs, so the second within 15 times the
 // first.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -161,4 +168,42 @@ BENCHMARK(DomBoldWholePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomKeysAndUndo)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DomLetter)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DomListOfParagraphs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+namespace {
+
+// Keeps the processor time of every repetition of a run, by the run's name (or the median the
+// library gives, when it reports only that).
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) cpu[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+            else if (run.aggregate_name == "median") cpu[run.run_name.str()] = {run.GetAdjustedCPUTime()};
+        }
+    }
+    double median(const std::string& name) const {
+        auto it = cpu.find(name);
+        if (it == cpu.end() || it->second.empty()) return 0;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const std::size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const double ours = reporter.median("DomReadWrite"), theirs = reporter.median("Libxml2ParseDump");
+    if (ours > 0 && theirs > 0)
+        std::printf("read and write: %.2f ms against libxml2's %.2f ms, %.2fx\n", ours, theirs, ours / theirs);
+    return 0;
+}

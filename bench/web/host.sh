@@ -1,7 +1,8 @@
 # host.sh - starts vorpix-web over an installation on a free loopback port, for the web benchmarks.
 # Sourced; start_host NAME INSTALL LOG [ARGS...] sets web_pid and web_port, or says why and exits;
 # need_load_tools installs wrk and curl where they are missing; cookie_of and sessions_script give
-# wrk the sessions of visitors; start_postgres starts a throw-away database server.
+# wrk the sessions of visitors; start_nginx serves a page as a file; start_postgres starts a
+# throw-away database server.
 need_load_tools() {
   command -v wrk >/dev/null && command -v curl >/dev/null && return 0
   local sudo=""
@@ -9,17 +10,57 @@ need_load_tools() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends wrk curl
 }
+# The host runs under the command in the array host_runner where one is set (as valgrind), and is
+# waited for host_wait tenths of a second (default 100).
 start_host() {
   local name=$1 install=$2 log=$3
   shift 3
-  "$build/bin/vorpix-web" --install "$install" --listen 127.0.0.1:0 "$@" 2>"$log" &
+  ${host_runner[@]+"${host_runner[@]}"} "$build/bin/vorpix-web" --install "$install" --listen 127.0.0.1:0 "$@" 2>"$log" &
   web_pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "${host_wait:-100}"); do
     grep -q "on http://127.0.0.1:" "$log" && break
     sleep 0.1
   done
   web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" | head -n 1)
   [ -n "$web_port" ] || { echo "$name: vorpix-web did not start:" >&2; cat "$log" >&2; exit 1; }
+}
+# start_nginx FOLDER FROM NAME: nginx serving FOLDER/static (which holds page.html) as files on the
+# first free loopback port after FROM, its own files in FOLDER; sets nginx_pid and nginx_port, or
+# says why and exits.
+start_nginx() {
+  local folder=$1 from=$2 name=$3 bin
+  bin=$(command -v nginx || echo /usr/sbin/nginx)
+  nginx_pid=""
+  for nginx_port in $(seq $(( from + 1 )) $(( from + 50 ))); do
+    cat > "$folder/nginx.conf" <<CONF
+worker_processes auto;
+daemon off;
+pid $folder/nginx.pid;
+error_log $folder/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  default_type text/html;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $folder/static;
+  }
+}
+CONF
+    "$bin" -c "$folder/nginx.conf" -p "$folder" 2>>"$folder/nginx-start.log" &
+    nginx_pid=$!
+    for _ in $(seq 1 50); do
+      kill -0 "$nginx_pid" 2>/dev/null || break
+      curl -s "http://127.0.0.1:$nginx_port/page.html" | cmp -s - "$folder/static/page.html" && return 0
+      sleep 0.1
+    done
+    kill "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+    nginx_pid=""
+  done
+  echo "$name: nginx did not start:" >&2
+  cat "$folder/nginx-start.log" >&2
+  exit 1
 }
 # Runs a PostgreSQL program as the server's own user where the bench runs as root.
 run_pg() {

@@ -39,7 +39,6 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${need[@]}" curl
 fi
-nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 
 "$root/scripts/build" >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-road.XXXXXX")
@@ -74,35 +73,8 @@ cookie=$(cookie_of "$work/headers.txt")
 sessions=$(( threads * 32 ))
 sessions_script "$work/sessions.lua" "$sessions" "$url" || exit 1
 
-# nginx on the first free loopback port after the host's.
-for nginx_port in $(seq $(( web_port + 1 )) $(( web_port + 50 ))); do
-  cat > "$work/nginx.conf" <<CONF
-worker_processes auto;
-daemon off;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  default_type text/html;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $work/static;
-  }
-}
-CONF
-  "$nginx_bin" -c "$work/nginx.conf" -p "$work" 2>>"$work/nginx-start.log" &
-  nginx_pid=$!
-  for _ in $(seq 1 50); do
-    kill -0 "$nginx_pid" 2>/dev/null || break
-    curl -s "http://127.0.0.1:$nginx_port/page.html" | cmp -s - "$work/static/page.html" && break 2
-    sleep 0.1
-  done
-  kill "$nginx_pid" 2>/dev/null || true
-  wait "$nginx_pid" 2>/dev/null || true
-  nginx_pid=""
-done
-[ -n "$nginx_pid" ] || { echo "road: nginx did not start:" >&2; cat "$work/nginx-start.log" >&2; exit 1; }
+# nginx on the first free loopback port after the host's (bench/web/host.sh).
+start_nginx "$work" "$web_port" road
 
 rate() {
   wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'

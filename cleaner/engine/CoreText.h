@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/Ascii.h"
+
 namespace scrivane::cleaner {
 
 // The fatal failure of a run ("Out of memory!" and the like); never caused by bad markup.
@@ -23,7 +25,7 @@ public:
 // Raises CoreFailure with the text.
 [[noreturn]] void FailCoreRun(const std::string& text);
 
-inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char ToLowerAscii(char c) { return platform::com::asciiLower(c); }
 inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // A copy of at most n characters; none for none or n < 0.

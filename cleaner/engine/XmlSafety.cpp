@@ -2,6 +2,8 @@
 // processing instructions, names, the declaration and the DOCTYPE.
 #include "cleaner/engine/XmlSafety.h"
 
+#include "platform/com/NoCase.h"
+
 namespace scrivane::cleaner {
 
 namespace {
@@ -42,16 +44,7 @@ std::size_t literalAt(std::string_view s, std::size_t i, bool pubid) {
     return close + 1;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return platform::com::iequals(a, b); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -36,7 +37,7 @@ Marker endMarker(std::string_view name) { return Marker(name, "_end"); }
 
 namespace {
 
-unsigned char lowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char lowerByte(unsigned char c) { return static_cast<unsigned char>(platform::com::asciiLower(static_cast<char>(c))); }
 
 // ASCII characters other than letters: the runtime's folding maps nothing else onto them.
 bool onlyItself(unsigned char c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
@@ -130,30 +131,10 @@ constexpr std::string_view kHead = "<!--!";
 // them again.
 constexpr std::size_t kLookBack = kHead.size() + 16;
 
-constexpr std::uint64_t kHigh = 0x8080808080808080;  // the top bit of each byte
-
-inline std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
-
-// How many of the eight bytes lead before the first one outside ASCII.
-inline std::size_t asciiLead(std::uint64_t w) {
-    const std::uint64_t outside = w & kHigh;
-    return outside ? static_cast<std::size_t>(__builtin_ctzll(outside)) / 8 : 8;
-}
-
-// Eight bytes from `at`, fewer at the text's end (the rest zero); `have` receives how many.
-inline std::uint64_t wordAt(std::string_view text, std::size_t at, std::size_t& have) {
-    static_assert(std::endian::native == std::endian::little, "byte k is bits 8k of its word");
-    std::uint64_t w = 0;
-    if (at + 8 <= text.size()) {
-        std::memcpy(&w, text.data() + at, 8);
-        have = 8;
-    } else {
-        have = at < text.size() ? text.size() - at : 0;
-        for (std::size_t k = 0; k < have; ++k)  // a few bytes: no call
-            w |= std::uint64_t{static_cast<unsigned char>(text[at + k])} << (8 * k);
-    }
-    return w;
-}
+using platform::com::asciiLead;
+using platform::com::asciiLowerWord;
+using platform::com::loadWordAt;
+using platform::com::lowBytes;
 
 // The first bytes of what a search wants after the head, lowered eight to a word, as far as they
 // are ASCII and no further than kWords words.
@@ -167,9 +148,9 @@ Lead leadOf(std::string_view needle) {
     Lead lead;
     for (std::size_t k = 0; k < kWords; ++k) {
         std::size_t have = 0;
-        const std::uint64_t w = wordAt(needle, 8 * k, have);
+        const std::uint64_t w = loadWordAt(needle, 8 * k, have);
         const std::size_t ascii = std::min(asciiLead(w), have);
-        lead.word[k] = platform::com::asciiLowerWord(w);
+        lead.word[k] = asciiLowerWord(w);
         lead.ascii += ascii;
         if (ascii < 8) break;
     }
@@ -183,10 +164,10 @@ Lead leadOf(std::string_view needle) {
 inline int leadAt(std::string_view text, std::size_t at, const Lead& lead, std::size_t firstWord, bool whole) {
     for (std::size_t k = firstWord; 8 * k < lead.ascii; ++k) {
         std::size_t have = 0;
-        const std::uint64_t w = wordAt(text, at + 8 * k, have);
+        const std::uint64_t w = loadWordAt(text, at + 8 * k, have);
         const std::size_t want = std::min<std::size_t>(8, lead.ascii - 8 * k);
         const std::size_t n = std::min({asciiLead(w), have, want});
-        if (((platform::com::asciiLowerWord(w) ^ lead.word[k]) & lowBytes(n)) != 0) return 0;
+        if (((asciiLowerWord(w) ^ lead.word[k]) & lowBytes(n)) != 0) return 0;
         if (n < want) return -1;
     }
     return whole ? 1 : -1;
@@ -198,18 +179,13 @@ MarkerIndex::Head MarkerIndex::headAt(std::string_view text, std::size_t at) {
     Head h{at, {0, 0}, 0};
     const std::size_t start = at + kHead.size();
     const std::size_t have = start < text.size() ? std::min<std::size_t>(16, text.size() - start) : 0;
-    if (have == 16) {
-        std::memcpy(h.word, text.data() + start, 16);
-    } else {
-        unsigned char bytes[16] = {};
-        if (have > 0) std::memcpy(bytes, text.data() + start, have);
-        std::memcpy(h.word, bytes, 16);
-    }
+    h.word[0] = loadWordAt(text, start);
+    h.word[1] = loadWordAt(text, start + 8);
     std::size_t ascii = asciiLead(h.word[0]);
     if (ascii == 8) ascii += asciiLead(h.word[1]);
     h.ascii = static_cast<std::uint8_t>(std::min(ascii, have));
-    h.word[0] = platform::com::asciiLowerWord(h.word[0]);
-    h.word[1] = platform::com::asciiLowerWord(h.word[1]);
+    h.word[0] = asciiLowerWord(h.word[0]);
+    h.word[1] = asciiLowerWord(h.word[1]);
     return h;
 }
 

@@ -20,20 +20,14 @@ using platform::com::Variant;
 
 namespace {
 
-bool ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Every `find` (ASCII markup) replaced without regard to case. An ASCII text folds byte by byte,
 // so it is searched as it stands; any other is decoded and folded as the text comparison does.
 std::string replaceText(std::string_view text, std::string_view find, std::string_view with) {
-    if (!ascii(text) || !ascii(find) || find.empty()) return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
+    if (!platform::com::isAscii(text) || !platform::com::isAscii(find) || find.empty()) return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
     auto hitAt = [&](std::size_t from) {
         for (std::size_t at = from; at + find.size() <= text.size(); ++at) {
             std::size_t i = 0;
-            while (i < find.size() && lowerAscii(text[at + i]) == lowerAscii(find[i])) ++i;
+            while (i < find.size() && platform::com::asciiLower(text[at + i]) == platform::com::asciiLower(find[i])) ++i;
             if (i == find.size()) return at;
         }
         return std::string_view::npos;
@@ -53,7 +47,7 @@ std::string replaceText(std::string_view text, std::string_view find, std::strin
 
 // Whether replaceText of every find holding `sign` leaves the text as it stands: an ASCII text
 // without that sign (any other may be rewritten by its decoding).
-bool keptAsIs(std::string_view text, char sign) { return ascii(text) && text.find(sign) == std::string_view::npos; }
+bool keptAsIs(std::string_view text, char sign) { return platform::com::isAscii(text) && text.find(sign) == std::string_view::npos; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/com/Ascii.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/Range.h"
@@ -96,8 +97,7 @@ TextPlace PlaceInSource(dom::Document& document, std::string_view source, std::s
         if (gt == std::string_view::npos || gt < lt) before = before.substr(0, lt);
     }
     // Of a whole document only the body counts.
-    std::string lower(source.substr(0, std::min(source.size(), before.size() + 6)));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = platform::com::asciiLowerCopy(source.substr(0, std::min(source.size(), before.size() + 6)));
     std::size_t from = 0;
     for (std::size_t at = lower.find("<body"); at != std::string::npos; at = lower.find("<body", at + 1)) {
         const char next = at + 5 < lower.size() ? lower[at + 5] : '>';

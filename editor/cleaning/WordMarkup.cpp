@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/com/Ascii.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
 
@@ -13,13 +14,6 @@ namespace scrivane::modWordFilter {
 namespace dom = platform::dom;
 
 namespace {
-
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if ((text[i] | 0x20) != prefix[i]) return false;
-    return true;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
@@ -37,7 +31,7 @@ std::string WithoutMsoClasses(std::string_view value, bool& dropped) {
         std::size_t end = value.find(' ', i);
         if (end == std::string_view::npos) end = value.size();
         const std::string_view name = value.substr(i, end - i);
-        if (!name.empty() && StartsNoCase(name, "mso")) {
+        if (!name.empty() && platform::com::startsWithNoCase(name, 0, "mso")) {
             dropped = true;
         } else if (!name.empty()) {
             if (!out.empty()) out.push_back(' ');
@@ -64,7 +58,7 @@ std::string WithoutMsoProperties(std::string_view style, bool& dropped) {
         if (c == '"' || c == '\'') quote = c;
         else if (c == ';') {
             const std::string_view declaration = Trim(style.substr(start, i - start));
-            if (StartsNoCase(declaration, "mso-")) dropped = true;
+            if (platform::com::startsWithNoCase(declaration, 0, "mso-")) dropped = true;
             else if (!declaration.empty()) kept.push_back(declaration);
             start = i + 1;
         }

@@ -18,6 +18,7 @@
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/Ascii.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/RangeEdit.h"
@@ -138,16 +139,12 @@ bool MarkupMayBe(const dom::Element& element, const std::string& word) {
     return true;
 }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Whether the range's markup holds a mark (`marked`) and the word (`holds`), where the range lies
 // inside one text (not all of it) whose part is ASCII with nothing to escape: its markup is then
 // that text, read in place. False where the markup must be written to tell.
 bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& marked, bool& holds) {
     const dom::Range& r = range.range();
-    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText() || !IsAscii(word)) return false;
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText() || !platform::com::isAscii(word)) return false;
     const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
     if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
     const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);

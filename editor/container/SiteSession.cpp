@@ -2,6 +2,7 @@
 #include "editor/container/SiteSession.h"
 
 #include "platform/asp/UrlCoding.h"
+#include "platform/com/NoCase.h"
 #include "platform/net/HttpClient.h"
 
 namespace scrivane::container {
@@ -13,12 +14,8 @@ constexpr const char* kSessionCookie = "vorpix_session";
 constexpr std::int64_t kPicturesReplyBytes = std::int64_t(32) << 20;
 
 std::string headerValue(const platform::net::HttpResponse& response, const std::string& name) {
-    for (const auto& [key, value] : response.headers) {
-        if (key.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i) same = std::tolower(static_cast<unsigned char>(key[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-        if (same) return value;
-    }
+    for (const auto& [key, value] : response.headers)
+        if (platform::com::iequals(key, name)) return value;
     return {};
 }
 

@@ -18,6 +18,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
+#include "platform/com/Ascii.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/PassedOver.h"
 #include "platform/fso/WholeFile.h"
@@ -83,13 +84,7 @@ std::string PageAddress(const std::string& document) {
 }  // namespace
 
 bool IsWebAddress(const std::string& text) {
-    auto starts = [&](const char* prefix) {
-        const std::string p = prefix;
-        if (text.size() < p.size()) return false;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(text[i])) != p[i]) return false;
-        return true;
-    };
+    auto starts = [&](const char* prefix) { return platform::com::startsWithNoCase(text, 0, prefix); };
     return starts("http://") || starts("https://");
 }
 

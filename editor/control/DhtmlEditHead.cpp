@@ -6,6 +6,7 @@
 
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/Ascii.h"
 #include "platform/dom/Document.h"
 #include "platform/vb/Strings.h"
 
@@ -67,9 +68,7 @@ std::string CDhtmlEdit::ReplaceHeadInText(std::string& document, const std::stri
     if (lowerHead.find("</head>") == std::string::npos)
         return Localize("rphInvalidEnd", "Incoming HTML head must end with tag ender \"</HEAD\"");
     // ASCII lower-casing keeps byte positions, so they apply to the document itself.
-    std::string lowerDoc = document;
-    for (auto& c : lowerDoc)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lowerDoc = platform::com::asciiLowerCopy(document);
     const auto start = lowerDoc.find("<head>");
     if (start == std::string::npos)
         return Localize("rphInvalidDocHeadStart", "Incoming document must have a \"<HEAD>\" tag");

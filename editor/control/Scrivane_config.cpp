@@ -7,6 +7,7 @@
 #include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/InternalXML.h"
 #include "editor/foundation/SpellCheckFace.h"
+#include "platform/com/Ascii.h"
 #include "platform/com/PassedOver.h"
 
 namespace scrivane {
@@ -14,11 +15,7 @@ namespace scrivane {
 using steps::Try;
 
 namespace {
-std::string lowerPrefix(const std::string& s, std::size_t n) {
-    std::string p = s.substr(0, n);
-    for (auto& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return p;
-}
+std::string lowerPrefix(const std::string& s, std::size_t n) { return platform::com::asciiLowerCopy(std::string_view(s).substr(0, n)); }
 }  // namespace
 
 void Scrivane::ApplyConfig(const std::string& config) {

@@ -1,9 +1,12 @@
 // BoundValues.cpp - taking a statement's values out of its text, and spreading lists bound whole.
 #include "platform/ado/BoundValues.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -14,7 +17,6 @@ namespace platform::ado::detail {
 
 namespace {
 
-bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
 bool isSymbol(const Token& t, std::string_view s) { return t.kind == TokenKind::Symbol && t.text == s; }
 
@@ -106,27 +108,44 @@ std::size_t paddedLength(std::size_t n) {
     return length;
 }
 
+// Where a value taken out comes from: the literal (numbered in the text's order) it is, or on
+// PostgreSQL the `count` literals from `first` that its array holds.
+struct ValueSource {
+    std::uint32_t first = 0, count = 1;
+    bool array = false;
+};
+
 class Binder {
 public:
-    Binder(std::string_view sql, const Params& params, Engine engine)
-        : sql_(sql), params_(params), engine_(engine), toks_(tokenize(sql)) {}
+    Binder(std::string_view sql, const Params& params, Engine engine, std::vector<Token> toks)
+        : sql_(sql), params_(params), engine_(engine), toks_(std::move(toks)) {}
+
+    // The literals that may be taken out, in the text's order, by their tokens' places; where each
+    // value run() took out comes from, and the bytes of the text it replaced.
+    void numberLiterals(std::vector<std::uint32_t> literalOfToken) { literalOfToken_ = std::move(literalOfToken); }
+    const std::vector<ValueSource>& sources() const { return sources_; }
+    const std::vector<Token>& tokens() const { return toks_; }
+    struct Replaced {
+        std::size_t begin, end, by;  // the bytes replaced, and the length of their replacement
+    };
+    const std::vector<Replaced>& replaced() const { return replaced_; }
 
     std::optional<BoundStatement> run() {
         for (std::size_t i = 0; i < toks_.size(); ++i) {
             const Token& t = toks_[i];
             if (t.kind == TokenKind::Comment) return none();
-            if (!significant(t)) continue;
             // "$" begins a placeholder or, followed by anything else, a dollar quote.
-            if (isSymbol(t, "$") && !(i + 1 < toks_.size() && toks_[i + 1].kind == TokenKind::Number)) return none();
-            sig_.push_back(i);
+            if (isSymbol(t, "$") && !(adjacent(i) && toks_[i + 1].kind == TokenKind::Number)) return none();
         }
         out_.values = params_;
         out_.types.assign(params_.size(), BoundType::Inferred);
         std::size_t copied = 0;  // bytes of the text written out so far
-        for (std::size_t k = 0; k < sig_.size(); ++k) {
+        for (std::size_t k = 0; k < toks_.size(); ++k) {
             Cut cut;
             if (!list(k, cut) && !scalar(k, cut)) continue;
+            if (!changed_) out_.text.reserve(sql_.size() + 16);
             out_.text.append(sql_.substr(copied, cut.begin - copied)).append(cut.replacement);
+            if (!literalOfToken_.empty()) replaced_.push_back({cut.begin, cut.end, cut.replacement.size()});
             copied = cut.end;
             k = cut.lastSig;
             changed_ = true;
@@ -153,20 +172,29 @@ private:
         return std::nullopt;
     }
 
-    const Token& sig(std::size_t k) const { return toks_[sig_[k]]; }
+    const Token& sig(std::size_t k) const { return toks_[k]; }
+    // Whether the token after k follows it without a blank between.
+    bool adjacent(std::size_t k) const {
+        return k + 1 < toks_.size() && toks_[k].text.data() + toks_[k].text.size() == toks_[k + 1].text.data();
+    }
     std::size_t begin(std::size_t k) const { return static_cast<std::size_t>(sig(k).text.data() - sql_.data()); }
     std::size_t end(std::size_t k) const { return begin(k) + sig(k).text.size(); }
 
     std::string placeholder(std::size_t n) const { return (engine_ == Engine::SQLite ? "?" : "$") + std::to_string(n); }
-    std::string add(com::Variant v, BoundType type) {
+    std::string add(com::Variant v, BoundType type, ValueSource from = {}) {
         out_.values.push_back(std::move(v));
         out_.types.push_back(type);
+        if (!literalOfToken_.empty()) sources_.push_back(from);
         return placeholder(out_.values.size());
+    }
+    ValueSource literalAt(std::size_t k, std::size_t count = 1, bool array = false) const {
+        return literalOfToken_.empty() ? ValueSource{}
+                                       : ValueSource{literalOfToken_[k], static_cast<std::uint32_t>(count), array};
     }
 
     // The caller's placeholder at k (its number, from 1), if it is one.
     std::optional<std::size_t> ownPlaceholder(std::size_t k) const {
-        if (k + 1 >= sig_.size() || !(isSymbol(sig(k), "?") || isSymbol(sig(k), "$")) || sig_[k + 1] != sig_[k] + 1 ||
+        if (!adjacent(k) || !(isSymbol(sig(k), "?") || isSymbol(sig(k), "$")) ||
             sig(k + 1).kind != TokenKind::Number)
             return std::nullopt;
         std::size_t n = 0;
@@ -182,11 +210,12 @@ private:
         const Literal kind = literalOf(sig(k));
         if (kind == Literal::None) return false;
         // A number followed by a dot or a word is part of something else.
-        if (kind == Literal::Number && sig_[k] + 1 < toks_.size() && toks_[sig_[k] + 1].kind == TokenKind::Word) return false;
+        if (kind == Literal::Number && adjacent(k) && toks_[k + 1].kind == TokenKind::Word) return false;
         cut.begin = begin(k);
         cut.end = end(k);
         cut.lastSig = k;
-        cut.replacement = add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred);
+        cut.replacement =
+            add(valueOf(sig(k), kind), kind == Literal::Number ? BoundType::Integer : BoundType::Inferred, literalAt(k));
         return true;
     }
 
@@ -206,13 +235,13 @@ private:
 
     // "in (...)" of literals alike, or of one placeholder bound to an array.
     bool list(std::size_t k, Cut& cut) {
-        if (!isWord(sig(k), "in") || k + 2 >= sig_.size() || !isSymbol(sig(k + 1), "(")) return false;
+        if (!isWord(sig(k), "in") || k + 2 >= toks_.size() || !isSymbol(sig(k + 1), "(")) return false;
         const bool negated = k > 0 && isWord(sig(k - 1), "not");
         const std::size_t first = negated ? k - 1 : k;
         com::VariantArray items;
         std::size_t own = 0;  // the caller's array's number, if the list is one
         std::size_t close = 0;
-        if (auto n = ownPlaceholder(k + 2); n && k + 4 < sig_.size() && isSymbol(sig(k + 4), ")")) {
+        if (auto n = ownPlaceholder(k + 2); n && k + 4 < toks_.size() && isSymbol(sig(k + 4), ")")) {
             if (!params_[*n - 1].isArray()) return false;
             own = *n;
             items = params_[own - 1].asArray();
@@ -221,7 +250,7 @@ private:
             Literal kind = Literal::None;
             std::size_t at = k + 2;
             for (;; at += 2) {
-                if (at + 1 >= sig_.size()) return false;
+                if (at + 1 >= toks_.size()) return false;
                 const Literal here = literalOf(sig(at));
                 if (here == Literal::None || (kind != Literal::None && here != kind)) return false;
                 kind = here;
@@ -251,7 +280,7 @@ private:
                 spread_[own - 1] = true;
                 mark = placeholder(own);
             } else {
-                mark = add(com::Variant(std::move(array)), type);
+                mark = add(com::Variant(std::move(array)), type, literalAt(k + 2, items.size(), true));
             }
             cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
             return true;
@@ -270,7 +299,7 @@ private:
                 out_.types[own - 1] = type;
                 marks += placeholder(own);
             } else {
-                marks += add(item, type);
+                marks += add(item, type, literalAt(k + 2 + 2 * (n < items.size() ? n : items.size() - 1)));
             }
         }
         if (own) {
@@ -287,12 +316,143 @@ private:
     std::string_view sql_;
     const Params& params_;
     Engine engine_;
-    std::vector<Token> toks_;
-    std::vector<std::size_t> sig_;
+    std::vector<Token> toks_;  // without its blanks
     BoundStatement out_;
     std::vector<bool> spread_ = std::vector<bool>(params_.size(), false);
     bool changed_ = false;
+    std::vector<std::uint32_t> literalOfToken_;  // empty where sources are not kept
+    std::vector<ValueSource> sources_;
+    std::vector<Replaced> replaced_;
 };
+
+// The shape of a text: the text with each literal that may be taken out written as a mark of its
+// kind (bytes that no text of the system holds elsewhere; a text holding them has no shape).
+// Texts of one shape split into the same tokens but for their literals' values, and the binder
+// decides alike on all of them, so what it made of one serves the others with their own values.
+constexpr char kTextMark = '\x01', kNumberMark = '\x02';
+
+struct Shape {
+    std::string text;
+    std::vector<Token> literals;
+};
+
+// Read token by token without keeping the tokens: a text whose shape has a plan needs no more.
+// Into `shape` (its memory used again from text to text); false for a text without a shape.
+bool shapeOf(std::string_view sql, Shape& shape) {
+    if (std::memchr(sql.data(), kTextMark, sql.size()) || std::memchr(sql.data(), kNumberMark, sql.size()))
+        return false;
+    shape.text.clear();
+    shape.literals.clear();
+    std::size_t copied = 0;
+    eachToken(sql, [&](const Token& t) {
+        if (t.kind != TokenKind::String && t.kind != TokenKind::Number) return;
+        const Literal kind = literalOf(t);
+        if (kind == Literal::None) return;
+        const std::size_t at = static_cast<std::size_t>(t.text.data() - sql.data());
+        shape.text.append(sql.substr(copied, at - copied)).push_back(kind == Literal::Text ? kTextMark : kNumberMark);
+        copied = at + t.text.size();
+        shape.literals.push_back(t);
+    });
+    shape.text.append(sql.substr(copied));
+    return true;
+}
+
+// What the binder made of a shape: nothing to take out, or the bound text, its values' types and
+// the literals they come from. The literals left in the text are its own: the bound text is kept
+// in the pieces between them.
+struct Plan {
+    bool asGiven = false;
+    std::vector<std::string> pieces;  // one more than the literals left
+    std::vector<std::uint32_t> left;  // the literals left in the text
+    std::vector<BoundType> types;
+    std::vector<ValueSource> sources;
+    std::size_t literals = 0;
+};
+
+Plan planOf(std::string_view sql, const BoundStatement& bound, const Shape& shape,
+            const std::vector<Binder::Replaced>& replaced, const std::vector<ValueSource>& sources) {
+    Plan plan;
+    plan.literals = shape.literals.size();
+    plan.types = bound.types;
+    plan.sources = sources;
+    // A literal outside every replaced span stands in the bound text moved by the replacements
+    // before it.
+    std::size_t cut = 0, from = 0;
+    std::ptrdiff_t moved = 0;
+    for (std::uint32_t n = 0; n < shape.literals.size(); ++n) {
+        const std::string_view text = shape.literals[n].text;
+        const std::size_t at = static_cast<std::size_t>(text.data() - sql.data());
+        while (cut < replaced.size() && replaced[cut].end <= at) {
+            moved += static_cast<std::ptrdiff_t>(replaced[cut].by) -
+                     static_cast<std::ptrdiff_t>(replaced[cut].end - replaced[cut].begin);
+            ++cut;
+        }
+        if (cut < replaced.size() && replaced[cut].begin <= at) continue;  // taken out
+        const std::size_t there = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + moved);
+        plan.pieces.push_back(bound.text.substr(from, there - from));
+        plan.left.push_back(n);
+        from = there + text.size();
+    }
+    plan.pieces.push_back(bound.text.substr(from));
+    return plan;
+}
+
+std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
+    if (plan.asGiven) return std::nullopt;
+    BoundStatement out;
+    out.text = plan.pieces[0];
+    for (std::size_t n = 0; n < plan.left.size(); ++n)
+        out.text.append(shape.literals[plan.left[n]].text).append(plan.pieces[n + 1]);
+    out.types = plan.types;
+    out.values.reserve(plan.sources.size());
+    for (const ValueSource& from : plan.sources) {
+        const Token& first = shape.literals[from.first];
+        if (!from.array) {
+            out.values.push_back(valueOf(first, literalOf(first)));
+            continue;
+        }
+        std::string array = "{";
+        for (std::uint32_t n = 0; n < from.count; ++n) {
+            if (n) array += ',';
+            const Token& t = shape.literals[from.first + n];
+            appendArrayElement(array, valueOf(t, literalOf(t)));
+        }
+        array += '}';
+        out.values.emplace_back(std::move(array));
+    }
+    return out;
+}
+
+// A thread's plans, a few hundred shapes for each engine: the system's statements have a few
+// dozen, and texts that have no shape in common cannot make it grow without end (once full it
+// keeps the shapes it holds, which came first and so are the ones asked at every view).
+std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
+    constexpr std::size_t kMaxPlans = 512;
+    thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
+    auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
+    thread_local Shape shape;
+    if (!shapeOf(sql, shape)) return Binder(sql, {}, engine, tokenize(sql, false)).run();
+    if (auto it = plans.find(shape.text); it != plans.end() && it->second.literals == shape.literals.size())
+        return fromPlan(it->second, shape);
+    Binder binder(sql, {}, engine, tokenize(sql, false));
+    // The tokens that are the shape's literals, told by where they stand in the text.
+    std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
+    for (std::size_t i = 0, n = 0; i < literalOfToken.size(); ++i) {
+        literalOfToken[i] = static_cast<std::uint32_t>(n);
+        if (n < shape.literals.size() && binder.tokens()[i].text.data() == shape.literals[n].text.data()) ++n;
+    }
+    binder.numberLiterals(std::move(literalOfToken));
+    std::optional<BoundStatement> bound = binder.run();
+    Plan plan;
+    if (bound) {
+        plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());
+    } else {
+        plan.asGiven = true;
+        plan.literals = shape.literals.size();
+    }
+    if (plans.size() < kMaxPlans) plans.insert_or_assign(shape.text, std::move(plan));
+    return bound;
+}
 
 }  // namespace
 
@@ -303,7 +463,8 @@ std::optional<BoundStatement> bindValues(std::string_view sql, const Params& par
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
         return std::nullopt;
     }
-    return Binder(sql, params, engine).run();
+    if (params.empty()) return bindByShape(sql, engine);
+    return Binder(sql, params, engine, tokenize(sql, false)).run();
 }
 
 }  // namespace platform::ado::detail

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/com/Ascii.h"
 
 namespace platform::ado::detail {
 
@@ -37,12 +38,9 @@ bool KeptReads::keepable(std::string_view sql) {
     while (i < sql.size() && blank(sql[i])) ++i;
     static constexpr std::string_view kSelect = "select";
     if (sql.size() - i <= kSelect.size()) return false;
-    // Letters differ from their capitals in one bit: the word is compared at one look, its
-    // letters with that bit set (no other byte of the text matches then).
-    std::uint64_t word = 0, select = 0;
-    std::memcpy(&word, sql.data() + i, kSelect.size());
-    std::memcpy(&select, kSelect.data(), kSelect.size());
-    if ((word | 0x202020202020ULL) != select) return false;
+    // The word is compared at one look, lowered.
+    const std::uint64_t word = com::asciiLowerWord(com::loadWordAt(sql.substr(i, kSelect.size()), 0));
+    if (word != com::loadWordAt(kSelect, 0)) return false;
     return blank(sql[i + kSelect.size()]);
 }
 

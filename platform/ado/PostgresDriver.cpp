@@ -22,6 +22,7 @@
 #include "platform/ado/Driver.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
+#include "platform/com/Ascii.h"
 #include "platform/com/PassedOver.h"
 
 namespace platform::ado::detail {
@@ -217,7 +218,7 @@ bool preparable(std::string_view sql) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (sql.size() < 6 || (sql.size() > 6 && letter(sql[6]))) return false;
     char lower[6];
-    for (std::size_t i = 0; i < 6; ++i) lower[i] = static_cast<char>(sql[i] | 0x20);  // a letter's small form
+    for (std::size_t i = 0; i < 6; ++i) lower[i] = com::asciiLower(sql[i]);
     const std::string_view word(lower, 6);
     return word == "select" || word == "insert" || word == "update" || word == "delete";
 }

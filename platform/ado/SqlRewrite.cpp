@@ -11,25 +11,9 @@ namespace platform::ado::detail {
 
 namespace {
 
-bool isWordStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
-}
-bool isWordChar(unsigned char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// End of a literal quoted by q starting at i (the opening quote); a doubled quote stays inside.
-std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
-    for (std::size_t j = i + 1; j < s.size(); ++j) {
-        if (s[j] != q) continue;
-        if (j + 1 < s.size() && s[j + 1] == q) {
-            ++j;
-            continue;
-        }
-        return j + 1;
-    }
-    return s.size();
-}
+using lexing::isDigit;
+using lexing::isSpace;
+using lexing::isWordStart;
 
 bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
@@ -126,57 +110,12 @@ bool isClauseWord(const Token& t) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view s) {
+std::vector<Token> tokenize(std::string_view s, bool blanks) {
     std::vector<Token> out;
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t j = i + 1;
-        TokenKind kind = TokenKind::Symbol;
-        if (isSpace(c)) {
-            while (j < s.size() && isSpace(static_cast<unsigned char>(s[j]))) ++j;
-            kind = TokenKind::Space;
-        } else if (c == '-' && j < s.size() && s[j] == '-') {
-            j = s.find('\n', i);
-            j = j == std::string_view::npos ? s.size() : j;
-            kind = TokenKind::Comment;
-        } else if (c == '/' && j < s.size() && s[j] == '*') {
-            j = s.find("*/", i + 2);
-            j = j == std::string_view::npos ? s.size() : j + 2;
-            kind = TokenKind::Comment;
-        } else if (c == '\'') {
-            j = quotedEnd(s, i, '\'');
-            kind = TokenKind::String;
-        } else if ((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'') {
-            j = quotedEnd(s, j, '\'');
-            kind = TokenKind::UnicodeString;
-        } else if (c == '"') {
-            j = quotedEnd(s, i, '"');
-            kind = TokenKind::QuotedName;
-        } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
-            while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
-            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
-                std::size_t k = j + 1;
-                if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-                if (k < s.size() && isDigit(static_cast<unsigned char>(s[k]))) {
-                    j = k;
-                    while (j < s.size() && isDigit(static_cast<unsigned char>(s[j]))) ++j;
-                }
-            }
-            kind = TokenKind::Number;
-        } else if (isWordStart(c)) {
-            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
-            kind = TokenKind::Word;
-        } else if (j < s.size()) {
-            std::string_view two = s.substr(i, 2);
-            if (two == "||" || two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "::") j = i + 2;
-        }
-        if (kind == TokenKind::Symbol && c == ')') --depth;
-        out.push_back(Token{kind, s.substr(i, j - i), depth});
-        if (kind == TokenKind::Symbol && c == '(') ++depth;
-        i = j;
-    }
+    out.reserve(s.size() / (blanks ? 3 : 5) + 8);  // a token is some three bytes on average, with its blank five
+    eachToken(s, [&](const Token& t) {
+        if (blanks || t.kind != TokenKind::Space) out.push_back(t);
+    });
     return out;
 }
 
@@ -198,7 +137,7 @@ bool passesAsItIs(std::string_view sql) {
         for (unsigned char c : std::string_view(";+gGiI-/'?")) t[c] = true;
         return t;
     }();
-    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    auto lower = com::asciiLower;
     const auto* bytes = reinterpret_cast<const unsigned char*>(sql.data());
     const std::size_t n = sql.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -271,7 +210,8 @@ std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
 
 std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) {
     // A few hundred texts each: a thread's keeping stays small, and texts with values written
-    // into them (ids) cannot make it grow without end.
+    // into them (ids) cannot make it grow without end. Once full it keeps what it holds: the
+    // texts every view asks come first, and the texts of one page each would only push them out.
     constexpr std::size_t kMaxKept = 256;
     using Kept = std::unordered_map<TextKey, std::shared_ptr<const std::string>, TextKeyHash, TextKeyEqual>;
     thread_local std::array<Kept, 2> byEngine;
@@ -279,8 +219,7 @@ std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) 
     if (auto it = kept.find(sql); it != kept.end()) return it->second;
     auto query = oneQuery(sql.text, engine);
     auto adjusted = query ? std::make_shared<const std::string>(std::move(*query)) : nullptr;
-    if (kept.size() >= kMaxKept) kept.clear();
-    kept.emplace(TextKey(sql), adjusted);
+    if (kept.size() < kMaxKept) kept.emplace(TextKey(sql), adjusted);
     return adjusted;
 }
 

@@ -17,6 +17,7 @@
 // Everything else passes byte for byte. Internal to the data layer; tested on its own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -46,8 +47,113 @@ struct Token {
     int depth = 0;  // parenthesis depth at the token
 };
 
-// Splits the text into tokens; an unterminated literal or comment runs to the end of the text.
-std::vector<Token> tokenize(std::string_view sql);
+namespace lexing {
+
+// The classes of a byte, looked up once a byte: the tokenizer reads every byte of every statement.
+enum ByteClass : unsigned char { kWordStart = 1, kWordChar = 2, kDigit = 4, kSpace = 8 };
+inline constexpr auto kByteClasses = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
+        const bool digit = c >= '0' && c <= '9';
+        t[c] = static_cast<unsigned char>((start ? kWordStart : 0) | (start || digit || c == '$' ? kWordChar : 0) |
+                                          (digit ? kDigit : 0));
+    }
+    for (unsigned char c : std::string_view(" \t\n\r\f\v")) t[c] = kSpace;
+    return t;
+}();
+inline bool isWordStart(unsigned char c) { return kByteClasses[c] & kWordStart; }
+inline bool isWordChar(unsigned char c) { return kByteClasses[c] & kWordChar; }
+inline bool isDigit(unsigned char c) { return kByteClasses[c] & kDigit; }
+inline bool isSpace(unsigned char c) { return kByteClasses[c] & kSpace; }
+
+// Whether the two bytes make one symbol: "||", "<>", "<=", ">=", "!=", "::".
+inline bool twoByteSymbol(char a, char b) {
+    switch (a) {
+    case '|': return b == '|';
+    case '<': return b == '>' || b == '=';
+    case '>':
+    case '!': return b == '=';
+    case ':': return b == ':';
+    default: return false;
+    }
+}
+
+// End of a literal quoted by q starting at i (the opening quote); a doubled quote stays inside.
+inline std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
+    for (std::size_t j = i + 1; j < s.size(); ++j) {
+        if (s[j] != q) continue;
+        if (j + 1 < s.size() && s[j + 1] == q) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return s.size();
+}
+
+}  // namespace lexing
+
+// Hands each token of the text to `emit` in turn, blanks too; an unterminated literal or comment
+// runs to the end of the text. Those that keep no list of the tokens (a statement's shape) read
+// them here as tokenize() does.
+template <typename Emit>
+void eachToken(std::string_view s, Emit&& emit) {
+    using namespace lexing;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t j = i + 1;
+        TokenKind kind = TokenKind::Symbol;
+        // Names and keywords first, the most of a statement's tokens (but N' begins a literal).
+        if (isWordStart(c) && !((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'')) {
+            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
+            kind = TokenKind::Word;
+        } else if (isSpace(c)) {
+            while (j < s.size() && isSpace(static_cast<unsigned char>(s[j]))) ++j;
+            kind = TokenKind::Space;
+        } else if (c == '-' && j < s.size() && s[j] == '-') {
+            j = s.find('\n', i);
+            j = j == std::string_view::npos ? s.size() : j;
+            kind = TokenKind::Comment;
+        } else if (c == '/' && j < s.size() && s[j] == '*') {
+            j = s.find("*/", i + 2);
+            j = j == std::string_view::npos ? s.size() : j + 2;
+            kind = TokenKind::Comment;
+        } else if (c == '\'') {
+            j = quotedEnd(s, i, '\'');
+            kind = TokenKind::String;
+        } else if ((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'') {
+            j = quotedEnd(s, j, '\'');
+            kind = TokenKind::UnicodeString;
+        } else if (c == '"') {
+            j = quotedEnd(s, i, '"');
+            kind = TokenKind::QuotedName;
+        } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
+            while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+                if (k < s.size() && isDigit(static_cast<unsigned char>(s[k]))) {
+                    j = k;
+                    while (j < s.size() && isDigit(static_cast<unsigned char>(s[j]))) ++j;
+                }
+            }
+            kind = TokenKind::Number;
+        } else if (j < s.size() && twoByteSymbol(s[i], s[j])) {
+            j = i + 2;
+        }
+        if (kind == TokenKind::Symbol && c == ')') --depth;
+        emit(Token{kind, std::string_view(s.data() + i, j - i), depth});
+        if (kind == TokenKind::Symbol && c == '(') ++depth;
+        i = j;
+    }
+}
+
+// Splits the text into tokens (eachToken); without `blanks` the runs of blanks are left out (the
+// tokens around them then do not touch).
+std::vector<Token> tokenize(std::string_view sql, bool blanks = true);
 
 struct Statement {
     enum class Kind { Sql, IdentityInsert } kind = Kind::Sql;

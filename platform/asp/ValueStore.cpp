@@ -2,7 +2,6 @@
 #include "platform/asp/ValueStore.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/com/NoCase.h"
 
@@ -13,15 +12,7 @@ using com::Variant;
 namespace {
 
 // Word k of the key (the last one zero-padded), lowered.
-inline std::uint64_t wordOf(std::string_view key, std::size_t at) {
-    std::uint64_t w = 0;
-    if (key.size() - at >= 8)
-        std::memcpy(&w, key.data() + at, 8);  // one load, no call
-    else
-        for (std::size_t k = at; k < key.size(); ++k)
-            w |= std::uint64_t{static_cast<unsigned char>(key[k])} << (8 * (k - at));
-    return com::asciiLowerWord(w);
-}
+inline std::uint64_t wordOf(std::string_view key, std::size_t at) { return com::asciiLowerWord(com::loadWordAt(key, at)); }
 
 }  // namespace
 

@@ -21,6 +21,9 @@
 
 namespace platform::com {
 
+// Up to this many names a walk through the list is cheaper than an index (or a check for repeats).
+inline constexpr std::size_t kFewNames = 16;
+
 template <typename Hash, typename Equal>
 class BasicNameIndex {
 public:

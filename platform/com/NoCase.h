@@ -3,34 +3,17 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "platform/com/Ascii.h"
+
 namespace platform::com {
-
-inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Eight bytes at once (byte k in bits 8k) with their ASCII capitals lowered, as asciiLower lowers
-// each; every other byte stays as it is.
-inline std::uint64_t asciiLowerWord(std::uint64_t w) {
-    constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
-    const std::uint64_t seven = w & ~high;
-    const std::uint64_t upper = ((seven + ones * (0x80 - 'A')) ^ (seven + ones * (0x80 - 'Z' - 1))) & ~w & high;
-    return w | (upper >> 2);
-}
 
 inline bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (asciiLower(a[i]) != asciiLower(b[i])) return false;
     return true;
-}
-
-inline std::string asciiLowerCopy(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = asciiLower(c);
-    return out;
 }
 
 // Ordering and hashing for maps keyed by names.

@@ -1,6 +1,5 @@
 // ClipboardCommands.cpp - Cut, Copy and Paste through the clipboard.
-#include <cctype>
-
+#include "platform/com/Ascii.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
@@ -72,8 +71,7 @@ bool copy(Document& d, Range& r) {
 // What a paste puts in: the desktop's clipboard may hold a whole document (a word processor's, a
 // browser's), of which the part between its fragment markers goes in, else its body's content.
 std::string pastedFragment(const std::string& html) {
-    std::string lower = html;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = com::asciiLowerCopy(html);
     const std::size_t start = lower.find("<!--startfragment-->"), end = lower.find("<!--endfragment-->");
     if (start != std::string::npos && end != std::string::npos && end > start)
         return html.substr(start + 20, end - start - 20);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/ComError.h"
 #include "platform/dom/ElementInfo.h"
 
@@ -19,13 +20,7 @@ inline std::string lower(std::string_view s) { return info::lowerName(s); }
 // units and end points that range members are called with for every word of a walk.
 inline bool namedAs(std::string_view name, std::string_view lowered) {
     if (name.size() != lowered.size()) return false;
-    if (name == lowered) return true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowered[i]) return false;
-    }
-    return true;
+    return name == lowered || com::startsWithNoCase(name, 0, lowered);
 }
 
 // HTML's white space.

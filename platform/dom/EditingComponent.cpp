@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/ComError.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/EditingKeys.h"
@@ -122,7 +123,7 @@ Element* controlElement(Document& d) {
 
 bool isAbsolute(Element* e) {
     std::string p = e->style().getPropertyValue("position");
-    for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    com::asciiLowerInPlace(p);
     return p == "absolute";
 }
 

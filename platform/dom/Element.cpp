@@ -43,13 +43,8 @@ std::string Element::tagName() const {
 
 std::string Element::typeName() const { return std::string(info::typeName(local_)); }
 
-namespace {
-// Up to this many attributes a walk is cheaper than an index.
-constexpr std::size_t kIndexFrom = 16;
-}  // namespace
-
 std::size_t Element::findAttr(std::string_view name) const {
-    if (attrs_.size() < kIndexFrom) {
+    if (attrs_.size() < platform::com::kFewNames) {
         for (std::size_t i = 0; i < attrs_.size(); ++i)
             if (info::sameName(attrs_[i].name, name)) return i;
         return npos;

@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/com/Ascii.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
 namespace {
 
 namespace utf8 = platform::vb::utf8;
-
-bool ascii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
 
 // One iterator for the thread, opened once: opening one reads ICU's rules.
 struct Breaks {
@@ -60,7 +59,7 @@ bool variationSelector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >
 
 std::size_t clusterStartBefore(const std::string& data, std::size_t offset) {
     // Plain ASCII on both sides (but a line's end, which CR LF makes one) needs no rules.
-    if (ascii(data[offset - 1]) && data[offset - 1] != '\n' && (offset == 1 || ascii(data[offset - 2]))) return offset - 1;
+    if (com::isAsciiByte(data[offset - 1]) && data[offset - 1] != '\n' && (offset == 1 || com::isAsciiByte(data[offset - 2]))) return offset - 1;
     UText* text = nullptr;
     UBreakIterator* it = over(data, text);
     std::size_t at = utf8::characterStart(data, offset - 1);
@@ -73,7 +72,7 @@ std::size_t clusterStartBefore(const std::string& data, std::size_t offset) {
 }
 
 std::size_t clusterEndAfter(const std::string& data, std::size_t offset) {
-    if (ascii(data[offset]) && data[offset] != '\r' && (offset + 1 == data.size() || ascii(data[offset + 1]))) return offset + 1;
+    if (com::isAsciiByte(data[offset]) && data[offset] != '\r' && (offset + 1 == data.size() || com::isAsciiByte(data[offset + 1]))) return offset + 1;
     UText* text = nullptr;
     UBreakIterator* it = over(data, text);
     std::size_t at = offset;

@@ -2,28 +2,21 @@
 #include "platform/dom/HtmlReader.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/RepeatedNames.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Entities.h"
+#include "platform/dom/NodeRoom.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
 namespace {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 bool onlySpace(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpace); }
 
@@ -54,7 +47,7 @@ struct Tag {
     // kIndexFrom each name is noted as it is read (RepeatedNames.h) and the repeats go when the tag
     // is read (finish), all at once, so that a tag with many costs no more per attribute than one
     // with few and its list is not read again.
-    static constexpr std::size_t kIndexFrom = 16;
+    static constexpr std::size_t kIndexFrom = platform::com::kFewNames;
     void keepIfFirstOfItsName() {
         const std::size_t last = attrs.size() - 1;
         if (last < kIndexFrom) {
@@ -134,6 +127,15 @@ private:
     ElementPtr heldHtml_;  // html_ until the reading ends
     Element* head_ = nullptr;
     Element* body_ = nullptr;
+    // The nodes of a page are made in a room of their own; the few of a short text (a typed or
+    // pasted fragment) each on its own, so that none keeps a block alive for itself.
+    static constexpr std::size_t kRoomFrom = 16 * 1024;  // bytes of markup
+    std::optional<NodeRoom> room_;
+    template <class T, class... Args>
+    std::shared_ptr<T> make(Args&&... args) {
+        return room_ ? room_->make<T>(doc_.nodeOwner(), std::forward<Args>(args)...)
+                     : std::make_shared<T>(doc_.nodeOwner(), std::forward<Args>(args)...);
+    }
 };
 
 bool Builder::inScope(Target name, std::uint32_t boundaries) const {
@@ -177,7 +179,7 @@ void Builder::appendText(std::string text) {
         static_cast<Text*>(last)->appendData(text);
         return;
     }
-    attach(parent, doc_.createTextNode(std::move(text)));
+    attach(parent, make<Text>(std::move(text)));
 }
 
 void Builder::ensureHtml() {
@@ -305,7 +307,7 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
     while (true) {
         end = text.find("</", end);
         if (end == std::string_view::npos) break;
-        if (startsWithNoCase(text, end, close)) {
+        if (com::startsWithNoCase(text, end, close)) {
             std::size_t after = end + close.size();
             if (after >= text.size() || isSpace(text[after]) || text[after] == '>' || text[after] == '/') break;
         }
@@ -327,18 +329,18 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
-                attach(e, doc_.createTextNode(std::move(data)));
+                attach(e, make<Text>(std::move(data)));
             }
             if (!markup) break;
             if (comment)
-                attach(e, doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
+                attach(e, make<Comment>(std::string(content.substr(cb + 4, ce - cb - 4))));
             else
-                attach(e, std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::ServerBlock,
+                attach(e, make<RawMarkup>(MarkupKind::ServerBlock,
                                                       std::string(content.substr(sb, se + 2 - sb))));
             at = to;
         }
     } else if (!content.empty()) {
-        attach(e, doc_.createTextNode(std::string(content)));
+        attach(e, make<Text>(std::string(content)));
     }
     if (end == std::string_view::npos) {
         pos = text.size();
@@ -465,7 +467,7 @@ void Builder::startTag(Tag& tag, std::string_view text, std::size_t& pos) {
 void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std::string_view text, std::size_t& pos) {
     const bool known = what.id != 0;
     // One name once each already (Tag::finish): the new element takes them as they stand.
-    auto element = std::make_shared<Element>(doc_.nodeOwner(), std::move(tag.name), name, what, std::move(tag.attrs));
+    auto element = make<Element>(std::move(tag.name), name, what, std::move(tag.attrs));
     appendNode(element);
     if (what.has(info::RawText)) {
         readRawText(*element, text, pos);
@@ -487,7 +489,7 @@ void Builder::placeElement(Tag& tag, std::string& name, info::NameInfo what, std
 void Builder::endTag(std::string name, std::string_view written) {
     if (!overflow_.empty()) {
         // Kept as written: it ends an element beyond the limit or nothing, never one held.
-        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
+        appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, std::string(written)));
         auto it = std::find(overflow_.rbegin(), overflow_.rend(), name);
         if (it != overflow_.rend()) overflow_.erase(std::prev(it.base()), overflow_.end());
         return;
@@ -508,10 +510,11 @@ void Builder::endTag(std::string name, std::string_view written) {
     }
     const std::uint32_t scope = what.has(info::TablePart) ? info::TableScope : info::ElementScope;
     if (popTo({what.id, name}, scope, true)) return;
-    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, std::string(written)));
+    if (!known) appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, std::string(written)));
 }
 
 void Builder::run(std::string_view text) {
+    if (text.size() >= kRoomFrom) room_.emplace();
     std::size_t pos = 0, n = text.size();
     // The text not yet placed: every piece of it follows the one before in the input (markup
     // places what stands before it), so it is read from the input, not gathered into a copy.
@@ -535,7 +538,7 @@ void Builder::run(std::string_view text) {
             return;
         }
         flushText();
-        auto node = std::make_shared<RawMarkup>(doc_.nodeOwner(), kind, std::string(text.substr(pos, end - pos)));
+        auto node = make<RawMarkup>(kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
         pos = end;
     };
@@ -552,13 +555,13 @@ void Builder::run(std::string_view text) {
             flushText();
             std::size_t e = text.find("-->", lt + 4);
             std::size_t dataEnd = e == std::string_view::npos ? n : e;
-            appendNode(doc_.createComment(std::string(text.substr(lt + 4, dataEnd - lt - 4))));
+            appendNode(make<Comment>(std::string(text.substr(lt + 4, dataEnd - lt - 4))));
             pos = e == std::string_view::npos ? n : e + 3;
         } else if (c == '!') {
             std::size_t e = text.find('>', lt);
             std::size_t end = e == std::string_view::npos ? std::string_view::npos : e + 1;
-            bool doctype = startsWithNoCase(text, lt, "<!doctype");
-            if (startsWithNoCase(text, lt, "<![cdata[")) {
+            bool doctype = com::startsWithNoCase(text, lt, "<!doctype");
+            if (com::startsWithNoCase(text, lt, "<![cdata[")) {
                 std::size_t ce = text.find("]]>", lt);
                 end = ce == std::string_view::npos ? ce : ce + 3;
             }
@@ -607,7 +610,7 @@ void Builder::run(std::string_view text) {
     // The elements still open beyond the limit are ended here, in the markup, so that the end
     // tags the writer gives the held elements after them read as those elements' ends.
     for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
-        appendNode(std::make_shared<RawMarkup>(doc_.nodeOwner(), MarkupKind::StrayEndTag, "</" + *it + ">"));
+        appendNode(make<RawMarkup>(MarkupKind::StrayEndTag, "</" + *it + ">"));
     overflow_.clear();
     if (heldHtml_) root_.appendChild(std::move(heldHtml_));
 }
@@ -641,13 +644,27 @@ std::string HtmlReader::cleanInput(std::string_view html) {
     return result;
 }
 
+namespace {
+
+// The text to read: clean text as it stands, other text cleaned into `cleaned`.
+std::string_view readable(std::string_view html, std::string& cleaned) {
+    if (html.find('\0') == std::string_view::npos && platform::vb::utf8::isValid(html)) return html;
+    cleaned = HtmlReader::cleanInput(html);
+    return cleaned;
+}
+
+}  // namespace
+
 void HtmlReader::readDocument(Document& document, std::string_view html) {
-    // A copy: the text may be the document's own, which goes before the new tree is built.
-    std::string text = cleanInput(html);
+    // The text may be the document's own: its old content is held until the new is read.
+    std::string cleaned;
+    const std::string_view text = readable(html, cleaned);
     Document::Batch batch(document);
-    while (Node* c = document.lastChild()) document.removeChild(c);
+    std::vector<NodePtr> old;
+    while (Node* c = document.lastChild()) old.push_back(document.removeChild(c));
     Builder builder(document, document, true);
     builder.run(text);
+    old.clear();
     // Every document has HTML, HEAD and BODY (or FRAMESET), as in the browser.
     if (!document.body()) {
         Element* html = document.documentElement();
@@ -662,7 +679,8 @@ void HtmlReader::readDocument(Document& document, std::string_view html) {
 }
 
 std::vector<NodePtr> HtmlReader::readFragment(Document& document, std::string_view contextName, std::string_view html) {
-    std::string text = cleanInput(html);
+    std::string cleaned;
+    const std::string_view text = readable(html, cleaned);
     auto container = document.createElement(contextName.empty() ? "body" : std::string(contextName));
     Builder builder(document, *container, false);
     builder.run(text);

@@ -2,6 +2,7 @@
 #include "platform/dom/HtmlWriter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
@@ -20,7 +21,12 @@ bool safeUnquoted(std::string_view v) {
 }
 
 // The bytes appendEscaped may write otherwise: the rest is copied a run at a time.
-constexpr bool mayEscape(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == '\xC2'; }
+constexpr auto kMayEscape = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("&<>\"'\xC2")) t[c] = true;
+    return t;
+}();
+inline bool mayEscape(char c) { return kMayEscape[static_cast<unsigned char>(c)]; }
 
 void appendEscaped(std::string& out, std::string_view text, char quote) {
     std::size_t plain = 0;  // where the run of bytes written as they are began
@@ -86,7 +92,8 @@ void appendStartTag(std::string& out, const Element& e) {
 
 bool rawParent(const Node& text) {
     const Element* p = text.parentElement();
-    return p && info::isRawText(p->localName()) && !p->is("textarea") && !p->is("title");
+    // Raw text that decodes no references (TEXTAREA's and TITLE's do) is written as it stands.
+    return p && p->nameInfo().has(info::RawText) && !p->nameInfo().has(info::DecodesText);
 }
 
 // An element the reader made up, inside the tree being written: its children only.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/com/Ascii.h"
 #include "platform/search/Language.h"
 #include "platform/vb/CodePage.h"
 #include "platform/win32/Process.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr std::size_t kMaxText = 32u << 20;
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    platform::com::asciiLowerInPlace(s);
     return s;
 }
 

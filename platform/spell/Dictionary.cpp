@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/com/Ascii.h"
 #include "platform/com/PassedOver.h"
 #include "platform/vb/CodePage.h"
 
@@ -62,7 +63,7 @@ fs::path findDictionary(std::string_view tag) {
     std::replace(name.begin(), name.end(), '-', '_');
     const auto cut = name.find('_');
     std::string lang = name.substr(0, cut);
-    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    com::asciiLowerInPlace(lang);
     if (lang.empty() || lang.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return {};
     std::string region = cut == std::string::npos ? std::string() : name.substr(cut + 1);
     for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -194,8 +194,7 @@ namespace {
 // The text with `map` applied to every character; a leading run of ASCII is mapped byte by byte.
 template <typename Map>
 std::string mapped(std::string_view text, Map map) {
-    std::size_t ascii = 0;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    const std::size_t ascii = com::asciiPrefix(text);
     std::string out;
     out.reserve(text.size());
     out.resize(ascii);

@@ -1,8 +1,7 @@
 // Utf8.cpp - decoding and encoding of UTF-8, tolerant of malformed bytes.
 #include "platform/vb/Utf8.h"
 
-#include <cstdint>
-#include <cstring>
+#include "platform/com/Ascii.h"
 
 namespace platform::vb::utf8 {
 
@@ -87,21 +86,10 @@ std::string encode(const std::vector<char32_t>& chars) {
 
 namespace {
 // Whether the eight bytes at pos are all ASCII (eight characters of one byte).
-bool asciiWord(std::string_view text, std::size_t pos) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    return (word & 0x8080808080808080ULL) == 0;
-}
+bool asciiWord(std::string_view text, std::size_t pos) { return com::isAsciiWord(com::loadWord(text.data() + pos)); }
 }  // namespace
 
-bool isAscii(std::string_view text) {
-    std::size_t pos = 0;
-    for (; pos + 8 <= text.size(); pos += 8)
-        if (!asciiWord(text, pos)) return false;
-    for (; pos < text.size(); ++pos)
-        if (static_cast<unsigned char>(text[pos]) >= 0x80) return false;
-    return true;
-}
+bool isAscii(std::string_view text) { return com::isAscii(text); }
 
 std::size_t length(std::string_view text) {
     std::size_t n = 0;

@@ -4,15 +4,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/com/Ascii.h"
+
 namespace platform::win32 {
 
 namespace {
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string lowered(std::string_view text) { return com::asciiLowerCopy(text); }
 }  // namespace
 
 MediaTypeTable MediaTypeTable::read(const std::filesystem::path& file) {

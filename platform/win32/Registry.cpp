@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/com/Ascii.h"
 #include "platform/win32/WorkFile.h"
 
 namespace platform::win32 {
@@ -21,8 +22,8 @@ namespace {
 std::string encodeName(std::string_view name) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    for (char letter : name) {
+        const auto c = static_cast<unsigned char>(com::asciiLower(letter));
         if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' || c == '-') {
             out += static_cast<char>(c);
         } else {

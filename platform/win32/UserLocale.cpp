@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/com/Ascii.h"
+
 namespace platform::win32 {
 
 namespace {
@@ -40,7 +42,7 @@ std::int32_t lcidFromLocaleName(std::string_view name) {
     std::size_t cut = name.find_first_of(".@");
     if (cut != std::string_view::npos) name = name.substr(0, cut);
     std::string lang(name.substr(0, name.find_first_of("_-")));
-    for (auto& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    com::asciiLowerInPlace(lang);
     std::string full = lang;
     if (name.size() > lang.size()) {
         std::string region(name.substr(lang.size() + 1));

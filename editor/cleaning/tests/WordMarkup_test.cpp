@@ -24,6 +24,8 @@ TEST(WordMarkup, OnlyWordsNamesGoAndTheRestStaysAsWritten) {
         {"Word's property among others", "<p style=\"color: red; mso-pagination: none;\">a</p>", "<P style=\"color: red\">a</P>"},
         {"Word's property alone", "<p style=\"mso-pagination:none\">a</p>", "<P>a</P>"},
         {"Word's class among others", "<p class=\"MsoNormal note\">a</p>", "<P class=\"note\">a</P>"},
+        {"a name of the page's own that only a careless case fold reads as Word's",
+         "<p style=\"color: red; mso&#13;x: 1;\">a</p>", "<P style=\"color: red; mso\rx: 1;\">a</P>"},
         {"Word's class alone, its bare span unwrapped", "<p class=\"MsoNormal\"><span>a</span></p>", "<P>a</P>"},
     };
     for (const auto& c : cases) {

@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     env.fonts = runtime.Fonts();
     scrivane::container::frmScrivane form(runtime.Loop(), options, env);
     scrivane::container::ScrivaneWindow window(runtime.Loop(), form);
+    // A test that drives the program from outside reads the bars' states from the file this
+    // names; unset (always, for a writer) nothing is written.
+    if (const char* states = std::getenv("SCRIVANE_TEST_STATES"); states && *states) window.ReportShownStatesTo(states);
     if (!form.Open()) {
         std::fprintf(stderr, "scrivane: %s\n", form.LastError().c_str());
         return 1;

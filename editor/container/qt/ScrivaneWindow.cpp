@@ -3,14 +3,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "editor/control/EditorShortcuts.h"
@@ -33,6 +38,63 @@ QKeySequence sequenceOf(const EditorShortcut& k) {
     return QKeySequence(key);
 }
 
+// Keeps a file saying what `shown` tells, rewritten whole (never seen half written) at the loop's
+// turn after a widget was enabled, disabled, shown, hidden, moved, resized or drawn, when its text changed.
+class ShownStatesFile : public QObject {
+public:
+    ShownStatesFile(QString path, std::function<QString()> shown) : path_(std::move(path)), shown_(std::move(shown)) {
+        qApp->installEventFilter(this);
+        write();
+        // The document's load changes no widget where the window is not drawn again (nothing
+        // covered it): until it says "loaded", it is looked at every tenth of a second too.
+        QObject::connect(&untilLoaded_, &QTimer::timeout, this, [this] {
+            write();
+            if (written_.startsWith("loaded\n")) untilLoaded_.stop();
+        });
+        untilLoaded_.start(100);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            if (!pending_) {
+                pending_ = true;
+                QTimer::singleShot(0, this, [this] { write(); });
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void write() {
+        pending_ = false;
+        const QString text = shown_();
+        if (text == written_) return;
+        QSaveFile file(path_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) return;
+        written_ = text;
+    }
+
+    QString path_;
+    std::function<QString()> shown_;
+    QString written_;
+    bool pending_ = false;
+    QTimer untilLoaded_;
+};
+
+QString rectText(QWidget* w) {
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QStringLiteral("%1 %2 %3 %4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+}
+
 }  // namespace
 
 struct ScrivaneWindow::Impl {
@@ -44,6 +106,7 @@ struct ScrivaneWindow::Impl {
     // first and the component brings them to the editor in the order they were pressed.
     std::vector<QPointer<QShortcut>> shortcuts;
     platform::com::EventSource<platform::ui::Control&>::Token added = 0, removed = 0;
+    std::unique_ptr<ShownStatesFile> statesFile;
 
     Impl(platform::ui::qt::QtMessageLoop& l, frmScrivane& f) : loop(l), form(f) {}
 
@@ -94,6 +157,20 @@ struct ScrivaneWindow::Impl {
         shortcuts.clear();
     }
 
+    QString shownStates() const {
+        // (The views are there only while the editor is.)
+        QString text;
+        if (!toolbarView || !editingView) return text;
+        if (form.Editor().ReadySignalled() && form.Editor().DocumentLoaded()) text += "loaded\n";
+        if (editingView->isVisible()) text += "page " + rectText(editingView) + "\n";
+        for (const auto& [key, widget] : toolbarView->shownTools()) {
+            if (!widget->isVisible()) continue;
+            text += QString::fromStdString(key).replace('\t', ' ') + (widget->isEnabled() ? " on " : " off ") +
+                    rectText(widget) + "\n";
+        }
+        return text;
+    }
+
     void detach(platform::ui::Control& control) {
         // The views go with their widgets; forget them so nothing reaches a view gone.
         if (dynamic_cast<eToolbarCtl*>(&control)) toolbarView = nullptr;
@@ -123,6 +200,7 @@ ScrivaneWindow::ScrivaneWindow(platform::ui::qt::QtMessageLoop& loop, frmScrivan
 }
 
 ScrivaneWindow::~ScrivaneWindow() {
+    impl_->statesFile.reset();
     impl_->unbindShortcuts();
     impl_->form.BeforeEditorEnds = nullptr;
     impl_->form.OnControlAdded.disconnect(impl_->added);
@@ -132,6 +210,10 @@ ScrivaneWindow::~ScrivaneWindow() {
 bool ScrivaneWindow::ViewsAttached() const { return impl_->toolbarView && impl_->editingView; }
 
 bool ScrivaneWindow::WaitEditingInSync(int ms) { return impl_->editingView && impl_->editingView->waitInSync(ms); }
+
+void ScrivaneWindow::ReportShownStatesTo(const std::string& path) {
+    impl_->statesFile = std::make_unique<ShownStatesFile>(QString::fromStdString(path), [this] { return impl_->shownStates(); });
+}
 
 bool ScrivaneWindow::RenderToPng(const std::string& path) {
     if (!ViewsAttached()) return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "editor/container/frmScrivane.h"
 #include "platform/ui/qt/QtMessageLoop.h"
@@ -24,6 +25,11 @@ public:
     bool WaitEditingInSync(int ms);
     // Renders the window into a PNG once both views have drawn; false when it could not.
     bool RenderToPng(const std::string& path);
+    // From now on keeps the file at `path` saying what the window shows, for a test that drives
+    // the program from outside: "loaded" once the document is, "page X Y W H" for the page, then
+    // "BAND TOOL on|off X Y W H" for each tool shown (on the screen), rewritten whole at the
+    // loop's turn after any of them changed.
+    void ReportShownStatesTo(const std::string& path);
 
 private:
     struct Impl;

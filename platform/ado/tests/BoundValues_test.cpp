@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ado/Recordset.h"
@@ -103,6 +104,47 @@ TEST(BoundValues, ListsOfOneShapePerLengthClass) {
         EXPECT_EQ(s->text, sqlite) << n;
         EXPECT_EQ(p->text, postgres) << n;
         EXPECT_EQ(s->values.size(), 8u);
+    }
+}
+
+// The binding of `sql` on a thread that has bound nothing before, so made by the binder itself.
+std::string boundAfresh(std::string_view sql, Engine e) {
+    std::string out;
+    std::thread([&] { out = bound(sql, e); }).join();
+    return out;
+}
+
+TEST(BoundValues, TextsOfOneShapeAreEachBoundWithTheirOwnValues) {
+    // Each pair differs in its literals only (their marks alike); the second is bound after the
+    // first, from what was made of the first, and must come out as if bound alone. The last ones
+    // differ in what is no literal to take out, or hold bytes that no text of the system holds.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"select a from t where pageId = 1031", "select a from t where pageId = 7"},
+        {"select a from t where nodeId='01.en.20' and lang <> 'it''s'", "select a from t where nodeId='' and lang <> 'x'''"},
+        {"select a from t where k in ('a', 'b', 'c') and n not in (1,2)",
+         "select a from t where k in ('d''e', 'f', '') and n not in (30,2147483647)"},
+        {"select a from t where k in ('a', 'b')", "select a from t where k in ('a', 'b', 'c')"},
+        {"select a from t where x = 5 and y like 'ab%' limit 3", "select a from t where x = 6 and y like 'cd%' limit 4"},
+        {"select a from t where x = 5 order by a limit 1", "select a from t where x = 2147483648 order by a limit 1"},
+        {"select a from t where x = 5 -- 'note'", "select a from t where x = 6 -- 'note'"},
+        {"select 'v' as a from t where x = N'ab' and y = 'c'", "select 'w' as a from t where x = N'cd' and y = 'd'"},
+        {"select a from t where x = 1 and y = 'p'", "select a from t where x = 1 and y = '\x01'"},
+        {"select a from t where x = 1 and y = 'p'", "select a from t where x = 1 and y = '\x02' and z = 3"},
+        {"select a from t where x = 1", "select a from t where x = 1\x02"},
+        {"select a from t where x = 'p' and y = \x01", "select a from t where x = \x01 and y = 'q'"},
+        {"update t set n = n + 1 where k = 'a' and d = '20261225'", "update t set n = n + 2 where k = 'b' and d = '20261226'"},
+        {"insert into t (a, b) select 'x', 1 where not exists (select 1 from t where a = 'x')",
+         "insert into t (a, b) select 'y', 2 where not exists (select 1 from t where a = 'y')"},
+    };
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        for (const auto& [first, second] : pairs) {
+            const std::string expected = boundAfresh(second, e);
+            std::thread([&] {
+                EXPECT_EQ(bound(first, e), boundAfresh(first, e)) << first;
+                EXPECT_EQ(bound(second, e), expected) << second;
+                EXPECT_EQ(bound(second, e), expected) << second << " (again)";
+            }).join();
+        }
     }
 }
 

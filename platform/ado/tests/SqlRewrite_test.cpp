@@ -100,7 +100,9 @@ TEST(SqlRewrite, AQueryAdjustedOnceAnswersAsAdjustedAnew) {
                 auto expected = oneQuery(text, e);
                 auto kept = adjustedQuery(HashedText(text), e);
                 ASSERT_EQ(kept != nullptr, expected.has_value()) << text;
-                if (kept) EXPECT_EQ(*kept, *expected) << text;
+                if (kept) {
+                    EXPECT_EQ(*kept, *expected) << text;
+                }
             }
 }
 

@@ -75,6 +75,8 @@ const char* kScript = R"((function () {
     toldInput = m;
     tell('input ' + m);
   }
+  // Asked by the view when a command has waited long: where the page is with the input now.
+  window.scrvInput = function () { return ups + ' ' + sent + ' ' + queue.length; };
   function up() {
     ups++;
     tellInput();

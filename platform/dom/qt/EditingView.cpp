@@ -522,17 +522,39 @@ bool EditingView::deferCommand(std::function<void()>& command) {
     if (!holdingForCommands_) platform::ui::qt::KeysHome::HoldKeys(true);
     holdingForCommands_ = true;
     waitingCommands_.push_back(std::move(command));
-    // A page that lost count of its input (a release it never saw) holds no command for long:
-    // from then on its count and the widget's go on together.
+    // A page that lost count of its input (a release it never saw) holds no command for long; a
+    // page that is only slow (a long page restyled on a busy machine) holds it as long as it takes.
     const long generation = ++waitGeneration_;
-    QTimer::singleShot(3000, this, [this, generation] {
-        if (generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
+    QTimer::singleShot(3000, this, [this, generation] { askInput(generation, std::string()); });
+    return true;
+}
+
+void EditingView::askInput(long generation, const std::string& before) {
+    if (generation != waitGeneration_ || closing_ || waitingCommands_.empty() || !inputWaiting()) return;
+    // The answer comes once the page's process is free again, after the input it was busy with.
+    page_->runJavaScript(QStringLiteral("scrvInput()"), QWebEngineScript::ApplicationWorld,
+                         [this, generation, before](const QVariant& answer) {
+        if (closing_ || generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
+        const std::string said = answer.toString().toStdString();
+        long ups = 0, sent = 0, queued = 0;
+        std::istringstream in(said);
+        // What the page said, with what of its input had come meanwhile.
+        const std::string now = said + " " + std::to_string(inputSeen_) + " " + std::to_string(released_);
+        if (now != before) {
+            // The page is still taking input, or says where it is for the first time: asked again
+            // a moment later.
+            QTimer::singleShot(300, this, [this, generation, now] { askInput(generation, now); });
+            return;
+        }
+        // The page, free, said the same twice while nothing new came (or has no script that could
+        // say it: nothing there takes input): what it has not taken it never will. From now on its
+        // count and the widget's go on together.
+        if (in >> ups >> sent >> queued) pageUps_ = ups;
         releasedBase_ = released_ - pageUps_;
         pageSent_ = inputSeen_;
         pageQueued_ = 0;
         runWaitingCommands();
     });
-    return true;
 }
 
 void EditingView::runWaitingCommands() {

@@ -145,6 +145,9 @@ private:
     // and the keys typed after it, wherever they go, wait behind it (KeysHome::HoldKeys); true
     // when it waits.
     bool deferCommand(std::function<void()>& command);
+    // A command that has waited long asks the page where it is with the input (see deferCommand),
+    // with what it answered the time `before`.
+    void askInput(long generation, const std::string& before);
     // The commands that waited, in order, once no input waits any more (at a turn of their own).
     void runWaitingCommands();
     // The page and the document's base address in it (EditingViewBase.cpp): loadShell loads the

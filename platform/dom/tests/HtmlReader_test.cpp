@@ -93,6 +93,26 @@ TEST(HtmlReader, ALongTextIsCleanedAsAWhole) {
     EXPECT_EQ(HtmlReader::cleanInput(mixed), mixed);
 }
 
+TEST(HtmlReader, MarkupThatIsTheContentsOwnTextIsReadWhole) {
+    // The markup read is a text node's data in the content it replaces.
+    std::string markup, want;
+    for (int i = 0; i < 200; ++i) {
+        markup += "&lt;p&gt;paragraph " + std::to_string(i) + "&lt;/p&gt;";
+        want += "<P>paragraph " + std::to_string(i) + "</P>";
+    }
+    const std::string page = "<body><textarea>" + markup + "</textarea></body>";
+    auto own = [](Document& doc) -> const std::string& {
+        return static_cast<Text*>(doc.body()->firstChild()->firstChild())->data();
+    };
+    auto doc = Document::create();
+    doc->setDocumentHTML(page);
+    doc->body()->setInnerHTML(own(*doc));
+    EXPECT_EQ(doc->body()->innerHTML(), want);
+    doc->setDocumentHTML(page);
+    doc->setDocumentHTML(own(*doc));
+    EXPECT_EQ(doc->body()->innerHTML(), want);
+}
+
 TEST(HtmlReader, DocumentAlwaysHasHeadAndBody) {
     auto doc = Document::create();
     doc->setDocumentHTML("<title>T</title>text");

@@ -12,6 +12,9 @@ namespace platform::ui::qt {
 // The display sends the keys to `w`'s window (Qt follows the display's focus, also to a window
 // the program has hidden, until the window manager moves it).
 bool HasDesktopFocus(const QWidget& w);
+// A window manager runs on the display (it gives new windows the focus and activates the window
+// a dialog belonged to when the dialog goes); true on a platform other than an X display.
+bool DesktopHasWindowManager();
 // Gives the display's focus to `to`'s window, where `from` has it and the display shows `to`;
 // true when it was given. Nothing on a platform other than an X display.
 bool HandDesktopFocus(const QWidget& from, QWidget& to);

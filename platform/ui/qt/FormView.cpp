@@ -3,6 +3,7 @@
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/DesktopFocus.h"
 #include "platform/ui/qt/KeysHome.h"
+#include "platform/ui/qt/PopupPlace.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
@@ -368,6 +370,12 @@ protected:
             case QEvent::KeyPress: return keyPress(c, static_cast<QKeyEvent*>(ev));
             case QEvent::KeyRelease: {
                 auto* k = static_cast<QKeyEvent*>(ev);
+                // The menu asked for from the keyboard in a text box shows at its text cursor,
+                // not where the pointer rests.
+                std::optional<PopupPlace> atCursor;
+                auto* text = qobject_cast<QPlainTextEdit*>(obj);
+                if (text && (k->key() == Qt::Key_Menu || (k->key() == Qt::Key_F10 && (k->modifiers() & Qt::ShiftModifier))))
+                    atCursor.emplace(text->viewport()->mapToGlobal(text->cursorRect().bottomLeft()));
                 if (std::int16_t code = keyCodeOf(k->key()); code && (k->key() != Qt::Key_Tab || ctrlTab(k)))
                     c.UserKeyUp(code, shiftOf(k->modifiers()));
                 return false;
@@ -1218,6 +1226,9 @@ void FormView::show(bool modal) {
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
+    // Without a window manager nobody gives the dialog the keys the window it belongs to has:
+    // it takes them itself once the display shows it (see DesktopFocus.h).
+    if (owner_ && !DesktopHasWindowManager()) takeKeysWhenShown(0);
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
 }
@@ -1265,6 +1276,15 @@ void FormView::hideWhenActivated(int waited) {
         const bool up = !handle || handle->isExposed();
         if (now >= kMappingWait || (up && now >= kActivationWait)) finishHide();
         else hideWhenActivated(now);
+    });
+}
+
+void FormView::takeKeysWhenShown(int waited) {
+    constexpr int step = 50;
+    QTimer::singleShot(step, window_.get(), [this, waited] {
+        if (detached_ || hidePending_ || !window_->isVisible() || !owner_ || HasDesktopFocus(*window_)) return;
+        if (HandDesktopFocus(*owner_, *window_)) return;
+        if (waited + step < kMappingWait) takeKeysWhenShown(waited + step);
     });
 }
 

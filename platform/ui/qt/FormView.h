@@ -107,6 +107,9 @@ private:
     // Hides once the window has had the activation, or the wait is over: a second once the
     // window manager has put the window up, up to ten while it has yet to.
     void hideWhenActivated(int waited);
+    // Without a window manager: the keys the window it belongs to has, handed to this window
+    // once the display shows it.
+    void takeKeysWhenShown(int waited);
     static constexpr int kActivationWait = 1000;  // ms
     static constexpr int kMappingWait = 10000;    // ms
     QPointer<QWidget> owner_;

@@ -20,6 +20,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/BarEngine.h"
 
@@ -34,6 +36,8 @@ public:
 
     // The widget that shows `tool` on `band`; null when none is shown.
     QWidget* widgetOf(const std::string& band, const std::string& tool) const;
+    // Every tool shown now, "band\ttool" with its widget, band by band in the order shown.
+    const std::vector<std::pair<std::string, QWidget*>>& shownTools() const { return widgets_; }
     // Builds the widgets again now (tests call it instead of waiting for the loop); while a tool
     // is dragged, once the drag is over.
     void rebuild();

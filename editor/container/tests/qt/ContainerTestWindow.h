@@ -129,6 +129,12 @@ struct OpenWindow {
         // The window is the active one, its page holds the focus.
         const bool ready = BringToFront(topWindow(), view->webView());
         EXPECT_TRUE(ready) << "the new window did not get the keys: " << WhereTheKeysGo();
+        // Without a window manager the window is activated only now, long after its page came
+        // up: the writer types once the page shows its caret (has the focus), as after a click.
+        if (WithoutWindowManager() && QGuiApplication::platformName() != "offscreen") {
+            EXPECT_TRUE(until([&] { return view->evaluate("String(document.hasFocus())") == "true"; }, 60000))
+                << "the page did not take the focus";
+        }
     }
     ~OpenWindow() {
         presses.reset();
@@ -170,11 +176,11 @@ struct OpenWindow {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->window() != topWindow()) return true;
         const bool back = until([&] {
-            // Without a window manager (offscreen) nobody activates another window when the
-            // active one goes (a dialog shown without a modal loop, closed): done here as a
-            // desktop does it. On a desktop that is the window manager's and the program's own.
+            // Without a window manager nobody activates another window when the active one goes
+            // (a dialog shown without a modal loop, closed): done here as the writer's click
+            // into it does it. On a desktop that is the window manager's and the program's own.
             QWindow* focused = QGuiApplication::focusWindow();
-            if (QGuiApplication::platformName() == "offscreen" && (!focused || !focused->isVisible()))
+            if (WithoutWindowManager() && (!focused || !focused->isVisible()))
                 topWindow()->activateWindow();
             return KeysIn(topWindow(), within ? within : topWindow());
         }, 90000);

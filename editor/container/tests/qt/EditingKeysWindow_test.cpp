@@ -11,6 +11,8 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -27,6 +29,8 @@
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHyperlink.h"
+#include "editor/cleaning/SourceBox.h"
+#include "editor/cleaning/ViewAs.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
@@ -440,6 +444,49 @@ TEST(EditingKeysWindow, TheMenuKeyOpensTheMenuAtTheCaret) {
     EXPECT_LT((shownAt - caret).manhattanLength(), 120) << shownAt.x() << "," << shownAt.y() << " for the caret at " << caret.x()
                                                         << "," << caret.y();
     EXPECT_NE(w.caretText().find("other|"), std::string::npos) << w.caretText();
+}
+
+// In the HTML source view the Menu key (and Shift+F10) opens the menu at the source's text
+// cursor, not at the pointer resting far from it.
+TEST(EditingKeysWindow, TheMenuKeyOpensTheSourceViewsMenuAtItsTextCursor) {
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "<p>Line " + std::to_string(i) + " of the source.</p>";
+    KeysWindow w(body);
+    ASSERT_NE(w.view, nullptr);
+    auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+    ASSERT_NE(viewas, nullptr);
+    ASSERT_TRUE(w.until([&] { return w.tool("viewbar", "cmdviewashtml") && w.tool("viewbar", "cmdviewashtml")->isEnabled(); }));
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_NE(viewas->SourceView(), nullptr);
+    QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*viewas->SourceView()->Control());
+    auto* source = sourceHost ? qobject_cast<QPlainTextEdit*>(sourceHost) : nullptr;
+    if (!source && sourceHost) source = sourceHost->findChild<QPlainTextEdit*>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(w.until([&] { return source->isVisible(); }));
+    source->setFocus();
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}}, std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+        SCOPED_TRACE(key == Qt::Key_Menu ? "the Menu key" : "Shift+F10");
+        // The text cursor in the source's last lines, right of their text; the pointer at the top left.
+        QTextCursor cursor = source->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Up);
+        cursor.movePosition(QTextCursor::EndOfLine);
+        source->setTextCursor(cursor);
+        w.settle();
+        QTest::mouseMove(source->viewport(), QPoint(2, 2));
+        const QPoint at = source->viewport()->mapToGlobal(source->cursorRect().bottomLeft());
+        ASSERT_GT((at - source->viewport()->mapToGlobal(QPoint(2, 2))).manhattanLength(), 200) << "the cursor lies near the pointer";
+        NextPopup popup;
+        QPoint shownAt;
+        w.once([&w] { return w.bars->shownPopup() && w.bars->shownPopup()->isVisible(); },
+               [&] { shownAt = w.bars->shownPopup()->pos(); });
+        popup.watch(w);
+        QTest::keyClick(source, key, mods);
+        ASSERT_TRUE(w.until([&] { return popup.shown; })) << "no menu";
+        EXPECT_LT((shownAt - at).manhattanLength(), 60) << shownAt.x() << "," << shownAt.y() << " for the text cursor at "
+                                                        << at.x() << "," << at.y();
+        ASSERT_TRUE(w.until([&] { return !w.bars->shownPopup(); }));
+    }
 }
 
 // Find selects the occurrence far down a long page and brings it into sight.

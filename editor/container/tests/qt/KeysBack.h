@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <string>
 
 namespace scrivane::container::testing {
@@ -28,6 +29,13 @@ inline std::string WhereTheKeysGo() {
            ", focus window: " +
            (window ? "\"" + window->title().toStdString() + "\"" + (window->isVisible() ? "" : " (hidden)") : "none") +
            (window ? std::string(ofWindow ? ", a window of " + std::string(ofWindow->metaObject()->className()) : ", of no widget") : "");
+}
+
+// Nobody activates the program's windows but the program and the writer: offscreen, or on a
+// display without a window manager (cmake/run-with-window-manager with VORPIX_WINDOW_MANAGER=none).
+inline bool WithoutWindowManager() {
+    const char* manager = std::getenv("VORPIX_WINDOW_MANAGER");
+    return QGuiApplication::platformName() == "offscreen" || (manager && std::string(manager) == "none");
 }
 
 // The keys go to `window`: it is the active window and no dialog stands in front of it; with

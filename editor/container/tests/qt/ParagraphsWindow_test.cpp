@@ -8,7 +8,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/commands/frmHyperlink.h"
@@ -274,5 +278,74 @@ TEST(ParagraphsWindow, LinesTypedAfterEnterAndBulletsAreTheListsItems) {
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "List", c.saved));
         EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("bullets-after-enter-") + std::to_string(&c - cases))));
+    }
+}
+
+// The end of a line typed, Enter, the first letters of the next and a click on a list's button at a writer's delay after the
+// Enter (the page may still be showing it, the letters may still be on their way into the page),
+// then the rest of the lines typed at once: the list's first item holds the whole first line, the
+// others follow it as items, whatever the delay. On a long page, where the page takes a while.
+TEST(ParagraphsWindow, AListClickedWhileKeysArriveTakesTheLineBeforeAndAfterIt) {
+    std::string article, saved;
+    for (int i = 0; i < 60; ++i) {
+        article += "<p>The quay was busy that morning with boats of every kind.</p>";
+        saved += "<p>The quay was busy that morning with boats of every kind.</p>\n\n";
+    }
+    const QStringList line = {"o", "i", "l"};
+    const struct {
+        const char* tool;
+        const char* list;
+    } commands[] = {{"cmdbullets", "ul"}, {"cmdnumbered", "ol"}};
+    for (const auto& command : commands) {
+        for (int delay : {0, 60, 350}) {
+            SCOPED_TRACE(std::string(command.tool) + " " + std::to_string(delay) + " ms after Enter");
+            OpenWindow w(OpenWindow::File{"page.html", Page("List", article + "<p>We took</p>")}, "", true);
+            ToTheEndOf(w, "took");
+            QWidget* button = w.tool("paragraphbar", command.tool);
+            ASSERT_NE(button, nullptr);
+            // The letters typed 40 ms apart go before the click as far as the delay reaches.
+            const int before = std::min<int>(line.size(), delay / 40);
+            QStringList keys = Then(QStringList{"space", "o", "n", "space", "b", "o", "a", "r", "d", "colon", "Return"} + line.mid(0, before));
+            const int rest = delay - 40 * before;
+            if (rest > 0) keys += {"sleep", QString::number(rest / 1000.0, 'f', 3)};
+            keys += ClickOn(button);
+            keys += Then(line.mid(before) + QStringList{"Return", "r", "o", "p", "e", "Return", "t", "a", "r", "ctrl+s"});
+            Hands hands;
+            hands.start(keys);
+            ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000))
+                << BodyText(w) << "; " << WhereTheKeysGo();
+            const std::string open = std::string("<") + command.list + ">", close = std::string("</") + command.list + ">";
+            EXPECT_EQ(Read(w.page), SavedPage("<html>", "List",
+                                              saved + "<p>We took on board:</p>\n\n" + open +
+                                                  "\n<li>oil</li>\n\n<li>rope</li>\n\n<li>tar</li>\n" + close));
+        }
+    }
+}
+
+// A page busy for seconds (a long page's restyling on a loaded machine) takes Enter, a click on a
+// block command and the lines after it in their order: the click waits for the Enter however long
+// the page takes, and the command acts on the new paragraph, the lines in what it made.
+TEST(ParagraphsWindow, ABlockCommandWaitsForTheKeysOfAPageBusyForSeconds) {
+    const struct {
+        const char* tool;
+        std::string made;
+    } cases[] = {
+        {"cmdbullets", "<ul>\n<li>oil</li>\n\n<li>tar</li>\n</ul>"},
+        {"cmdcenter", "<p align=\"center\">oil</p>\n\n<p align=\"center\">tar</p>"},
+        {"cmdindentright", "<blockquote>\n<p>oil</p>\n\n<p>tar</p>\n</blockquote>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        OpenWindow w(OpenWindow::File{"page.html", Page("Block", "<h1>Stores</h1><p>We took on board:</p>")}, "", true);
+        ToTheEndOf(w, "board:");
+        QWidget* button = w.tool("paragraphbar", c.tool);
+        ASSERT_NE(button, nullptr);
+        // The page's process does nothing else for longer than a command waits before it asks.
+        w.view->webView()->page()->runJavaScript("for (var t = Date.now(); Date.now() - t < 3500;) {}",
+                                                 QWebEngineScript::ApplicationWorld);
+        Hands hands;
+        hands.start(Then({"Return"}) + ClickOn(button) + Then({"o", "i", "l", "Return", "t", "a", "r", "ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Block", "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n" + c.made));
     }
 }

@@ -13,6 +13,7 @@
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/container/tests/qt/KeysBack.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
 #include "editor/media/CAutoUploadService.h"
 #include "editor/media/CMediaUpload.h"
@@ -43,8 +44,12 @@ struct SiteWindowUnderTest {
     SiteWindowUnderTest(const SiteUnderTest& site, ContainerOptions options, bool desktop = false)
         : form(Runtime().Loop(), std::move(options), Environment(site, desktop)), window(Runtime().Loop(), form) {}
     // Opened and shown; the media feature is then at hand.
+    // On a display without a window manager the window gets the keys as the writer's first click
+    // gives them.
     bool Open() {
         if (!OpenAndShow(Runtime().Loop(), form, window)) return false;
+        if (WithoutWindowManager() && QGuiApplication::platformName() != "offscreen")
+            BringToFront(Runtime().Loop().ViewOf(form).window());
         media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
         return media != nullptr;
     }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -208,4 +209,38 @@ TEST(TableWindow, TheBarsStatesFollowEveryChangeOfSelection) {
     EXPECT_TRUE(w.until([&] { return hands.done(); }, 60000));
     EXPECT_TRUE(shown(true, false, true)) << "after Merge Cells";
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+}
+
+// Shift+Right from the end of a cell extends the selection into the next cell (the next row's
+// first after a row's last) and leaves its anchor where the caret stood: Shift+Left as often
+// brings back the caret there, and the letter typed then goes to the end of the first cell.
+TEST(TableWindow, ShiftRightFromACellsEndKeepsTheAnchor) {
+    const struct {
+        const char* word;
+        const char* next;  // what the selection reaches into
+        std::string table;
+    } cases[] = {
+        {"Alpha", "Beta", "<tr>\n<td>AlphaX</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>"},
+        {"Beta", "Gamma", "<tr>\n<td>Alpha</td>\n<td>BetaX</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+        DesktopDialogs dialogs({}, {}, "table-shift-right", true);
+        ToTheEndOf(w, c.word);
+        Hands hands;
+        const std::string anchor = "(function () { var s = getSelection(); return s.anchorNode.textContent + ' ' + "
+                                   "s.anchorOffset + ' ' + s.focusNode.textContent; })()";
+        for (int press = 1; press <= 2; ++press) {
+            hands.start(Then({"shift+Right"}));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+            w.settle();
+            EXPECT_EQ(w.view->evaluate(anchor), std::string(c.word) + " " + std::to_string(std::strlen(c.word)) + " " + c.next)
+                << "after Shift+Right " << press;
+        }
+        hands.start(Then({"shift+Left", "shift+Left", "X", "ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", "<table border=\"1\">\n" + c.table + "\n</table>"));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    }
 }

@@ -5,7 +5,8 @@
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
 // keys that move and extend the caret across paragraphs; the caret's paragraph the host while
 // typing and moving inside it, a locked block kept locked; the caret kept in sight while typing; a
-// selection set by code shown at once.
+// selection set by code shown at once; a command given away from the page after the keys typed
+// before it, however long the page is busy.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -361,6 +362,29 @@ struct TypingPage {
         return true;
     }
 };
+
+// A command given away from the page acts after the keys typed into it before, however long the
+// page's process is busy before it takes them; a release the page never takes (its key was pressed
+// elsewhere) holds the command no longer than the page, free again, takes to say where it is.
+TEST(EditingView, ACommandActsAfterTheKeysBeforeItHoweverLongThePageIsBusy) {
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>ab</P>", "ab"));
+    EditingComponent& component = page.component;
+    QWidget* input = page.input;
+    // The first key keeps the page's process busy for longer than a command waits before it asks.
+    page.view->evaluate("addEventListener('keydown', function busy() { removeEventListener('keydown', busy, true);"
+                        " for (var t = Date.now(); Date.now() - t < 4000;) {} }, true); 'ok'");
+    QTest::keyRelease(input, Qt::Key_Z);
+    QTest::keyClicks(input, "cd");
+    bool ran = false;
+    std::string seen;
+    component.afterInput([&] {
+        ran = true;
+        seen = component.DOM()->body()->textContent();
+    });
+    waitUntil([&] { return ran; });
+    EXPECT_EQ(seen, "abcd");
+}
 
 // Typing, Enter and typing again, then keys that move and extend the caret across paragraphs:
 // each reaches the model and the page follows, however the page edits while keys come (its
