@@ -389,9 +389,9 @@ void cServer::keepLinkReads(std::string_view html) {
     // elsewhere the live rows are read by the paths those answer.
     const bool check = appBool("vorpix_hyperlink_check");
     const bool ahead = check && readsAhead(conn_);
-    // The design rows of both kinds in one read: those of the paths named and of the ids (and,
-    // going ahead, of the paths those ids have, as the live rows are found by them). A condition
-    // over a subquery is a read of its own (anyOf), so that every one uses an index.
+    // The design rows of both kinds in one read: those of the paths named and of the ids (a path
+    // names one design row, so an id's row is all there is of its path). A condition over a
+    // subquery is a read of its own (anyOf), so that every one uses an index.
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     const std::string idList = ids.empty() ? std::string() : sqlIdList(ids);
     const std::string pathsOfIds =
@@ -401,9 +401,7 @@ void cServer::keepLinkReads(std::string_view html) {
         listed = paths.empty() ? std::string() : "nodeId in " + pathList;
         if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
     }
-    std::vector<std::string> designBy{std::move(listed)};
-    if (ahead && !ids.empty()) designBy.push_back(pathsOfIds);
-    const std::string design = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", designBy);
+    const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + listed;
     std::string live, firstPages;
     if (ahead) {
         std::vector<std::string> named;

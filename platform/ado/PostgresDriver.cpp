@@ -397,8 +397,13 @@ public:
             // Dates print as ISO text, and a backslash in a literal is an ordinary character, as
             // it is on SQLite and was on the original database. The server ends a statement that
             // runs too long, and notices a host cut off from it (whose transaction would hold
-            // other writers meanwhile) as this end does.
-            ResultPtr r = execText("SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
+            // other writers meanwhile) as this end does. The planner weighs a page read by index
+            // as the tables stand, in the server's memory, where its own defaults assume a disk
+            // that seeks, and so scans the small tables of a site whole for a row or two; and a
+            // kept statement is planned once, where the server's own choice plans one that takes
+            // a list of keys (= any($1)) again at every run: unless the server's configuration
+            // says otherwise.
+            ResultPtr r = execText(std::string(kPlanning) + "; SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
                                    "SET client_min_messages TO warning; SET statement_timeout = " +
                                    std::to_string(waits_.statement.count() * 1000) + "; " + waitAgain_ +
                                    "; SET idle_in_transaction_session_timeout = " +
@@ -691,6 +696,13 @@ private:
         return kept;
     }
 
+    // The planner's costs of a database held in memory, and one plan for each kept statement,
+    // set where the server's configuration (its file, the database's or the role's settings, the
+    // connection's options) names none.
+    static constexpr const char* kPlanning =
+        "SELECT set_config(s.name, c.value, false) FROM pg_settings s JOIN (VALUES ('random_page_cost', '1.1'), "
+        "('cpu_tuple_cost', '0.03'), ('plan_cache_mode', 'force_generic_plan')) AS c(name, value) ON c.name = s.name "
+        "WHERE s.source = 'default'";
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 

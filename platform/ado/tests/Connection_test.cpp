@@ -473,3 +473,39 @@ TEST_P(ConnectionTest, ASessionLostInABatchOfReadsSaysSoAndIsNotKept) {
 }
 
 SCRATCH_ON_BOTH_ENGINES(ConnectionTest);
+
+// The planner's costs of a database held in memory, and one plan for each kept statement, hold
+// in every session, except where the server's configuration or the connection's own options name
+// a setting of their own: that one stands.
+TEST(PostgresSession, ThePlannerWeighsPagesAsHeldInMemoryAndPlansOnceUnlessTheConfigurationSaysOtherwise) {
+    if (!scratch::pgBase()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    auto costs = [](const std::string& text) {
+        auto c = std::make_shared<Connection>();
+        c->Open(text);
+        std::map<std::string, std::pair<std::string, std::string>> found;  // by name: what holds, what was configured
+        Recordset rs;
+        rs.Open("select name, setting, reset_val, boot_val, source from pg_settings "
+                "where name in ('random_page_cost', 'cpu_tuple_cost', 'plan_cache_mode')",
+                Variant(c));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const std::string configured = rs["reset_val"].Value().asString() != rs["boot_val"].Value().asString()
+                                               ? rs["reset_val"].Value().asString()
+                                               : std::string();
+            found[rs["name"].Value().asString()] = {rs["setting"].Value().asString(), configured};
+        }
+        return found;
+    };
+    auto expectCosts = [](const auto& found, const std::map<std::string, std::string>& inMemory) {
+        ASSERT_EQ(found.size(), inMemory.size());
+        for (const auto& [name, value] : inMemory) {
+            const auto& [setting, configured] = found.at(name);
+            EXPECT_EQ(setting, configured.empty() ? value : configured) << name;
+        }
+    };
+    expectCosts(costs(scratch::pgBase()),
+                {{"random_page_cost", "1.1"}, {"cpu_tuple_cost", "0.03"}, {"plan_cache_mode", "force_generic_plan"}});
+    const auto own = costs(std::string(scratch::pgBase()) + " options='-crandom_page_cost=2 -cplan_cache_mode=auto'");
+    EXPECT_EQ(own.at("random_page_cost").first, "2");
+    EXPECT_EQ(own.at("plan_cache_mode").first, "auto");
+    expectCosts(own, {{"random_page_cost", "2"}, {"cpu_tuple_cost", "0.03"}, {"plan_cache_mode", "auto"}});
+}
