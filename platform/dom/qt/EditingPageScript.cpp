@@ -186,7 +186,7 @@ const char* kScript = R"((function () {
     if (e.target === window) clickedIn = false;
   }, true);
   window.addEventListener('focus', function () {
-    if (buttonDown || clickedIn || inField()) return;
+    if (buttonDown || clickedIn || moving || inField()) return;
     refocused = true;
     keepKnown();
   }, true);
@@ -312,7 +312,19 @@ const char* kScript = R"((function () {
   // paragraph, to the line's or the document's ends, by a window's height; with Shift the
   // selection is extended.
   var MOVES = {37: 'left', 39: 'right', 38: 'backward', 40: 'forward', 36: 'backward', 35: 'forward'};
+  // The engine gives the editing host the focus when a move of the page's own first takes the
+  // caret into it (a window activated without a click has none focused): that focus follows the
+  // move and takes back nothing.
+  var moving = false;
   function move(code, shift, ctrl) {
+    moving = true;
+    try {
+      moveBy(code, shift, ctrl);
+    } finally {
+      moving = false;
+    }
+  }
+  function moveBy(code, shift, ctrl) {
     var s = getSelection();
     if (!s.rangeCount) return;
     if (code === 33 || code === 34) {

@@ -78,3 +78,36 @@ TEST(FirstClickWindow, TheFirstClickIntoThePagePutsTheCaretWhereItLanded) {
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Click", c.saved));
     }
 }
+
+// The window as it comes up, nobody clicked into the page yet: the first caret key moves the
+// caret from where the page starts it (Ctrl+End to the page's end, scrolled into the window), and
+// the letter typed then goes there; by the test's own events and by the display's keyboard.
+TEST(FirstClickWindow, TheFirstCaretKeyMovesTheCaret) {
+    std::string body, saved;
+    for (int i = 0; i < 60; ++i) {
+        body += "<p>Line " + std::to_string(i) + "</p>";
+        saved += "<p>Line " + std::to_string(i) + (i == 59 ? "Z</p>" : "</p>\n\n");
+    }
+    for (const bool display : {false, true}) {
+        SCOPED_TRACE(display ? "by the display's keyboard" : "by the test's events");
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body>" + body + "</body></html>"});
+        Hands hands;
+        if (display) {
+            hands.start(Then({"ctrl+End"}));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+        } else {
+            QTest::keyClick(w.input(), Qt::Key_End, Qt::ControlModifier);
+        }
+        w.settle();
+        EXPECT_EQ(w.view->evaluate("getSelection().focusNode.textContent"), "Line 59");
+        EXPECT_NE(w.view->evaluate("String(scrollY)"), "0");
+        if (display) {
+            hands.start(Then({"Z", "ctrl+s"}));
+        } else {
+            QTest::keyClicks(w.input(), "Z");
+            QTest::keyClick(w.input(), Qt::Key_S, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(w.until([&] { return (!display || hands.done()) && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", saved));
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
@@ -212,35 +213,57 @@ TEST(TableWindow, TheBarsStatesFollowEveryChangeOfSelection) {
 }
 
 // Shift+Right from the end of a cell extends the selection into the next cell (the next row's
-// first after a row's last) and leaves its anchor where the caret stood: Shift+Left as often
-// brings back the caret there, and the letter typed then goes to the end of the first cell.
-TEST(TableWindow, ShiftRightFromACellsEndKeepsTheAnchor) {
+// first after a row's last), Shift+Left from a cell's start into the cell before (the row before's
+// last after a row's first); either leaves its anchor where the caret stood: the other Shift+arrow
+// as often brings back the caret there, and the letter typed then goes there. A letter typed at
+// once over the selection takes the place of what it covers (the one letter of the cell reached).
+TEST(TableWindow, ShiftFromACellsEdgeKeepsTheAnchor) {
     const struct {
         const char* word;
-        const char* next;  // what the selection reaches into
-        std::string table;
+        bool atEnd;         // the caret starts at the word's end (else at its start)
+        const char* next;   // what the selection reaches into
+        const char* back;   // the cells after the way back and the letter
+        const char* over;   // the cells after the letter typed over the selection
     } cases[] = {
-        {"Alpha", "Beta", "<tr>\n<td>AlphaX</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>"},
-        {"Beta", "Gamma", "<tr>\n<td>Alpha</td>\n<td>BetaX</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>"},
+        {"Alpha", true, "Beta", "AlphaX Beta Gamma Delta", "AlphaX eta Gamma Delta"},
+        {"Beta", true, "Gamma", "Alpha BetaX Gamma Delta", "Alpha BetaX amma Delta"},
+        {"Delta", false, "Gamma", "Alpha Beta Gamma XDelta", "Alpha Beta GammX Delta"},
+        {"Gamma", false, "Beta", "Alpha Beta XGamma Delta", "Alpha BetX Gamma Delta"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.word);
-        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
-        DesktopDialogs dialogs({}, {}, "table-shift-right", true);
-        ToTheEndOf(w, c.word);
-        Hands hands;
-        const std::string anchor = "(function () { var s = getSelection(); return s.anchorNode.textContent + ' ' + "
-                                   "s.anchorOffset + ' ' + s.focusNode.textContent; })()";
-        for (int press = 1; press <= 2; ++press) {
-            hands.start(Then({"shift+Right"}));
-            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
-            w.settle();
-            EXPECT_EQ(w.view->evaluate(anchor), std::string(c.word) + " " + std::to_string(std::strlen(c.word)) + " " + c.next)
-                << "after Shift+Right " << press;
+        for (const bool goBack : {true, false}) {
+            SCOPED_TRACE(std::string(c.word) + (goBack ? ", back" : ", over"));
+            OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+            DesktopDialogs dialogs({}, {}, "table-shift-edge", true);
+            ToTheEndOf(w, c.word);
+            Hands hands;
+            if (!c.atEnd) {
+                hands.start(Then({"Home"}));
+                ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+                w.settle();
+            }
+            const char* away = c.atEnd ? "shift+Right" : "shift+Left";
+            const char* back = c.atEnd ? "shift+Left" : "shift+Right";
+            const std::string anchor = "(function () { var s = getSelection(); return s.anchorNode.textContent + ' ' + "
+                                       "s.anchorOffset + ' ' + s.focusNode.textContent; })()";
+            const std::string expected =
+                std::string(c.word) + " " + std::to_string(c.atEnd ? std::strlen(c.word) : 0) + " " + c.next;
+            for (int press = 1; press <= 2; ++press) {
+                hands.start(Then({away}));
+                ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+                w.settle();
+                EXPECT_EQ(w.view->evaluate(anchor), expected) << "after " << away << " " << press;
+            }
+            hands.start(goBack ? Then({back, back, "X", "ctrl+s"}) : Then({"X", "ctrl+s"}));
+            ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+            std::istringstream cells(goBack ? c.back : c.over);
+            std::string cell[4];
+            cells >> cell[0] >> cell[1] >> cell[2] >> cell[3];
+            EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                              "<table border=\"1\">\n<tr>\n<td>" + cell[0] + "</td>\n<td>" + cell[1] +
+                                                  "</td>\n</tr>\n\n<tr>\n<td>" + cell[2] + "</td>\n<td>" + cell[3] +
+                                                  "</td>\n</tr>\n</table>"));
+            EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
         }
-        hands.start(Then({"shift+Left", "shift+Left", "X", "ctrl+s"}));
-        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", "<table border=\"1\">\n" + c.table + "\n</table>"));
-        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
     }
 }
