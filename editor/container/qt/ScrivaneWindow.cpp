@@ -107,6 +107,7 @@ struct ScrivaneWindow::Impl {
     std::vector<QPointer<QShortcut>> shortcuts;
     platform::com::EventSource<platform::ui::Control&>::Token added = 0, removed = 0;
     std::unique_ptr<ShownStatesFile> statesFile;
+    mutable bool pageShown = false;  // the page has drawn the document once (see shownStates)
 
     Impl(platform::ui::qt::QtMessageLoop& l, frmScrivane& f) : loop(l), form(f) {}
 
@@ -161,7 +162,12 @@ struct ScrivaneWindow::Impl {
         // (The views are there only while the editor is.)
         QString text;
         if (!toolbarView || !editingView) return text;
-        if (form.Editor().ReadySignalled() && form.Editor().DocumentLoaded()) text += "loaded\n";
+        // Loaded once the page has drawn the loaded document: a click before that lands in a page
+        // the document's push has yet to fill, and is lost.
+        if (!pageShown && form.Editor().ReadySignalled() && form.Editor().DocumentLoaded() &&
+            editingView->showsLatest())
+            pageShown = true;
+        if (pageShown) text += "loaded\n";
         if (editingView->isVisible()) text += "page " + rectText(editingView) + "\n";
         for (const auto& [key, widget] : toolbarView->shownTools()) {
             if (!widget->isVisible()) continue;

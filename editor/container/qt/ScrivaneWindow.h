@@ -26,9 +26,9 @@ public:
     // Renders the window into a PNG once both views have drawn; false when it could not.
     bool RenderToPng(const std::string& path);
     // From now on keeps the file at `path` saying what the window shows, for a test that drives
-    // the program from outside: "loaded" once the document is, "page X Y W H" for the page, then
-    // "BAND TOOL on|off X Y W H" for each tool shown (on the screen), rewritten whole at the
-    // loop's turn after any of them changed.
+    // the program from outside: "loaded" once the page has drawn the document, "page X Y W H" for
+    // the page, then "BAND TOOL on|off X Y W H" for each tool shown (on the screen), rewritten
+    // whole at the loop's turn after any of them changed.
     void ReportShownStatesTo(const std::string& path);
 
 private:

@@ -100,6 +100,9 @@ public:
     bool waitInSync(int ms);
     // Processes events until the page has drawn a frame after the latest push (false after `ms`).
     bool waitRendered(int ms);
+    // The page has drawn a frame after the latest push sent it and none waits to go: it shows the
+    // model as it is and takes the user's input there.
+    bool showsLatest() const { return loaded_ && !pushQueued_ && pushed_ > 0 && drawn_ >= pushed_; }
     // Runs script in the page and waits for its answer as text ("" after `ms`).
     std::string evaluate(const std::string& script, int ms = 5000);
     // A picture of the page once it has drawn a frame after the latest push.
