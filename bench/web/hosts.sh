@@ -9,7 +9,7 @@
 # server's sessions were doing (pg_stat_activity, sampled), so that what limits shows.
 #
 # Hosts add up when each has a machine of its own. The pinned layout (the default where the
-# machine has the processors for the largest count) gives each its own: every host its own
+# machine has the processors for two of the counts or more) gives each its own: every host its own
 # processors (taskset, --cores-per-host, default 1) and the request threads vorpix-web takes on a
 # machine of that many processors, wrk one processor of its own, and the database server all the
 # rest; no host borrows another's. A count that does not fit so is left out, and says so. The
@@ -42,12 +42,13 @@ done
 duration=${ROAD_DURATION:-10s}
 pages=400
 cores=$(nproc)
-most=0
-for n in "${counts[@]}"; do [ "$n" -gt "$most" ] && most=$n; done
 # Pinned, a count needs its hosts' processors, wrk's one and at least two for the server.
 fits() { [ $(( $1 * perHostCores + 1 + 2 )) -le "$cores" ]; }
+# Pinned by default where two counts or more fit, so that there is a ratio to print.
 if [ -z "$layout" ]; then
-  if fits "$most"; then layout=pinned; else layout=shared; fi
+  fitting=0
+  for n in "${counts[@]}"; do fits "$n" && fitting=$(( fitting + 1 )); done
+  if [ "$fitting" -ge 2 ] || { [ "$fitting" -eq 1 ] && [ ${#counts[@]} -eq 1 ]; }; then layout=pinned; else layout=shared; fi
 fi
 need_load_tools
 
