@@ -32,7 +32,8 @@
 // PRIMARY KEY, a unique index on PostgreSQL) and a second page with one tree path in each copy of
 // the pages; no other constraints than the checks above. A few indexes serve the lookups by tree
 // path, parent, page, visitor group and day, so that the public road finds its rows through an
-// index however many pages a site has.
+// index however many pages a site has; on PostgreSQL the pages and their groups are looked up by
+// tree path and page id through hash indexes besides (one index page a lookup).
 #pragma once
 
 #include <optional>
@@ -55,14 +56,20 @@ struct SchemaColumn {
 
 struct SchemaIndex {
     std::vector<std::string> columns;
-    // Made on this engine only: SQLite reads a parent's children in order, a page's groups, a
-    // language's character set and the live categories better through an index of their own (else
-    // it sorts, or builds an index for each read); PostgreSQL's public road measured slower with
-    // them, so it keeps the indexes it had.
+    // Made on this engine only: SQLite reads a page's groups, a language's character set and the
+    // live categories better through an index of their own (else it sorts, or builds an index for
+    // each read); PostgreSQL reads those tiny tables whole, and looks pages and groups up by page
+    // id through hash indexes instead.
     std::optional<platform::ado::Engine> only = std::nullopt;
     // The database refuses a second row with the same values (NULLs aside).
     bool unique = false;
-    bool on(platform::ado::Engine engine) const { return !only || *only == engine; }
+    // Kept as a hash table (PostgreSQL only), for lookups by equality: a lookup reads one page of
+    // the index where a b-tree reads its root and a leaf (and more levels as the table grows), and
+    // the public road looks the pages up by path and id many times a view.
+    bool hashed = false;
+    bool on(platform::ado::Engine engine) const {
+        return (!only || *only == engine) && (!hashed || engine == platform::ado::Engine::PostgreSQL);
+    }
 };
 
 struct SchemaTable {

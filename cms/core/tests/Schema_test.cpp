@@ -193,14 +193,27 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     conn().Execute("drop index ix_VORPIX_PAGES_GROUPS_LIVE_groupId");
     Schema::bringIndexesUpToDate(conn());
     EXPECT_EQ(indexes(), now);
-    if (!lite) return;  // PostgreSQL keeps the other indexes it always had
-    // The indexes of before: a parent's and a page's groups on one column, none on the categories
-    // and character sets.
-    for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",
-                             "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id", "ix_VORPIX_CHARSETS_charset_id"})
-        conn().Execute(std::string("drop index ") + name);
-    conn().Execute("create index ix_VORPIX_PAGES_LIVE_Parent on VORPIX_PAGES_LIVE (Parent)");
+    // The indexes of before: a parent's and a page's groups on one column (PostgreSQL: b-trees where
+    // the pages and groups are now looked up through hash indexes), none on the categories and
+    // character sets (SQLite).
+    std::vector<std::string> gone{"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_DESIGN_Parent_orderId"};
+    if (lite)
+        gone.insert(gone.end(), {"ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId", "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id",
+                                 "ix_VORPIX_CHARSETS_charset_id"});
+    else
+        for (const char* table : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE", "VORPIX_PAGES_GROUPS_DESIGN",
+                                  "VORPIX_PAGES_GROUPS_LIVE"})
+            for (const char* column : {"nodeId", "pageId"})
+                if (std::string_view(column) == "pageId" || std::string_view(table).find("GROUPS") == std::string::npos)
+                    gone.push_back(std::string("hx_") + table + "_" + column);
+    for (const auto& name : gone) conn().Execute("drop index " + name);
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
+        conn().Execute(std::string("create index ix_") + copy + "_Parent on " + copy + " (Parent)");
     conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_pageId on VORPIX_PAGES_GROUPS_LIVE (pageId)");
+    if (!lite) {
+        conn().Execute("create index ix_VORPIX_PAGES_LIVE_pageId on VORPIX_PAGES_LIVE (pageId)");
+        conn().Execute("create index ix_VORPIX_PAGES_GROUPS_DESIGN_pageId on VORPIX_PAGES_GROUPS_DESIGN (pageId)");
+    }
     conn().Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (4, 2), (4, 1)");
     Schema::bringIndexesUpToDate(conn());
     EXPECT_EQ(indexes(), now);
