@@ -21,7 +21,7 @@ namespace {
 
 bool isText(ColumnKind k) {
     return k == ColumnKind::Text || k == ColumnKind::UnicodeText || k == ColumnKind::Code || k == ColumnKind::Day ||
-           k == ColumnKind::Key;
+           k == ColumnKind::Key || k == ColumnKind::SystemCode;
 }
 bool isShort(ColumnKind k) { return k == ColumnKind::Short || k == ColumnKind::Flag || k == ColumnKind::LoginId; }
 
@@ -62,7 +62,7 @@ std::string qualifiedName(const SchemaTable& t, Engine engine) {
 
 std::string Schema::sqlType(ColumnKind kind, Engine engine) {
     bool lite = engine == Engine::SQLite;
-    if (kind == ColumnKind::Key) return lite ? "TEXT COLLATE NOCASE" : "text";
+    if (kind == ColumnKind::Key || kind == ColumnKind::SystemCode) return lite ? "TEXT COLLATE NOCASE" : "text";
     if (isText(kind)) return lite ? "TEXT COLLATE NOCASE" : "citext";
     if (isShort(kind)) return lite ? "SMALLINT" : "smallint";
     if (kind == ColumnKind::DateTime) return lite ? "DATETIME" : "timestamp(3)";

@@ -36,7 +36,7 @@ SchemaTable pages(bool design) {
     static const Entry entries[] = {
         {"pageId", K::Id, DL},           {"site", K::Text, DL},          {"lang", K::Text, DL},
         {"nodeId", K::Key, DL},          {"Parent", K::Key, DL},        {"orderId", K::Short, DL},
-        {"Type", K::Code, DL},           {"Title", K::UnicodeText, DL},  {"baseTemplate", K::Short, DL},
+        {"Type", K::SystemCode, DL},     {"Title", K::UnicodeText, DL},  {"baseTemplate", K::Short, DL},
         {"template", K::Short, DL},      {"stylesheet", K::Short, DL},   {"application", K::Short, DL},
         {"app_param_public", K::Text, DL}, {"app_param_admin", K::Text, DL}, {"app_system_folder", K::Id, DL},
         {"navigation", K::Code, DL},     {"previous", K::Id, DL},        {"Next", K::Id, DL},
@@ -386,6 +386,7 @@ std::string_view columnKindName(ColumnKind kind) {
     case K::DateTime: return "datetime";
     case K::LoginId: return "login id";
     case K::Key: return "key";
+    case K::SystemCode: return "system code";
     }
     return "";
 }
