@@ -5,8 +5,9 @@
 # its own, each request a view of a page of the tree taken in turn, by visitors with sessions of
 # their own; prints the views a second of each count of hosts, its ratio to one host, the
 # processor time a view of the hosts and of the database server (its processes' times from /proc:
-# the server runs on this machine), how many of their processors each kept busy, and what the
-# server's sessions were doing (pg_stat_activity, sampled), so that what limits shows.
+# the server runs on this machine), how many of their processors each kept busy (and, pinned, what
+# other work on the machine took of them), and what the server's sessions were doing
+# (pg_stat_activity, sampled), so that what limits shows.
 #
 # Hosts add up when each has a machine of its own. The pinned layout (the default where the
 # machine has the processors for two of the counts or more) gives each its own: every host its own
@@ -141,6 +142,11 @@ shares() { awk 'NR == FNR {busy[$1] = $2; total[$1] = $3; next}
   {d = $3 - total[$1]; printf "%s %.3f\n", $1, (d > 0) ? ($2 - busy[$1]) / d : 0}' "$work/cpu1" "$work/cpu2"; }
 order=($(shares | sort -k2,2n -k1,1n | awk '{print $1}'))
 othersBusy=$(shares | awk '$2 > 0.5 {n++} END {print n + 0}')
+# The busy clock ticks of the processors listed ($1, as taskset lists them) from snapshot $2 to $3.
+busy_of() {
+  awk -v list="$1" 'BEGIN {n = split(list, l, ","); for (i = 1; i <= n; i++) want[l[i]] = 1}
+    NR == FNR {if ($1 in want) before += $2; next} ($1 in want) {after += $2} END {print after - before}' "$2" "$3"
+}
 # The processors from place $1 of the idlest-first order to place $2 (exclusive), as taskset lists them.
 processors() { echo "${order[@]:$1:$(( $2 - $1 ))}" | tr ' ' ','; }
 
@@ -197,6 +203,7 @@ for n in "${counts[@]}"; do
   for i in $(seq 1 "$n"); do pages_lua "$work/load$i.lua" "${ports[$((i - 1))]}"; done
   ${load_runner[@]+"${load_runner[@]}"} bash -c "$(declare -f sample_sessions); pg_conn='$pg_conn'; sample_sessions '$work/sessions.txt'" &
   sampler=$!
+  processor_times >"$work/run1"
   hostsBefore=$(ticks_of "${pids[@]}")
   serverBefore=$(server_ticks)
   hostsWaitedBefore=$(waited_of "${pids[@]}")
@@ -210,6 +217,7 @@ for n in "${counts[@]}"; do
   done
   wait "${loads[@]}"
   ended=$(date +%s.%N)
+  processor_times >"$work/run2"
   hostsAfter=$(ticks_of "${pids[@]}")
   serverAfter=$(server_ticks)
   hostsWaited=$(( $(waited_of "${pids[@]}") - hostsWaitedBefore ))
@@ -217,6 +225,15 @@ for n in "${counts[@]}"; do
   touch "$work/sessions.txt.stop"
   wait "$sampler" || true
   rm -f "$work/sessions.txt.stop"
+  # Other work on the processors of the hosts and of the server (pinned): what it took from them.
+  others=""
+  if [ "$layout" = pinned ]; then
+    hostsBusy=$(busy_of "$(echo "${hostCores[*]}" | tr ' ' ',')" "$work/run1" "$work/run2")
+    serverBusy=$(busy_of "$serverCores" "$work/run1" "$work/run2")
+    others=$(awk -v hb="$hostsBusy" -v h=$(( hostsAfter - hostsBefore )) -v sb="$serverBusy" \
+      -v d=$(( serverAfter - serverBefore )) -v hz="$hz" -v secs="$(awk -v a="$started" -v b="$ended" 'BEGIN {print b - a}')" \
+      'BEGIN {o = (hb - h) / hz / secs; p = (sb - d) / hz / secs; printf "%.1f %.1f", (o > 0) ? o : 0, (p > 0) ? p : 0}')
+  fi
   rate=$(cat "$work"/wrk*.txt | awk '/^Requests\/sec:/ {r += $2} END {printf "%.0f", r}')
   served=$(cat "$work"/wrk*.txt | awk '/requests in/ {s += $1} END {print s + 0}')
   errors=$(cat "$work"/wrk*.txt | awk '/Non-2xx/ {e += $NF} END {print e + 0}')
@@ -224,7 +241,7 @@ for n in "${counts[@]}"; do
   awk -v n="$n" -v r="$rate" -v one="$one" -v s="$served" -v e="$errors" -v h=$(( hostsAfter - hostsBefore )) \
       -v d=$(( serverAfter - serverBefore )) -v hz="$hz" -v secs="$(awk -v a="$started" -v b="$ended" 'BEGIN {print b - a}')" \
       -v hostProcs="$([ "$layout" = pinned ] && echo $(( n * perHostCores )) || echo "$cores")" \
-      -v serverProcs="$serverCount" -v hw="$hostsWaited" -v sw="$serverWaited" 'BEGIN {
+      -v serverProcs="$serverCount" -v hw="$hostsWaited" -v sw="$serverWaited" -v others="$others" 'BEGIN {
     plural = (n == 1) ? "" : "s"
     ratio = (one > 0) ? r / one : 0
     hosts = (s > 0) ? sprintf("%.0f", h * 1e6 / hz / s) : "n/a"
@@ -233,6 +250,8 @@ for n in "${counts[@]}"; do
     printf "%d host%s: %.0f views/s (%.2fx one host), %s us of the hosts and %s us of the server a view%s;",
       n, plural, r, ratio, hosts, server, refused
     printf " busy: hosts %.1f of %d processors, server %.1f of %d;", h / hz / secs, hostProcs, d / hz / secs, serverProcs
+    if (split(others, o, " ") == 2)
+      printf " other work took %s of the hosts'"'"' processors and %s of the server'"'"'s;", o[1], o[2]
     printf " ready but waiting for a processor, on average: %.1f threads of the hosts, %.1f of the server\n",
       hw / 1e9 / secs, sw / 1e9 / secs }'
   # The server's sessions, on average over the samples: running, waiting for what, or idle (waiting
