@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/ado/AdoError.h"
@@ -454,17 +456,71 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     return bound;
 }
 
+std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound) {
+    if (!bound) return nullptr;
+    bound->textHash = std::hash<std::string_view>{}(bound->text);
+    return std::make_shared<const BoundStatement>(std::move(*bound));
+}
+
+// What a thread made of the texts it bound lately, by the whole text: a text asked again (the
+// statements of a page, of every page) is answered by one hash and one comparison, without
+// reading it token by token for its shape. Two places for each hash's set, the one used longer
+// ago making room; a few hundred texts for each engine, so the memory stays small however many
+// texts pass.
+class RecentTexts {
+public:
+    struct Entry {
+        std::size_t hash = 0;
+        std::string text;
+        std::shared_ptr<const BoundStatement> bound;  // null: the text runs as given
+        bool filled = false;
+    };
+
+    // The entry of the text, if the thread bound it lately.
+    const Entry* find(std::string_view text, std::size_t hash) {
+        Entry* set = &entries_[(hash % kSets) * kWays];
+        for (std::size_t w = 0; w < kWays; ++w)
+            if (set[w].filled && set[w].hash == hash && set[w].text == text) {
+                older_[hash % kSets] = static_cast<std::uint8_t>(1 - w);
+                return &set[w];
+            }
+        return nullptr;
+    }
+
+    void keep(std::string_view text, std::size_t hash, std::shared_ptr<const BoundStatement> bound) {
+        const std::size_t at = hash % kSets;
+        Entry* set = &entries_[at * kWays];
+        std::size_t w = !set[0].filled ? 0 : !set[1].filled ? 1 : older_[at];
+        set[w].hash = hash;
+        set[w].text.assign(text);
+        set[w].bound = std::move(bound);
+        set[w].filled = true;
+        older_[at] = static_cast<std::uint8_t>(1 - w);
+    }
+
+private:
+    static constexpr std::size_t kSets = 128, kWays = 2;
+    std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
+    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets, 0);
+};
+
 }  // namespace
 
-std::optional<BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
+std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
     if (!rowStatement(sql)) {
         for (const auto& p : params)
             if (p.isArray())
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
-        return std::nullopt;
+        return nullptr;
     }
-    if (params.empty()) return bindByShape(sql, engine);
-    return Binder(sql, params, engine, tokenize(sql, false)).run();
+    if (!params.empty()) return shared(Binder(sql, params, engine, tokenize(sql, false)).run());
+    thread_local std::array<RecentTexts, 2> recentByEngine;
+    RecentTexts& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
+    const std::size_t hash = std::hash<std::string_view>{}(sql);
+    if (const RecentTexts::Entry* seen = recent.find(sql, hash)) return seen->bound;
+    auto bound = shared(bindByShape(sql, engine));
+    recent.keep(sql, hash, bound);
+    return bound;
 }
 
 }  // namespace platform::ado::detail

@@ -21,7 +21,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +39,17 @@ struct BoundStatement {
     std::string text;                // with the engine's numbered placeholders
     Params values;                   // the caller's values first, then those taken out
     std::vector<BoundType> types;    // one for each value
+    std::size_t textHash = 0;        // std::hash of text, for the tables of prepared statements
 };
 
 // The statement `sql` (adjusted for `engine`, its own values numbered 1..params.size() in the
 // engine's placeholders) with its values taken out; none when there is nothing to take out and
 // no array to spread, so that it runs as given. Only reads and writes of rows (select, insert,
 // update, delete) are looked at. A Variant array among `params` that does not stand alone in an
-// "in (...)" raises kDataConversion.
-std::optional<BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine);
+// "in (...)" raises kDataConversion. A text without values of the caller's that the thread bound
+// lately is answered from what was made of it then (shared, never changed), without reading
+// it again.
+std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine);
 
 // The longest list of an "in" taken out; a longer one stays in the text.
 inline constexpr std::size_t kMaxBoundList = 4096;

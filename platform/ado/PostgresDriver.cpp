@@ -449,7 +449,7 @@ public:
         for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
         std::vector<bool> asSent(sqls.size(), false);
         // Each read with the values its text carries taken out and bound, as run() sends it.
-        std::vector<std::optional<BoundStatement>> bound(sqls.size());
+        std::vector<std::shared_ptr<const BoundStatement>> bound(sqls.size());
         std::vector<BoundParams> params;
         params.reserve(sqls.size());
         for (std::size_t i = 0; i < sqls.size(); ++i) {
@@ -709,7 +709,7 @@ private:
     ResultPtr run(const std::string& given, const Params& givenParams) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         // The values the text carries are bound instead, so that one kept statement serves them all.
-        std::optional<BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
+        const std::shared_ptr<const BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
         const std::string& sql = bound ? bound->text : given;
         const Params& params = *(bound ? &bound->values : &givenParams);  // never a copy: b points into it
         BoundParams b(params, bound ? &bound->types : nullptr);

@@ -148,6 +148,29 @@ TEST(BoundValues, TextsOfOneShapeAreEachBoundWithTheirOwnValues) {
     }
 }
 
+TEST(BoundValues, TextsAskedAgainAreBoundAsAtFirstHoweverManyPassedBetween) {
+    // More texts than a thread keeps of those it bound lately, of many shapes, asked in turn
+    // twice: each is bound as the binder alone binds it, whether kept, pushed out or kept anew.
+    std::vector<std::string> texts;
+    for (int n = 0; n < 300; ++n) {
+        const std::string v = std::to_string(n * 7919 % 1000);
+        switch (n % 4) {
+        case 0: texts.push_back("select a from t" + std::to_string(n) + " where k = " + v); break;
+        case 1: texts.push_back("select a from t where k = '" + v + "' and c" + std::to_string(n) + " <> 'x'"); break;
+        case 2: texts.push_back("select a from t where k in (" + v + ", " + std::to_string(n) + ") and n = " + v); break;
+        default: texts.push_back("select a from t" + std::to_string(n) + " where k like '" + v + "%' limit 3"); break;
+        }
+    }
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        std::vector<std::string> expected;
+        for (const auto& t : texts) expected.push_back(boundAfresh(t, e));
+        std::thread([&] {
+            for (int round = 0; round < 2; ++round)
+                for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(bound(texts[i], e), expected[i]) << texts[i];
+        }).join();
+    }
+}
+
 TEST(BoundValues, TheCallersValuesComeFirstAndAnArrayOnlyAsAWholeList) {
     const detail::Params values{Variant(VariantArray{Variant("a"), Variant("b")}), Variant(3)};
     EXPECT_EQ(bound("select a from t where k in (?1) and n = ?2 and m = 4", Engine::SQLite, values),
