@@ -1,6 +1,7 @@
 // BoundValues.cpp - taking a statement's values out of its text, and spreading lists bound whole.
 #include "platform/ado/BoundValues.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -287,6 +288,7 @@ private:
             cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
             return true;
         }
+        if (!own && !negated && alternatives(first, close, items, cut)) return true;
         // SQLite: one value each, the list padded with its last one. A caller's array takes its own
         // place with its first value (every place numbered must be named in the text); an empty one
         // names it in a list of no rows.
@@ -314,6 +316,117 @@ private:
         cut.replacement = std::string(negated ? "not in (" : "in (") + marks + ")";
         return true;
     }
+
+    // SQLite answers an "in" of several values through a throw-away table it makes, fills and
+    // drops at every run, which costs more than the read itself on a small list; a comparison
+    // with each value in turn ("is" keeps it from turning the terms back into a list) reads the
+    // same rows through the same index without one. The rows then come in the order of the
+    // terms, where the list's come in the order of its values as the column sorts them: so only
+    // a list whose order is the same whatever the column's type and collation is taken so,
+    // sorted, in the one statement shape where nothing else decides the order:
+    //   select ... from <table> [alias] where <column> in (...) [order by ...]
+    // Numbers all of one count of digits (a text column sorts them as texts); texts without
+    // capitals (the case-blind collation folds them), that no column turns into numbers, and
+    // without blanks at their end (the trailing-blank collation ignores them).
+    bool alternatives(std::size_t in, std::size_t close, const com::VariantArray& items, Cut& cut) {
+        if (items.size() < 2 || items.size() > kMaxAlternatives || !soleCondition(in, close)) return false;
+        com::VariantArray sorted = items;
+        if (items[0].isString()) {
+            for (const auto& v : items)
+                if (!orderedAlike(v.asString())) return false;
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.asString() < b.asString(); });
+            sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                                     [](const auto& a, const auto& b) { return a.asString() == b.asString(); }),
+                         sorted.end());
+        } else {
+            const std::size_t digits = std::to_string(items[0].asLong()).size();
+            for (const auto& v : items)
+                if (std::to_string(v.asLong()).size() != digits) return false;
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.asLong() < b.asLong(); });
+            sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                                     [](const auto& a, const auto& b) { return a.asLong() == b.asLong(); }),
+                         sorted.end());
+        }
+        if (sorted.size() < 2) return false;  // one value: the engine compares it alone
+        const std::size_t operandBegin = begin(in - operandLength_), operandEnd = end(in - 1);
+        const std::string_view operand = sql_.substr(operandBegin, operandEnd - operandBegin);
+        const std::size_t length = paddedLength(sorted.size());
+        std::string terms = "(";
+        for (std::size_t n = 0; n < length; ++n) {
+            const com::Variant& item = sorted[n < sorted.size() ? n : sorted.size() - 1];
+            const BoundType type = item.isString() ? BoundType::Inferred : BoundType::Integer;
+            terms.append(n ? " or " : "").append(operand).append(" is ").append(add(item, type));
+        }
+        terms += ')';
+        cut.begin = operandBegin;
+        cut.replacement = std::move(terms);
+        // The values stand in the text in their sorted order, not the literals': what is made of
+        // this text serves no other text of its shape.
+        valueOrdered_ = true;
+        return true;
+    }
+    static constexpr std::size_t kMaxAlternatives = 16;
+
+    // Whether the text is "select ... from <table> [alias] where <operand> in (...)" up to `close`,
+    // then nothing or "order by" names; sets the operand's length in tokens.
+    bool soleCondition(std::size_t in, std::size_t close) {
+        if (!isWord(sig(0), "select") || sig(in).depth != 0) return false;
+        std::size_t from = 0;
+        for (std::size_t k = 1; k < in; ++k) {
+            if (isWord(sig(k), "select") || isWord(sig(k), "distinct")) return false;
+            if (sig(k).depth == 0 && isWord(sig(k), "from")) {
+                from = k;
+                break;
+            }
+        }
+        if (from == 0 || from + 2 >= in || sig(from + 1).kind != TokenKind::Word) return false;
+        std::size_t where = from + 2;
+        if (!isWord(sig(where), "where")) {
+            if (isWord(sig(where), "as")) ++where;
+            if (where >= in || sig(where).kind != TokenKind::Word || isReserved(sig(where))) return false;
+            ++where;
+        }
+        if (where >= in || !isWord(sig(where), "where")) return false;
+        operandLength_ = in - where - 1;
+        const bool plain = operandLength_ == 1 && sig(where + 1).kind == TokenKind::Word;
+        const bool qualified = operandLength_ == 3 && sig(where + 1).kind == TokenKind::Word &&
+                               isSymbol(sig(where + 2), ".") && sig(where + 3).kind == TokenKind::Word;
+        if (!plain && !qualified) return false;
+        std::size_t k = close + 1;
+        if (k == toks_.size()) return true;
+        if (k + 2 >= toks_.size() || !isWord(sig(k), "order") || !isWord(sig(k + 1), "by")) return false;
+        for (k += 2; k < toks_.size(); ++k)
+            if (!(sig(k).kind == TokenKind::Word && !isWord(sig(k), "limit") && !isWord(sig(k), "offset")) &&
+                !isSymbol(sig(k), ",") && !isSymbol(sig(k), "."))
+                return false;
+        return true;
+    }
+    static bool isReserved(const Token& t) {
+        for (std::string_view w : {"where", "join", "inner", "left", "cross", "natural", "on", "using", "order", "group"})
+            if (isWord(t, w)) return true;
+        return false;
+    }
+    // A text every column type and collation orders as its bytes.
+    static bool orderedAlike(const std::string& text) {
+        bool numeric = true;
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z') return false;
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == ' ' || c == '\t' ||
+                  c == '\n' || c == '\r' || c == '\f' || c == '\v'))
+                numeric = false;
+        }
+        const char last = text.empty() ? 'x' : text.back();
+        return !numeric && last != ' ';
+    }
+
+public:
+    // Whether the values stand in the text in an order of their own (what is made of it serves
+    // this text alone).
+    bool valueOrdered() const { return valueOrdered_; }
+
+private:
+    std::size_t operandLength_ = 0;
+    bool valueOrdered_ = false;
 
     std::string_view sql_;
     const Params& params_;
@@ -445,6 +558,7 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();
+    if (binder.valueOrdered()) return bound;
     Plan plan;
     if (bound) {
         plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());

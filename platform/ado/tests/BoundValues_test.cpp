@@ -55,15 +55,40 @@ TEST(BoundValues, TakesOutTheValuesOfComparisonsAndLists) {
          "select a from t where x >= $1 and y < $2 | 0:int | 2147483647:int"},
         // lists: one value each, padded to a fixed length, or one array
         {"select a from t where nodeId in ('a', 'b', 'c')",
-         "select a from t where nodeId in (?1, ?2, ?3, ?4) | 'a' | 'b' | 'c' | 'c'",
+         "select a from t where (nodeId is ?1 or nodeId is ?2 or nodeId is ?3 or nodeId is ?4) | 'a' | 'b' | 'c' | 'c'",
          "select a from t where nodeId = any($1) | '{\"a\",\"b\",\"c\"}'"},
+        {"select a from t where k = 1 and nodeId in ('a', 'b', 'c')",
+         "select a from t where k = ?1 and nodeId in (?2, ?3, ?4, ?5) | 1:int | 'a' | 'b' | 'c' | 'c'",
+         "select a from t where k = $1 and nodeId = any($2) | 1:int | '{\"a\",\"b\",\"c\"}'"},
+        // SQLite: a list alone in its statement's condition, whose order no column type or
+        // collation changes, as comparisons in the order of its values (without the duplicates)
+        {"select a from t x where x.nodeId in ('b.2', 'a.1', 'b.2') order by a, x.b desc",
+         "select a from t x where (x.nodeId is ?1 or x.nodeId is ?2) order by a, x.b desc | 'a.1' | 'b.2'",
+         "select a from t x where x.nodeId = any($1) order by a, x.b desc | '{\"b.2\",\"a.1\",\"b.2\"}'"},
+        {"select a from t where id in (30, 10, 20)",
+         "select a from t where (id is ?1 or id is ?2 or id is ?3 or id is ?4) | 10:int | 20:int | 30:int | 30:int",
+         "select a from t where id = any($1) | '{30,10,20}':int[]"},
+        {"select a from t where id in (9, 10)", "select a from t where id in (?1, ?2) | 9:int | 10:int",
+         "select a from t where id = any($1) | '{9,10}':int[]"},
+        {"select a from t where k in ('a', 'B')", "select a from t where k in (?1, ?2) | 'a' | 'B'",
+         "select a from t where k = any($1) | '{\"a\",\"B\"}'"},
+        {"select a from t where k in ('1', '2 ')", "select a from t where k in (?1, ?2) | '1' | '2 '",
+         "select a from t where k = any($1) | '{\"1\",\"2 \"}'"},
+        {"select a from t where k in ('a', 'b ')", "select a from t where k in (?1, ?2) | 'a' | 'b '",
+         "select a from t where k = any($1) | '{\"a\",\"b \"}'"},
+        {"select a from t join u on u.k = t.k where t.k in ('a', 'b')",
+         "select a from t join u on u.k = t.k where t.k in (?1, ?2) | 'a' | 'b'",
+         "select a from t join u on u.k = t.k where t.k = any($1) | '{\"a\",\"b\"}'"},
+        {"select a from t where k in ('a', 'b') order by a limit 2",
+         "select a from t where k in (?1, ?2) order by a limit 2 | 'a' | 'b'",
+         "select a from t where k = any($1) order by a limit 2 | '{\"a\",\"b\"}'"},
         {"select a from t where t.pageId not in (1,2)", "select a from t where t.pageId not in (?1, ?2) | 1:int | 2:int",
          "select a from t where t.pageId <> all($1) | '{1,2}':int[]"},
         {"select a from t where (id in (7)) or x = 'q\"\\'",
          "select a from t where (id in (?1)) or x = ?2 | 7:int | 'q\"\\'",
          "select a from t where (id = any($1)) or x = $2 | '{7}':int[] | 'q\"\\'"},
         {"select a from t where nodeId in ('01.en.ä', 'x\"y\\z')",
-         "select a from t where nodeId in (?1, ?2) | '01.en.ä' | 'x\"y\\z'",
+         "select a from t where (nodeId is ?1 or nodeId is ?2) | '01.en.ä' | 'x\"y\\z'",
          "select a from t where nodeId = any($1) | '{\"01.en.ä\",\"x\\\"y\\\\z\"}'"},
         {"update t set hits = hits + 1 where pageId = 5", "update t set hits = hits + 1 where pageId = ?1 | 5:int",
          "update t set hits = hits + 1 where pageId = $1 | 5:int"},
@@ -256,6 +281,34 @@ TEST_P(BoundValuesTest, EveryKindOfValueIsStoredAndFoundAsItsLiteralWouldBe) {
     rs.Close();
     rs.Open("select small, n, d, note from t where id = ?", connection(), {Variant(2)});
     for (const char* column : {"small", "n", "d", "note"}) EXPECT_TRUE(rs[column].Value().isNull()) << column;
+}
+
+TEST_P(BoundValuesTest, AListAnswersItsRowsInTheOrderTheListAsWrittenAnswersThem) {
+    // Rows stored out of their keys' order, a key on the column and none, texts and numbers; the
+    // statement with a comment runs as written (nothing taken out), and is what the bound one
+    // must answer, row for row in the same order.
+    conn().Execute(pg() ? "create unique index t_name on t (name)" : "create unique index t_name on t (name)");
+    conn().Execute("create index t_small on t (small, id)");
+    const int keys[] = {5, 1, 9, 3, 7, 2, 8};
+    for (int k : keys)
+        conn().Execute("insert into t (id, small, name, note) values (?, ?, ?, ?)",
+                       {Variant(k), Variant(std::int16_t(k % 3 + 10)), Variant("01.en." + std::to_string(k)),
+                        Variant("n" + std::to_string(k % 2))});
+    auto rows = [&](const std::string& sql) {
+        Recordset rs;
+        rs.Open(sql, connection());
+        std::string out;
+        for (; !rs.Eof(); rs.MoveNext()) out += (out.empty() ? "" : ",") + std::to_string(rs["id"].Value().asLong());
+        return out;
+    };
+    for (const char* sql : {
+             "select id from t where name in ('01.en.9', '01.en.1', '01.en.7', '01.en.1', '01.en.4')",
+             "select id, name from t x where x.name in ('01.en.3', '01.en.2') order by note",
+             "select id from t where small in (12, 10, 12) order by note desc",
+             "select id from t where note in ('n1', 'n0')",
+             "select id from t where note in ('n1', 'n0') order by small",
+         })
+        EXPECT_EQ(rows(sql), rows(std::string(sql) + " -- as written")) << sql;
 }
 
 TEST_P(BoundValuesTest, OneTextServesEveryValueAndKeptReadsTellValuesApart) {
