@@ -330,6 +330,9 @@ private:
     // without blanks at their end (the trailing-blank collation ignores them).
     bool alternatives(std::size_t in, std::size_t close, const com::VariantArray& items, Cut& cut) {
         if (items.size() < 2 || items.size() > kMaxAlternatives || !soleCondition(in, close)) return false;
+        // Whether the list is taken so depends on its values: what is made of this text serves
+        // no other text of its shape.
+        valueOrdered_ = true;
         com::VariantArray sorted = items;
         if (items[0].isString()) {
             for (const auto& v : items)
@@ -339,9 +342,17 @@ private:
                                      [](const auto& a, const auto& b) { return a.asString() == b.asString(); }),
                          sorted.end());
         } else {
+            // Numbers of several counts of digits sort so only where the column holds no texts,
+            // which the engine knows: a second binding of the text, to be run where it does.
             const std::size_t digits = std::to_string(items[0].asLong()).size();
             for (const auto& v : items)
-                if (std::to_string(v.asLong()).size() != digits) return false;
+                if (std::to_string(v.asLong()).size() != digits) {
+                    if (!anyNumbers_) {
+                        numbersColumn_ = {std::string(sig(in - 1).text), std::string(table_)};
+                        return false;
+                    }
+                    break;
+                }
             std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.asLong() < b.asLong(); });
             sorted.erase(std::unique(sorted.begin(), sorted.end(),
                                      [](const auto& a, const auto& b) { return a.asLong() == b.asLong(); }),
@@ -360,9 +371,6 @@ private:
         terms += ')';
         cut.begin = operandBegin;
         cut.replacement = std::move(terms);
-        // The values stand in the text in their sorted order, not the literals': what is made of
-        // this text serves no other text of its shape.
-        valueOrdered_ = true;
         return true;
     }
     static constexpr std::size_t kMaxAlternatives = 16;
@@ -381,6 +389,7 @@ private:
         }
         if (from == 0 || from + 2 >= in || sig(from + 1).kind != TokenKind::Word) return false;
         std::size_t where = from + 2;
+        table_ = sig(from + 1).text;
         if (!isWord(sig(where), "where")) {
             if (isWord(sig(where), "as")) ++where;
             if (where >= in || sig(where).kind != TokenKind::Word || isReserved(sig(where))) return false;
@@ -420,13 +429,23 @@ private:
     }
 
 public:
-    // Whether the values stand in the text in an order of their own (what is made of it serves
-    // this text alone).
+    // Whether how a list is taken depends on its values (what is made of the text serves this
+    // text alone).
     bool valueOrdered() const { return valueOrdered_; }
+    // A list of numbers left a list only for the column (its name and table) that might hold
+    // texts; bound again with anyNumbers(), it is taken as comparisons.
+    struct NumbersColumn {
+        std::string column, table;
+    };
+    const std::optional<NumbersColumn>& numbersColumn() const { return numbersColumn_; }
+    void anyNumbers() { anyNumbers_ = true; }
 
 private:
     std::size_t operandLength_ = 0;
     bool valueOrdered_ = false;
+    bool anyNumbers_ = false;
+    std::string_view table_;
+    std::optional<NumbersColumn> numbersColumn_;
 
     std::string_view sql_;
     const Params& params_;
@@ -538,17 +557,39 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
     return out;
 }
 
+std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound) {
+    if (!bound) return nullptr;
+    bound->textHash = std::hash<std::string_view>{}(bound->text);
+    return std::make_shared<const BoundStatement>(std::move(*bound));
+}
+
+// The binder's answer, with the binding for a column that holds no texts where it has one.
+std::shared_ptr<const BoundStatement> bindWhole(std::string_view sql, const Params& params, Engine engine) {
+    Binder binder(sql, params, engine, tokenize(sql, false));
+    std::optional<BoundStatement> bound = binder.run();
+    if (bound && binder.numbersColumn()) {
+        Binder again(sql, params, engine, tokenize(sql, false));
+        again.anyNumbers();
+        if (std::optional<BoundStatement> numbers = again.run()) {
+            bound->ifNumbers = shared(std::move(numbers));
+            bound->numbersColumn = binder.numbersColumn()->column;
+            bound->numbersTable = binder.numbersColumn()->table;
+        }
+    }
+    return shared(std::move(bound));
+}
+
 // A thread's plans, a few hundred shapes for each engine: the system's statements have a few
 // dozen, and texts that have no shape in common cannot make it grow without end (once full it
 // keeps the shapes it holds, which came first and so are the ones asked at every view).
-std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
+std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     constexpr std::size_t kMaxPlans = 512;
     thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
     auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
     thread_local Shape shape;
-    if (!shapeOf(sql, shape)) return Binder(sql, {}, engine, tokenize(sql, false)).run();
+    if (!shapeOf(sql, shape)) return bindWhole(sql, {}, engine);
     if (auto it = plans.find(shape.text); it != plans.end() && it->second.literals == shape.literals.size())
-        return fromPlan(it->second, shape);
+        return shared(fromPlan(it->second, shape));
     Binder binder(sql, {}, engine, tokenize(sql, false));
     // The tokens that are the shape's literals, told by where they stand in the text.
     std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
@@ -558,7 +599,7 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();
-    if (binder.valueOrdered()) return bound;
+    if (binder.valueOrdered()) return bindWhole(sql, {}, engine);
     Plan plan;
     if (bound) {
         plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());
@@ -567,13 +608,7 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
         plan.literals = shape.literals.size();
     }
     if (plans.size() < kMaxPlans) plans.insert_or_assign(shape.text, std::move(plan));
-    return bound;
-}
-
-std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound) {
-    if (!bound) return nullptr;
-    bound->textHash = std::hash<std::string_view>{}(bound->text);
-    return std::make_shared<const BoundStatement>(std::move(*bound));
+    return shared(std::move(bound));
 }
 
 // What a thread made of the texts it bound lately, by the whole text: a text asked again (the
@@ -627,12 +662,12 @@ std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Par
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
         return nullptr;
     }
-    if (!params.empty()) return shared(Binder(sql, params, engine, tokenize(sql, false)).run());
+    if (!params.empty()) return bindWhole(sql, params, engine);
     thread_local std::array<RecentTexts, 2> recentByEngine;
     RecentTexts& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
     const std::size_t hash = std::hash<std::string_view>{}(sql);
     if (const RecentTexts::Entry* seen = recent.find(sql, hash)) return seen->bound;
-    auto bound = shared(bindByShape(sql, engine));
+    auto bound = bindByShape(sql, engine);
     recent.keep(sql, hash, bound);
     return bound;
 }

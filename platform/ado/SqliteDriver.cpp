@@ -446,7 +446,7 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
-        if (auto bound = bindValues(sql, params, Engine::SQLite))
+        if (auto bound = chosen(bindValues(sql, params, Engine::SQLite)))
             return run(HashedText(bound->text, bound->textHash), bound->values);
         return run(HashedText(sql), params);
     }
@@ -454,7 +454,7 @@ public:
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
         // The rows keep the values bound to the statement alive: their own copy, or the bound
         // statement shared.
-        if (auto bound = bindValues(sql, params, Engine::SQLite)) {
+        if (auto bound = chosen(bindValues(sql, params, Engine::SQLite))) {
             auto st = StatementCache::take(cache_, HashedText(bound->text, bound->textHash));
             return std::make_unique<SqliteRows>(db_, std::move(st), std::move(bound));
         }
@@ -519,6 +519,25 @@ public:
 
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
+
+    // The binding to run: its list of numbers as comparisons where the column holds no texts.
+    std::shared_ptr<const BoundStatement> chosen(std::shared_ptr<const BoundStatement> bound) const {
+        if (bound && bound->ifNumbers && holdsNoTexts(bound->numbersTable, bound->numbersColumn)) return bound->ifNumbers;
+        return bound;
+    }
+    // Whether the engine gives the table's column any affinity but TEXT (which would compare
+    // numbers with it as texts): its declared type names INT, or none of CHAR, CLOB and TEXT.
+    // Unknown names (a view, the row id) are taken as texts.
+    bool holdsNoTexts(const std::string& table, const std::string& column) const {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), column.c_str(), &declared, nullptr, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK)
+            return false;
+        std::string type = declared ? declared : "";
+        for (auto& c : type) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        auto has = [&](const char* w) { return type.find(w) != std::string::npos; };
+        return has("INT") || !(has("CHAR") || has("CLOB") || has("TEXT"));
+    }
 
     // Runs the statement as given, its values bound.
     std::int64_t run(HashedText sql, const Params& params) {

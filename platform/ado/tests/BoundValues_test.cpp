@@ -196,6 +196,22 @@ TEST(BoundValues, TextsAskedAgainAreBoundAsAtFirstHoweverManyPassedBetween) {
     }
 }
 
+TEST(BoundValues, AListOfNumbersOfSeveralLengthsHasComparisonsForAColumnOfNumbers) {
+    // The engine's driver runs these where the column holds no texts.
+    auto b = bindValues("select a from t x where x.id in (10, 9, 10)", {}, Engine::SQLite);
+    ASSERT_TRUE(b && b->ifNumbers);
+    EXPECT_EQ(b->text, "select a from t x where x.id in (?1, ?2, ?3, ?4)");
+    EXPECT_EQ(b->ifNumbers->text, "select a from t x where (x.id is ?1 or x.id is ?2)");
+    ASSERT_EQ(b->ifNumbers->values.size(), 2u);
+    EXPECT_EQ(b->ifNumbers->values[0].asLong(), 9);
+    EXPECT_EQ(b->ifNumbers->values[1].asLong(), 10);
+    EXPECT_EQ(b->numbersColumn, "id");
+    EXPECT_EQ(b->numbersTable, "t");
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 20)", {}, Engine::SQLite)->ifNumbers);
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 9) and k = 1", {}, Engine::SQLite)->ifNumbers);
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 9)", {}, Engine::PostgreSQL)->ifNumbers);
+}
+
 TEST(BoundValues, TheCallersValuesComeFirstAndAnArrayOnlyAsAWholeList) {
     const detail::Params values{Variant(VariantArray{Variant("a"), Variant("b")}), Variant(3)};
     EXPECT_EQ(bound("select a from t where k in (?1) and n = ?2 and m = 4", Engine::SQLite, values),
@@ -289,6 +305,11 @@ TEST_P(BoundValuesTest, AListAnswersItsRowsInTheOrderTheListAsWrittenAnswersThem
     // must answer, row for row in the same order.
     conn().Execute(pg() ? "create unique index t_name on t (name)" : "create unique index t_name on t (name)");
     conn().Execute("create index t_small on t (small, id)");
+    conn().Execute("create index t_id on t (id)");
+    conn().Execute("create table u (id integer, code text)");
+    conn().Execute("create index u_code on u (code)");
+    for (int k : {10, 5, 7, 100})
+        conn().Execute("insert into u (id, code) values (?, ?)", {Variant(k), Variant(std::to_string(k))});
     const int keys[] = {5, 1, 9, 3, 7, 2, 8};
     for (int k : keys)
         conn().Execute("insert into t (id, small, name, note) values (?, ?, ?, ?)",
@@ -307,8 +328,16 @@ TEST_P(BoundValuesTest, AListAnswersItsRowsInTheOrderTheListAsWrittenAnswersThem
              "select id from t where small in (12, 10, 12) order by note desc",
              "select id from t where note in ('n1', 'n0')",
              "select id from t where note in ('n1', 'n0') order by small",
+             // numbers of several lengths: as comparisons where the column holds numbers only
+             "select id from t where id in (9, 1, 10, 3)",
          })
         EXPECT_EQ(rows(sql), rows(std::string(sql) + " -- as written")) << sql;
+    // A text column compared with numbers (which PostgreSQL refuses) sorts them as texts.
+    if (!pg()) {
+        const std::string sql = "select id from u where code in (7, 10, 5, 100)";
+        EXPECT_EQ(rows(sql), rows(sql + " -- as written"));
+        EXPECT_EQ(rows(sql), "10,100,5,7");
+    }
 }
 
 TEST_P(BoundValuesTest, OneTextServesEveryValueAndKeptReadsTellValuesApart) {
