@@ -158,6 +158,26 @@ public:
         if (row_ < rows_) ++row_;
         return row_ < rows_;
     }
+    // All rows at once: room made for them first, and the texts, the commonest values, made in
+    // their place.
+    void appendRest(std::pmr::vector<com::Variant>& out) override {
+        const std::size_t width = columns_->size();
+        if (row_ + 1 < rows_) out.reserve(out.size() + static_cast<std::size_t>(rows_ - row_ - 1) * width);
+        while (next())
+            for (std::size_t column = 0; column < width; ++column) {
+                if ((*columns_)[column].kind != ColumnKind::Text) {
+                    out.push_back(value(column));
+                    continue;
+                }
+                const int c = static_cast<int>(column);
+                const int length = PQgetlength(r_.get(), row_, c);
+                if (length == 0 && PQgetisnull(r_.get(), row_, c))
+                    out.emplace_back(com::Null);
+                else
+                    out.emplace_back(std::string_view(PQgetvalue(r_.get(), row_, c), static_cast<std::size_t>(length)));
+            }
+    }
+
     com::Variant value(std::size_t column) const override {
         int c = static_cast<int>(column);
         // A null has no length: only an empty value is asked whether it is one.
