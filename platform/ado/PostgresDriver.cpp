@@ -132,6 +132,8 @@ struct BoundParams {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
     std::vector<Oid> types;
+    // std::hash of the bound statement's text these values go with, where one was made.
+    std::optional<std::size_t> textHash;
 };
 
 using Description = std::shared_ptr<const std::vector<ColumnInfo>>;
@@ -250,16 +252,18 @@ struct StatementKey {
     std::vector<Oid> types;
 };
 struct StatementKeyView {
-    StatementKeyView(std::string_view s, std::span<const Oid> t = {}) : sql(s), types(t) {}
+    StatementKeyView(std::string_view s, std::span<const Oid> t = {}, std::optional<std::size_t> h = std::nullopt)
+        : sql(s), types(t), sqlHash(h) {}
     StatementKeyView(const StatementKey& k) : sql(k.sql), types(k.types) {}
     std::string_view sql;
     std::span<const Oid> types;
+    std::optional<std::size_t> sqlHash;  // std::hash of sql, where it was made before
     StatementKey owned() const { return {std::string(sql), std::vector<Oid>(types.begin(), types.end())}; }
 };
 struct StatementKeyHash {
     using is_transparent = void;
     std::size_t operator()(StatementKeyView k) const {
-        std::size_t h = std::hash<std::string_view>{}(k.sql);
+        std::size_t h = k.sqlHash ? *k.sqlHash : std::hash<std::string_view>{}(k.sql);
         for (Oid t : k.types) h = (h ^ t) * 0x100000001b3ULL;
         return h;
     }
@@ -476,9 +480,10 @@ public:
             // The bound texts are pointed at where they lie: taken as they are, never copied.
             static const Params none;
             bound[i] = bindValues(sqls[i], {}, Engine::PostgreSQL);
-            if (bound[i])
+            if (bound[i]) {
                 params.emplace_back(bound[i]->values, &bound[i]->types);
-            else
+                params.back().textHash = bound[i]->textHash;
+            } else
                 params.emplace_back(none);
         }
         auto text = [&](std::size_t i) -> const std::string& { return bound[i] ? bound[i]->text : sqls[i]; };
@@ -862,7 +867,7 @@ private:
         std::vector<Sent> sent;
         sent.reserve(left.size());
         for (std::size_t i : left) {
-            Sent s{i, StatementKeyView(sqls(i), params[i].types), {}};
+            Sent s{i, StatementKeyView(sqls(i), params[i].types, params[i].textHash), {}};
             if (!asSent[i] && preparable(sqls(i))) s.plan = prepared_.plan(*this, s.key);
             sent.push_back(std::move(s));
         }
