@@ -85,26 +85,39 @@ struct BoundParams {
     // value; none: every value's type is the engine's to infer.
     explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr) {
         std::size_t n = params.size();
-        texts.resize(n);
         values.resize(n, nullptr);
-        lengths.resize(n, 0);
-        formats.resize(n, 0);
         types.resize(n, 0);
+        // Whole numbers of 32 bits and truth values written one after another in one buffer,
+        // each ended by a NUL: room for twelve bytes each is made at once, so the buffer never
+        // moves while it is written (nor when it is moved itself).
         for (std::size_t i = 0; i < n; ++i) {
             const com::Variant& v = params[i];
+            auto number = [&](std::int32_t x) {
+                if (digits.capacity() == 0) digits.reserve(n * 12);
+                char buf[12];
+                const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
+                values[i] = digits.data() + digits.size();
+                digits.insert(digits.end(), buf, end);
+                digits.push_back('\0');
+            };
+            auto text = [&](std::string t) {
+                if (texts.empty()) texts.resize(n);
+                texts[i] = std::move(t);
+                values[i] = texts[i].c_str();
+            };
             switch (v.type()) {
             case com::VarType::Empty:
             case com::VarType::Null: continue;
-            case com::VarType::Boolean: texts[i] = v.asBool() ? "1" : "0"; break;
-            case com::VarType::Integer: texts[i] = std::to_string(v.asInteger()); break;
-            case com::VarType::Long: texts[i] = std::to_string(v.asLong()); break;
+            case com::VarType::Boolean: number(v.asBool() ? 1 : 0); continue;
+            case com::VarType::Integer: number(v.asInteger()); continue;
+            case com::VarType::Long: number(v.asLong()); continue;
             case com::VarType::Double: {
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
-                texts[i] = buf;
-                break;
+                text(buf);
+                continue;
             }
-            case com::VarType::Date: texts[i] = dateToText(v.asDate()); break;
+            case com::VarType::Date: text(dateToText(v.asDate())); continue;
             case com::VarType::String:
                 // Text parameters end at a NUL; refuse rather than store a shortened text.
                 if (v.asString().find('\0') != std::string::npos)
@@ -112,6 +125,7 @@ struct BoundParams {
                 values[i] = v.asString().c_str();
                 continue;
             case com::VarType::Bytes:
+                if (formats.empty()) lengths.assign(n, 0), formats.assign(n, 0);
                 values[i] = reinterpret_cast<const char*>(v.asBytes().data());
                 lengths[i] = static_cast<int>(v.asBytes().size());
                 formats[i] = 1;
@@ -120,7 +134,6 @@ struct BoundParams {
                 continue;
             default: raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
             }
-            values[i] = texts[i].c_str();
         }
         if (bound)
             for (std::size_t i = 0; i < n && i < bound->size(); ++i) {
@@ -128,9 +141,14 @@ struct BoundParams {
                 if ((*bound)[i] == BoundType::IntegerArray) types[i] = kInt4Array;
             }
     }
-    std::vector<std::string> texts;
+    // The lengths and formats of binary values; null (all texts) where there are none.
+    const int* lengthsIfAny() const { return lengths.empty() ? nullptr : lengths.data(); }
+    const int* formatsIfAny() const { return formats.empty() ? nullptr : formats.data(); }
+
+    std::vector<char> digits;
+    std::vector<std::string> texts;  // those that are not whole numbers, where there are any
     std::vector<const char*> values;
-    std::vector<int> lengths, formats;
+    std::vector<int> lengths, formats;  // empty without binary values
     std::vector<Oid> types;
     // std::hash of the bound statement's text these values go with, where one was made.
     std::optional<std::size_t> textHash;
@@ -785,9 +803,9 @@ private:
         auto sendOne = [&](const std::string& text, const BoundParams& p, const PreparedStatements::Plan& plan) {
             const int n = static_cast<int>(p.values.size());
             return plan.name.empty() ? PQsendQueryParams(conn_, text.c_str(), n, p.types.data(), p.values.data(),
-                                                         p.lengths.data(), p.formats.data(), 0)
-                                     : PQsendQueryPrepared(conn_, plan.name.c_str(), n, p.values.data(), p.lengths.data(),
-                                                           p.formats.data(), 0);
+                                                         p.lengthsIfAny(), p.formatsIfAny(), 0)
+                                     : PQsendQueryPrepared(conn_, plan.name.c_str(), n, p.values.data(), p.lengthsIfAny(),
+                                                           p.formatsIfAny(), 0);
         };
         const auto sent = Clock::now();
         bool ok = PQenterPipelineMode(conn_) && sendOne(firstSql, none, plans[0]) &&
@@ -827,7 +845,7 @@ private:
     ResultPtr runAsSent(const std::string& sql, const BoundParams& b) {
         const auto sent = Clock::now();
         send(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(), b.values.data(),
-                               b.lengths.data(), b.formats.data(), 0));
+                               b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
@@ -840,7 +858,7 @@ private:
         if (plan.name.empty()) return nullptr;
         const auto sent = Clock::now();
         send(PQsendQueryPrepared(conn_, plan.name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
-                                 b.lengths.data(), b.formats.data(), 0));
+                                 b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
@@ -883,9 +901,9 @@ private:
             const int n = static_cast<int>(b.values.size());
             if (s.plan.prepare) ok = ok && PQsendPrepare(conn_, name, sql, n, b.types.data());
             ok = ok && (s.plan.name.empty() ? PQsendQueryParams(conn_, sql, n, b.types.data(), b.values.data(),
-                                                                b.lengths.data(), b.formats.data(), 0)
-                                            : PQsendQueryPrepared(conn_, name, n, b.values.data(), b.lengths.data(),
-                                                                  b.formats.data(), 0));
+                                                                b.lengthsIfAny(), b.formatsIfAny(), 0)
+                                            : PQsendQueryPrepared(conn_, name, n, b.values.data(), b.lengthsIfAny(),
+                                                                  b.formatsIfAny(), 0));
         }
         ok = ok && PQpipelineSync(conn_);
         if (!ok) {
