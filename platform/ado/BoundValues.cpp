@@ -614,8 +614,8 @@ std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine e
 // What a thread made of the texts it bound lately, by the whole text: a text asked again (the
 // statements of a page, of every page) is answered by one hash and one comparison, without
 // reading it token by token for its shape. Two places for each hash's set, the one used longer
-// ago making room; a few hundred texts for each engine, so the memory stays small however many
-// texts pass.
+// ago making room; a few hundred texts of at most a few kilobytes for each engine, so the memory
+// stays small however many texts pass.
 class RecentTexts {
 public:
     struct Entry {
@@ -663,6 +663,10 @@ std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Par
         return nullptr;
     }
     if (!params.empty()) return bindWhole(sql, params, engine);
+    // Long texts (a body written with its text) are seldom asked again, and would make the
+    // thread's keeping large.
+    constexpr std::size_t kLongestRecent = 4096;
+    if (sql.size() > kLongestRecent) return bindByShape(sql, engine);
     thread_local std::array<RecentTexts, 2> recentByEngine;
     RecentTexts& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
     const std::size_t hash = std::hash<std::string_view>{}(sql);

@@ -186,6 +186,9 @@ TEST(BoundValues, TextsAskedAgainAreBoundAsAtFirstHoweverManyPassedBetween) {
         default: texts.push_back("select a from t" + std::to_string(n) + " where k like '" + v + "%' limit 3"); break;
         }
     }
+    // and texts longer than those kept, which are bound anew each time
+    texts.push_back("select a from t where k = '" + std::string(5000, 'x') + "' and n = 3");
+    texts.push_back("update t set note = '" + std::string(6000, 'y') + "' where k = 'a'");
     for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
         std::vector<std::string> expected;
         for (const auto& t : texts) expected.push_back(boundAfresh(t, e));
