@@ -220,6 +220,33 @@ TEST_P(ReadAhead, MenuEntriesCheckedForAccessAreShownAsTheirOwnReadsJudgeThem) {
     EXPECT_NE(member.find("pageId=3\" "), std::string::npos) << member;
 }
 
+TEST_P(ReadAhead, EachModuleFindsItsTemplateRowAsItsOwnReadWould) {
+    // The home page's menu (template 3) and newsflash (template 4), one read of the module
+    // templates answering both.
+    struct Case {
+        const char* what;
+        const char* change;
+        bool menu, news;
+    } cases[] = {
+        {"as published", "", true, true},
+        {"the menu's template no module template", "update VORPIX_TEMPLATES set tpl_system = 0 where tpl_id = 3", false,
+         true},
+        {"the newsflash's template row gone", "delete from VORPIX_TEMPLATES where tpl_id = 4", false, false},
+        {"both on the menu's template again", "update VORPIX_TEMPLATES set tpl_system = 1 where tpl_id = 3; "
+                                              "update VORPIX_NEWSFLASH_LIVE set templateId = 3 where id = 1",
+         true, false},
+        {"the newsflash's template a page template", "update VORPIX_NEWSFLASH_LIVE set templateId = 1 where id = 1",
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same("1");
+        EXPECT_EQ(page.find("<ul class=\"menu\">") != std::string::npos, c.menu) << page;
+        EXPECT_EQ(page.find("<div class=\"news\">") != std::string::npos, c.news) << page;
+    }
+}
+
 TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     // Each read fails wherever it is sent: with the others ahead of time, or when its member asks.
     struct Case {
