@@ -27,6 +27,30 @@ namespace ado = platform::ado;
 using pageserver::idText;
 using platform::com::Variant;
 
+namespace {
+
+// Of the ancestors (their paths): their design rows, and by their design ids their live types,
+// first groups (when `groups`) and menu settings (when `menus`), in one read instead of one for
+// each. Each row is of one part (p.part), the others' columns empty; each part's key column is
+// set on its rows alone, so that each single read is answered from its own part's rows. The menu
+// settings' columns (m.*) come after kAncestorsOwnColumns columns of its own; the design row's
+// pageId comes first among the columns of that name, equal to the menu's own on its rows.
+constexpr std::size_t kAncestorsOwnColumns = 9;
+std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
+    std::string parts = "select 0 as part union all select 1";
+    if (groups) parts += " union all select 2";
+    if (menus) parts += " union all select 3";
+    return "select case when p.part = 0 then d.nodeId end as designNode, case when p.part = 0 then d.pageId end as "
+           "designId, d.pageId, d.nodeId, t.pageId as typeId, t.Type, g.pageId as groupPage, g.groupId, m.pageId as "
+           "menuPage, m.* from VORPIX_PAGES_DESIGN d cross join (" + parts + ") p "
+           "left outer join VORPIX_PAGES_LIVE t on p.part = 1 and t.pageId = d.pageId "
+           "left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = 2 and g.pageId = d.pageId "
+           "left outer join VORPIX_DYNMENU_LIVE m on p.part = 3 and m.pageId = d.pageId "
+           "where d.nodeId in " + sqlTextList(ancestors) + " order by g.groupId";
+}
+
+}  // namespace
+
 void cServer::readAheadOfPage(std::string_view pageIdent) {
     if (!readsAhead(conn_)) return;
     const std::string ident = tree::normalizeIdent(pageIdent);
@@ -113,21 +137,9 @@ void cServer::sendReadsAhead(const std::string& ident) {
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
-    const std::string ancestorIds = ancestors.empty() ? std::string()
-                                                      : "(select pageId from VORPIX_PAGES_DESIGN where nodeId in " +
-                                                            sqlTextList(ancestors) + ")";
-    const std::string designIds = "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + sqlTextList(ancestors);
-    const std::string groups =
-        "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " + ancestorIds + " order by groupId";
-    const std::string types = "select pageId, Type from VORPIX_PAGES_LIVE where pageId in " + ancestorIds;
-    const std::string menus = "select * from VORPIX_DYNMENU_LIVE where pageId in " + ancestorIds;
     const bool ownMenu = !pageserver::read(conn_, menu).Eof();
-    if (!ancestors.empty()) {
-        reads.push_back(designIds);
-        reads.push_back(types);
-        if (extranet) reads.push_back(groups);
-        if (!ownMenu) reads.push_back(menus);
-    }
+    const std::string ofAncestors = ancestors.empty() ? std::string() : ancestorsQuery(ancestors, extranet, !ownMenu);
+    if (!ancestors.empty()) reads.push_back(ofAncestors);
     // The neighbours' design rows, and the live rows of those and of the ancestors (the page up is
     // the nearest one that is no folder): what isPage reads of each.
     const std::string neighbourDesign = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours);
@@ -154,13 +166,13 @@ void cServer::sendReadsAhead(const std::string& ident) {
     };
     std::vector<std::string> ids;  // of the ancestors
     if (!ancestors.empty()) {
-        ado::keepReadsOf(*keeping, designIds, "nodeId", {"pageId"}, ancestors,
+        ado::keepReadsOf(*keeping, ofAncestors, "designNode", {"pageId"}, ancestors,
                          [](const std::string& p) { return identity::pageIdQuery(p); });
         for (const auto& up : ancestors)
             if (double upId = identity::getPageId(conn_, up); upId > 0) ids.push_back(idText(upId));
         // The paths of the ancestors' ids: the page up's, and the menu's root.
-        ado::keepReadsOf(*keeping, designIds, "pageId", {"nodeId"}, ids, byId(identity::nodeIdQuery), ado::KeptRows::All,
-                         ado::Absent::NoRows);
+        ado::keepReadsOf(*keeping, ofAncestors, "designId", {"nodeId"}, ids, byId(identity::nodeIdQuery),
+                         ado::KeptRows::All, ado::Absent::NoRows);
     }
     if (!neighbours.empty()) {
         std::vector<std::string> found = linkedIds;
@@ -175,16 +187,21 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, neighbourLive, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                          pageserver::livePageQuery);
     }
-    if (ancestors.empty()) return;
-    ado::keepReadsOf(*keeping, types, "pageId", {"Type"}, ids, byId(pageserver::pageTypeQuery), ado::KeptRows::All,
+    if (ancestors.empty() || ids.empty()) return;
+    ado::keepReadsOf(*keeping, ofAncestors, "typeId", {"Type"}, ids, byId(pageserver::pageTypeQuery), ado::KeptRows::All,
                      ado::Absent::NoRows);
     if (extranet)
-        ado::keepReadsOf(*keeping, groups, "pageId", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
+        ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
-    if (!ownMenu)
-        ado::keepReadsOf(*keeping, menus, "pageId", {}, ids,
+    if (!ownMenu) {
+        // The menu's columns as the engine names those of its table (the read's last ones).
+        std::vector<std::string> columns;
+        auto rs = pageserver::read(conn_, ofAncestors);
+        for (std::size_t c = kAncestorsOwnColumns; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", columns, ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
+    }
 }
 
 }  // namespace vorpix

@@ -149,6 +149,45 @@ TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnI
     }
 }
 
+TEST_P(ReadAhead, APageTakesTheGroupsAndMenuOfItsLevelsAsEachLevelsOwnReadsFindThem) {
+    // Bolt (13) has no group or menu of its own: it takes them from Parts (12), Products (5) or
+    // the root, whose rows one read of the levels answers for each.
+    addPartsPages();
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* undo;
+        const char* has;
+    } cases[] = {
+        {"the root's group and menu", "", "", "<li id=\"m01en01\"><a href=\"/vrx.asp?pageId=2\""},
+        {"a level's groups, the smallest of them deciding",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 3); "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 1)",
+         "", "access 0, page 13"},
+        {"a level for a group of visitors", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12 and groupId = 1",
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 12", "error=no_login"},
+        {"a level without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12",
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 0)", "redirect /error.asp"},
+        {"a level's menu of its own",
+         "insert into VORPIX_DYNMENU_LIVE (site, lang, pageId, minLevels, maxLevels, templateId, display, deleted, "
+         "modified, extranet) values ('01', 'en', 12, 1, 1, 3, 1, 0, 0, 0)",
+         "", "<li class=\"on\" id=\"m01en020201\">"},
+        {"that menu on a template that is gone", "update VORPIX_DYNMENU_LIVE set templateId = 9 where pageId = 12",
+         "delete from VORPIX_DYNMENU_LIVE where pageId = 12", "Bolt"},
+        {"a level never published", "delete from VORPIX_PAGES_LIVE where pageId = 5", "", "Bolt"},
+        // The walk up to the first group stops at a level it cannot find.
+        {"a level without a design row", "delete from VORPIX_PAGES_DESIGN where pageId = 12", "", "error=no_login"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same("13");
+        EXPECT_NE(page.find(c.has), std::string::npos) << page;
+        if (*c.undo) exec(c.undo);
+    }
+}
+
 TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {
     const PageAfterChange cases[] = {
         {"a new title", "update VORPIX_PAGES_LIVE set Title = N'Welcome' where pageId = 1", "1", "'Welcome'"},
