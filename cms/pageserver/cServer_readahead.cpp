@@ -37,15 +37,14 @@ namespace {
 // pageId comes first among the columns of that name, equal to the menu's own on its rows.
 constexpr std::size_t kAncestorsOwnColumns = 9;
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
-    std::string parts = "select 0 as part union all select 1";
-    if (groups) parts += " union all select 2";
-    if (menus) parts += " union all select 3";
+    // Parts 0 and 1 the design rows and types; the groups and menu settings next, where read.
+    const int groupPart = groups ? 2 : -1, menuPart = menus ? (groups ? 3 : 2) : -1;
     return "select case when p.part = 0 then d.nodeId end as designNode, case when p.part = 0 then d.pageId end as "
            "designId, d.pageId, d.nodeId, t.pageId as typeId, t.Type, g.pageId as groupPage, g.groupId, m.pageId as "
-           "menuPage, m.* from VORPIX_PAGES_DESIGN d cross join (" + parts + ") p "
+           "menuPage, m.* from VORPIX_PAGES_DESIGN d cross join " + partsOf(2 + groups + menus) + " p "
            "left outer join VORPIX_PAGES_LIVE t on p.part = 1 and t.pageId = d.pageId "
-           "left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = 2 and g.pageId = d.pageId "
-           "left outer join VORPIX_DYNMENU_LIVE m on p.part = 3 and m.pageId = d.pageId "
+           "left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + std::to_string(groupPart) + " and g.pageId = d.pageId "
+           "left outer join VORPIX_DYNMENU_LIVE m on p.part = " + std::to_string(menuPart) + " and m.pageId = d.pageId "
            "where d.nodeId in " + sqlTextList(ancestors) + " order by g.groupId";
 }
 
@@ -132,7 +131,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
             }
         }
     }
-    for (const RegistryColumns* kind : inherited) reads.push_back(registryFilesQuery(*kind, pages, path));
+    if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
     if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty()) reads.push_back(above);
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
@@ -160,7 +159,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {
         return Newsflash::liveDefinitionQuery(site, lang, static_cast<std::int16_t>(vb::CInt(Variant(n))));
     });
-    for (const RegistryColumns* kind : inherited) keepRegistryFileReads(conn_, *kind, pages, path);
+    keepRegistryFileReads(conn_, inherited, pages, path);
     auto byId = [](std::string (*query)(double)) {
         return [query](const std::string& k) { return query(vb::CDbl(Variant(k))); };
     };

@@ -149,9 +149,9 @@ TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnI
     }
 }
 
-TEST_P(ReadAhead, APageTakesTheGroupsAndMenuOfItsLevelsAsEachLevelsOwnReadsFindThem) {
-    // Bolt (13) has no group or menu of its own: it takes them from Parts (12), Products (5) or
-    // the root, whose rows one read of the levels answers for each.
+TEST_P(ReadAhead, APageTakesTheGroupsMenuAndTemplatesOfItsLevelsAsEachLevelsOwnReadsFindThem) {
+    // Bolt (13) has no group, menu or templates of its own: it takes them from Parts (12),
+    // Products (5) or the root, whose rows one read of the levels answers for each.
     addPartsPages();
     struct Case {
         const char* what;
@@ -160,6 +160,11 @@ TEST_P(ReadAhead, APageTakesTheGroupsAndMenuOfItsLevelsAsEachLevelsOwnReadsFindT
         const char* has;
     } cases[] = {
         {"the root's group and menu", "", "", "<li id=\"m01en01\"><a href=\"/vrx.asp?pageId=2\""},
+        // Its templates are Parts' too, read at once beside the levels' rows.
+        {"a level's own template", "update VORPIX_PAGES_LIVE set template = 2 where pageId = 12", "",
+         "<div class=\"detail\">"},
+        {"and no row of its style sheet", "delete from VORPIX_STYLESHEETS where ss_id = 1",
+         "update VORPIX_PAGES_LIVE set template = 1 where pageId = 12", "<div class=\"detail\">"},
         {"a level's groups, the smallest of them deciding",
          "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12; "
          "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 3); "
