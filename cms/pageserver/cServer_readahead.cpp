@@ -48,6 +48,28 @@ std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool group
            "where d.nodeId in " + sqlTextList(ancestors) + " order by g.groupId";
 }
 
+// The page's own design row, menu settings and first group (when `groups`), in one read: each
+// part joined on its own, so that a part without a row leaves the others as they are. The menu
+// settings' columns (m.*) come after kPageOwnColumns columns of its own, none named pageId.
+constexpr std::size_t kPageOwnColumns = 5;
+std::string pageOwnQuery(double pageId, bool groups) {
+    const std::string id = idText(pageId);
+    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage, m.* from " +
+           partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
+           " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
+           " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
+           " order by g.groupId";
+}
+
+// The menu settings' columns of such a read (from column `first` on), as the engine names those of
+// their table: the names a read of the table's own rows answers.
+std::vector<std::string> menuColumnsOf(const Variant& conn, const std::string& read, std::size_t first) {
+    std::vector<std::string> columns;
+    auto rs = pageserver::read(conn, read);
+    for (std::size_t c = first; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
+    return columns;
+}
+
 }  // namespace
 
 void cServer::readAheadOfPage(std::string_view pageIdent) {
@@ -68,11 +90,23 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const bool extranet = appBool("vorpix_extranet");
 
     // The page's path, row, first group and menu settings, and the character sets of the content
-    // languages.
+    // languages; the path, group and menu from one read.
+    auto keeping = keepingConnection(conn_);
+    if (!keeping) return;
     const std::string pageRow = pageserver::pageRowQuery(id), menu = DynMenu::settingsQuery(id, "");
-    std::vector<std::string> reads{identity::nodeIdQuery(id), pageRow, menu, pageserver::kCharsetsQuery};
-    if (extranet) reads.push_back(pageserver::firstGroupQuery(id));
-    readAhead(conn_, reads);
+    const std::string own = pageOwnQuery(id, extranet);
+    readAhead(conn_, {own, pageRow, pageserver::kCharsetsQuery});
+    // Ids are whole numbers the engine compares exactly: a part without the page's rows has none.
+    const std::vector<std::string> page{idText(id)};
+    ado::keepReadsOf(*keeping, own, "designId", {"nodeId"}, page,
+                     [&](const std::string&) { return identity::nodeIdQuery(id); }, ado::KeptRows::All,
+                     ado::Absent::NoRows);
+    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnsOf(conn_, own, kPageOwnColumns), page,
+                     [&](const std::string&) { return menu; }, ado::KeptRows::All, ado::Absent::NoRows);
+    if (extranet)
+        ado::keepReadsOf(*keeping, own, "groupPage", {"groupId"}, page,
+                         [&](const std::string&) { return pageserver::firstGroupQuery(id); }, ado::KeptRows::First,
+                         ado::Absent::NoRows);
 
     // A page its own groups refuse (none at all, or a group of visitors while nobody is logged in)
     // is answered by the security check alone: nothing more goes ahead. The login is the one the
@@ -95,7 +129,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
     const std::string pages = "VORPIX_PAGES_LIVE";
     const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
-    reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
+    std::vector<std::string> reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
              pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
     std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
@@ -151,8 +185,6 @@ void cServer::sendReadsAhead(const std::string& ident) {
     readAhead(conn_, reads);
 
     // The answers of many pages split into the reads the members ask of each.
-    auto keeping = keepingConnection(conn_);
-    if (!keeping) return;
     std::vector<std::string> numbers;
     for (auto rs = pageserver::read(conn_, definitions); !rs.Eof(); rs.MoveNext())
         numbers.push_back(pageserver::textOf(rs, "id"));
@@ -193,11 +225,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
     if (!ownMenu) {
-        // The menu's columns as the engine names those of its table (the read's last ones).
-        std::vector<std::string> columns;
-        auto rs = pageserver::read(conn_, ofAncestors);
-        for (std::size_t c = kAncestorsOwnColumns; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
-        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", columns, ids,
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnsOf(conn_, ofAncestors, kAncestorsOwnColumns), ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
     }

@@ -165,6 +165,13 @@ TEST_P(ReadAhead, APageTakesTheGroupsMenuAndTemplatesOfItsLevelsAsEachLevelsOwnR
          "<div class=\"detail\">"},
         {"and no row of its style sheet", "delete from VORPIX_STYLESHEETS where ss_id = 1",
          "update VORPIX_PAGES_LIVE set template = 1 where pageId = 12", "<div class=\"detail\">"},
+        {"groups of its own, the smallest of them deciding",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 13; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 3); "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 1)",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 13; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 0)",
+         "access 0, page 13"},
         {"a level's groups, the smallest of them deciding",
          "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12; "
          "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 3); "
@@ -300,7 +307,7 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     } cases[] = {
         {"the page's metadata", "VORPIX_PAGES_METADATA_LIVE", "Error in function getMetaDataHTML"},
         {"the page's bodies", "from VORPIX_BODIES_LIVE", "Error in function fillBodies"},
-        {"the menu's settings", "from VORPIX_DYNMENU_LIVE", "Error in function load (dynMenu)"},
+        {"the menu's settings", "VORPIX_DYNMENU_LIVE", "Error in function load (dynMenu)"},
         {"the newsflash definitions", "from VORPIX_NEWSFLASH_LIVE", "Error in function Load (newsflash)"},
     };
     for (const auto& c : cases) {
