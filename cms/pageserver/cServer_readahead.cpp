@@ -166,7 +166,6 @@ void cServer::sendReadsAhead(const std::string& ident) {
         }
     }
     if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
-    if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty()) reads.push_back(above);
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);

@@ -60,11 +60,14 @@ std::size_t listLength(const std::vector<std::string>& paths) {
 }
 
 // On the public road the rows of the page and its ancestors are read at once, for the walks of all
-// three kinds (the page server sends the read ahead).
+// three kinds (the page server sends the read ahead); of the live copy with what the breadcrumb
+// shows of each level, which it takes from the same read.
 std::string walksQuery(const std::string& pages, const std::vector<std::string>& paths) {
     std::string sql;
-    sql.reserve(80 + pages.size() + listLength(paths));
-    sql.append("select nodeId, template, stylesheet, baseTemplate from ").append(pages).append(" where nodeId in ");
+    sql.reserve(120 + pages.size() + listLength(paths));
+    sql.append("select nodeId, template, stylesheet, baseTemplate");
+    if (pages == "VORPIX_PAGES_LIVE") sql.append(", pageId, title, type, online, breadcrumb");
+    sql.append(" from ").append(pages).append(" where nodeId in ");
     appendPathList(sql, paths);
     return sql;
 }

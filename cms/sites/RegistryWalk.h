@@ -37,7 +37,9 @@ enum class RegistryAnswer { File, Name };
 // registry members add their own error text.
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer);
-// The read that answers the walks of all three kinds from a tree path up (pages: the page table).
+// The read that answers the walks of all three kinds from a tree path up (pages: the page table);
+// of the live copy it also answers the breadcrumb's levels (their pageId, title, type, online and
+// breadcrumb).
 std::string registryWalksQuery(const std::string& pages, std::string path);
 // The walk's last read: the file name or name of registry row `id`.
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id);
