@@ -99,6 +99,7 @@ std::string foldedReads(const std::vector<FoldedRead>& reads) {
 
 void keepFoldedReads(platform::ado::Connection& connection, const std::string& folded,
                      const std::vector<FoldedRead>& reads) {
+    if (!connection.ReadsAhead()) return;
     // Parts are whole numbers the engine answers exactly: a read without rows has none.
     for (std::size_t part = 0; part < reads.size(); ++part)
         platform::ado::keepReadsOf(

@@ -59,9 +59,10 @@ struct FoldedRead {
 // empty where its read has no such column. Written as one read beside the reads before it, nested,
 // so that the engine types each column by the reads that fill it.
 std::string foldedReads(const std::vector<FoldedRead>& reads);
-// Keeps each read's answer as its part of the rows of `folded` (foldedReads of `reads`), read once:
-// each member's own read is then answered as if it had gone alone. Nothing outside a snapshot
-// that keeps reads.
+// Where reads go ahead (PostgreSQL, whose rows keep their columns' types through the fold; SQLite
+// types a value by the column it was read from, which a fold does not name): keeps each read's
+// answer as its part of the rows of `folded` (foldedReads of `reads`), read once, so that each
+// member's own read is answered as if it had gone alone. Elsewhere nothing: each is asked alone.
 void keepFoldedReads(platform::ado::Connection& connection, const std::string& folded,
                      const std::vector<FoldedRead>& reads);
 
