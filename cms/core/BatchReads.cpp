@@ -1,13 +1,11 @@
 // BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "cms/core/FewKeys.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
-#include "platform/com/NoCase.h"
 
 namespace vorpix {
 
@@ -66,46 +64,6 @@ std::string partsOf(std::size_t n) {
     std::string out = "(select 0 as part";
     for (std::size_t part = 1; part < n; ++part) out.append(" union all select ").append(std::to_string(part));
     return out += ')';
-}
-
-std::string foldedReads(const std::vector<FoldedRead>& reads) {
-    std::vector<std::string> names;  // of the reads so far, each once
-    auto named = [&](const std::vector<std::string>& columns, const std::string& name) {
-        return std::any_of(columns.begin(), columns.end(),
-                           [&](const std::string& c) { return platform::com::iequals(c, name); });
-    };
-    std::string sql;
-    for (std::size_t part = 0; part < reads.size(); ++part) {
-        const FoldedRead& read = reads[part];
-        std::vector<std::string> added;
-        for (const auto& c : read.columns)
-            if (!named(names, c) && !named(added, c)) added.push_back(c);
-        std::string before, own = "select " + std::to_string(part) + " as part";
-        if (part > 0 && added.empty()) {
-            before = sql + " union all ";  // every column typed by the reads before
-        } else if (part > 0) {
-            // The reads before, their columns as they were and this one's new ones empty.
-            before = "select x.part";
-            for (const auto& c : names) before.append(", x.").append(c);
-            for (const auto& c : added) before.append(", null as ").append(c);
-            before.append(" from (").append(sql).append(") x union all ");
-        }
-        names.insert(names.end(), added.begin(), added.end());
-        for (const auto& c : names) own.append(", ").append(named(read.columns, c) ? "r." + c : "null").append(" as ").append(c);
-        sql = before + own + " from (" + read.sql + ") r";
-    }
-    return sql;
-}
-
-void keepFoldedReads(platform::ado::Connection& connection, const std::string& folded,
-                     const std::vector<FoldedRead>& reads) {
-    if (!connection.ReadsAhead()) return;
-    // Parts are whole numbers the engine answers exactly: a read without rows has none.
-    for (std::size_t part = 0; part < reads.size(); ++part)
-        platform::ado::keepReadsOf(
-            connection, folded, "part", reads[part].columns, {std::to_string(part)},
-            [&](const std::string&) { return reads[part].sql; }, platform::ado::KeptRows::All,
-            platform::ado::Absent::NoRows);
 }
 
 }  // namespace vorpix

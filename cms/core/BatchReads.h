@@ -46,24 +46,4 @@ std::string anyOf(const std::string& select, const std::vector<std::string>& con
 // part's key column, set on its rows alone, splits them into its reads (keepReadsOf).
 std::string partsOf(std::size_t n);
 
-// A read to be sent with others as one statement (foldedReads): its text, as its member will ask
-// it, and the names of the columns it answers, in its order.
-struct FoldedRead {
-    std::string sql;
-    std::vector<std::string> columns;
-};
-
-// Several reads as one statement, where each statement costs the server more than its rows: the
-// rows of each read in turn, each with the column "part" (the read's place) and every column any
-// of them names (a name several name is one column, told case-blind, of one type in all of them),
-// empty where its read has no such column. Written as one read beside the reads before it, nested,
-// so that the engine types each column by the reads that fill it.
-std::string foldedReads(const std::vector<FoldedRead>& reads);
-// Where reads go ahead (PostgreSQL, whose rows keep their columns' types through the fold; SQLite
-// types a value by the column it was read from, which a fold does not name): keeps each read's
-// answer as its part of the rows of `folded` (foldedReads of `reads`), read once, so that each
-// member's own read is answered as if it had gone alone. Elsewhere nothing: each is asked alone.
-void keepFoldedReads(platform::ado::Connection& connection, const std::string& folded,
-                     const std::vector<FoldedRead>& reads);
-
 }  // namespace vorpix

@@ -129,13 +129,8 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
     const std::string pages = "VORPIX_PAGES_LIVE";
     const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
-    // Those whose columns are named here go as one statement (foldedReads).
-    std::vector<FoldedRead> folded = {
-        {pageserver::liveMetaQuery(id), {"metaData_id", "metaData_name", "metaData_value", "metaData_inherited"}},
-        {pageserver::bodiesQuery(id), {"bodyId", "bodyType", "feedId", "bodyText"}},
-        {registryWalksQuery(pages, path), registryWalksColumns(pages)},
-        {pageserver::interfaceLanguageQuery(lang), {"id"}}};
-    std::vector<std::string> reads = {definitions};
+    std::vector<std::string> reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
+             pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
     std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
     std::vector<std::string> neighbourReads;        // the automatic navigation's reads
@@ -165,13 +160,12 @@ void cServer::sendReadsAhead(const std::string& ident) {
             neighbourReads = {pageserver::previousPageQuery(tree::parentPath(path), order),
                               pageserver::nextPageQuery(tree::parentPath(path), order)};
             for (const auto& q : neighbourReads) {
-                folded.push_back({q, {"pageId"}});
+                reads.push_back(q);
                 neighbours.push_back("pageId in (" + q + ")");
             }
         }
     }
-    if (!inherited.empty())
-        folded.push_back({registryFilesQuery(inherited, pages, path), registryFilesColumns(inherited)});
+    if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
@@ -185,14 +179,11 @@ void cServer::sendReadsAhead(const std::string& ident) {
     for (const auto& c : neighbours) liveOf.push_back("nodeId in (select nodeId from VORPIX_PAGES_DESIGN where " + c + ")");
     if (!ancestors.empty() && neighbourReads.size()) liveOf.push_back("nodeId in " + sqlTextList(ancestors));
     const std::string neighbourLive = anyOf(pageserver::kLivePageColumns, liveOf);
-    if (!neighbours.empty()) folded.push_back({neighbourDesign, {"pageId", "nodeId"}});
-    if (!liveOf.empty()) folded.push_back({neighbourLive, {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}});
-    const std::string all = foldedReads(folded);
-    reads.push_back(all);
+    if (!neighbours.empty()) reads.push_back(neighbourDesign);
+    if (!liveOf.empty()) reads.push_back(neighbourLive);
     readAhead(conn_, reads);
 
     // The answers of many pages split into the reads the members ask of each.
-    keepFoldedReads(*keeping, all, folded);
     std::vector<std::string> numbers;
     for (auto rs = pageserver::read(conn_, definitions); !rs.Eof(); rs.MoveNext())
         numbers.push_back(pageserver::textOf(rs, "id"));

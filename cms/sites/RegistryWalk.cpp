@@ -62,17 +62,11 @@ std::size_t listLength(const std::vector<std::string>& paths) {
 // On the public road the rows of the page and its ancestors are read at once, for the walks of all
 // three kinds (the page server sends the read ahead); of the live copy with what the breadcrumb
 // shows of each level, which it takes from the same read.
-const std::vector<std::string>& walksColumns(const std::string& pages) {
-    static const std::vector<std::string> design{"nodeId", "template", "stylesheet", "baseTemplate"};
-    static const std::vector<std::string> live{"nodeId", "template",   "stylesheet", "baseTemplate", "pageId",
-                                               "title",  "type",       "online",     "breadcrumb"};
-    return pages == "VORPIX_PAGES_LIVE" ? live : design;
-}
-
 std::string walksQuery(const std::string& pages, const std::vector<std::string>& paths) {
     std::string sql;
     sql.reserve(120 + pages.size() + listLength(paths));
-    for (const auto& c : walksColumns(pages)) sql.append(sql.empty() ? "select " : ", ").append(c);
+    sql.append("select nodeId, template, stylesheet, baseTemplate");
+    if (pages == "VORPIX_PAGES_LIVE") sql.append(", pageId, title, type, online, breadcrumb");
     sql.append(" from ").append(pages).append(" where nodeId in ");
     appendPathList(sql, paths);
     return sql;
@@ -125,17 +119,6 @@ std::int16_t walk(std::size_t levels, LevelValue&& value) {
 
 std::string registryWalksQuery(const std::string& pages, std::string path) {
     return walksQuery(pages, pathUp(std::move(path)));
-}
-
-const std::vector<std::string>& registryWalksColumns(const std::string& pages) { return walksColumns(pages); }
-
-std::vector<std::string> registryFilesColumns(const std::vector<const RegistryColumns*>& kinds) {
-    std::vector<std::string> columns;
-    for (const RegistryColumns* kind : kinds) {
-        columns.emplace_back(kind->idColumn);
-        columns.emplace_back(kind->fileColumn);
-    }
-    return columns;
 }
 
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,

@@ -41,8 +41,6 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
 // of the live copy it also answers the breadcrumb's levels (their pageId, title, type, online and
 // breadcrumb).
 std::string registryWalksQuery(const std::string& pages, std::string path);
-// The columns it answers, in its order.
-const std::vector<std::string>& registryWalksColumns(const std::string& pages);
 // The walk's last read: the file name or name of registry row `id`.
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id);
 
@@ -54,7 +52,5 @@ std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds,
                                std::string path);
 void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
                            const std::string& pages, const std::string& path);
-// The columns registryFilesQuery answers, in its order.
-std::vector<std::string> registryFilesColumns(const std::vector<const RegistryColumns*>& kinds);
 
 }  // namespace vorpix
