@@ -11,7 +11,8 @@
 # Each build serves a demo installation made by its own vorpix-demo; build vorpix-web and
 # vorpix-demo (and road_database for PostgreSQL) first.
 # Not a test: it needs valgrind, wrk, nginx and curl and never runs in ctest.
-#   bench/web/whole-host.sh [--before BUILD] [--engine sqlite|postgresql] [--requests N] [PAGE_ID]
+# --load-only measures the processor time alone (no valgrind needed).
+#   bench/web/whole-host.sh [--before BUILD] [--engine sqlite|postgresql] [--requests N] [--load-only] [PAGE_ID]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/bench/usage.sh"
@@ -20,12 +21,14 @@ build=${VORPIX_BUILD_DIR:-$root/build}
 before=""
 engine=sqlite
 requests=200
+load_only=""
 warmup=30
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before=${2:?--before needs a build folder}; shift 2 ;;
     --engine) engine=${2:-}; shift 2 ;;
     --requests) requests=${2:?--requests needs a number}; shift 2 ;;
+    --load-only) load_only=1; shift ;;
     -*) echo "whole-host: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -37,7 +40,9 @@ esac
 page=${1:-1}
 duration=${ROAD_DURATION:-5s}
 threads=${ROAD_THREADS:-4}
-for tool in valgrind callgrind_control wrk curl; do
+tools="wrk curl"
+[ -n "$load_only" ] || tools="valgrind callgrind_control $tools"
+for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "whole-host: $tool is not installed" >&2; exit 1; }
 done
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || { echo "whole-host: nginx is not installed" >&2; exit 1; }
@@ -157,6 +162,11 @@ make_install now "$build"
 [ -z "$before" ] || make_install before "$before"
 echo "whole-host: page $page on $engine, $requests counted requests after $warmup over one kept-alive connection;" \
   "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ -n "$load_only" ]; then
+  processor now "$build"
+  [ -z "$before" ] || processor before "$before"
+  exit 0
+fi
 now=$(instructions now "$build")
 echo "now ($build): $now instructions a view"
 if [ -n "$before" ]; then
