@@ -59,19 +59,31 @@ const std::string& httpDate() {
 }
 
 // The threads that run requests: a request may block (database, files), so it never runs on an
-// event loop's thread.
+// event loop's thread. A job goes to the worker that went idle last, whose caches still hold
+// what requests use, and a worker that finds jobs waiting takes the next without sleeping; the
+// workers idle longest stay asleep while fewer keep up.
 class WorkerPool {
 public:
     void start(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+        for (std::size_t i = 0; i < count; ++i) {
+            slots_.push_back(std::make_unique<Slot>());
+            threads_.emplace_back([this, slot = slots_.back().get()] { work(*slot); });
+        }
     }
     void post(std::function<void()> job) {
+        Slot* given = nullptr;
         {
             std::lock_guard lock(mutex_);
             if (stopped_) return;
-            jobs_.push_back(std::move(job));
+            if (idle_.empty()) {
+                jobs_.push_back(std::move(job));
+                return;
+            }
+            given = idle_.back();
+            idle_.pop_back();
+            given->job = std::move(job);
         }
-        ready_.notify_one();
+        given->wake.notify_one();  // slots live as long as the pool
     }
     // Ends the threads after their current job; jobs not begun are dropped.
     void stop() {
@@ -80,31 +92,46 @@ public:
             std::lock_guard lock(mutex_);
             stopped_ = true;
             dropped.swap(jobs_);
+            idle_.clear();
         }
-        ready_.notify_all();
+        for (auto& slot : slots_) slot->wake.notify_one();
         for (auto& t : threads_) t.join();
         threads_.clear();
+        slots_.clear();
     }
     ~WorkerPool() { stop(); }
 
 private:
-    void work() {
+    struct Slot {
+        std::condition_variable wake;
+        std::function<void()> job;  // handed to this worker while it sleeps
+    };
+
+    void work(Slot& slot) {
         for (;;) {
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return stopped_ || !jobs_.empty(); });
                 if (stopped_) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                if (!jobs_.empty()) {
+                    job = std::move(jobs_.front());
+                    jobs_.pop_front();
+                } else {
+                    idle_.push_back(&slot);
+                    slot.wake.wait(lock, [&] { return stopped_ || slot.job; });
+                    if (stopped_) return;  // a job handed over meanwhile is dropped with the pool
+                    job = std::move(slot.job);
+                    slot.job = nullptr;
+                }
             }
             job();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
+    std::vector<Slot*> idle_;  // the worker idle shortest last
+    std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<std::thread> threads_;
     bool stopped_ = false;
 };
