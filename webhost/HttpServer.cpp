@@ -313,16 +313,34 @@ private:
         parser_->body_limit(s_.limits.maxBodyBytes);
         if (buffer_.size() > 0) return beginRequest();  // the next request came with the last one
         arm(s_.limits.idleTimeout);
-        socket_.async_wait(tcp::socket::wait_read, held([](HttpConnection& c, beast::error_code ec) {
-            if (ec || c.phase_ == Phase::Closed) return c.close();
-            c.beginRequest();
-        }));
+        if (buffer_.capacity() == 0) {
+            // A new connection holds no buffer until its client sends something.
+            socket_.async_wait(tcp::socket::wait_read, held([](HttpConnection& c, beast::error_code ec) {
+                if (ec || c.phase_ == Phase::Closed) return c.close();
+                c.beginRequest();
+            }));
+            return;
+        }
+        // A connection kept alive reads into the room its last request left: a read waits for
+        // the socket without the poller being told anew, as a wait would.
+        socket_.async_read_some(buffer_.prepare(buffer_.capacity()),
+                                held([](HttpConnection& c, beast::error_code ec, std::size_t n) {
+                                    if (ec || n == 0 || c.phase_ == Phase::Closed) return c.close();
+                                    c.buffer_.commit(n);
+                                    c.beginRequest();
+                                }));
     }
 
     void beginRequest() {
         phase_ = Phase::Reading;
         started_ = Clock::now();
         arm(s_.limits.requestTimeout);
+        // A header already here whole is read at once; the reader waits only for what is missing.
+        if (buffer_.size() > 0) {
+            beast::error_code ec;
+            buffer_.consume(parser_->put(buffer_.data(), ec));
+            if (ec != http::error::need_more) return onHeader(ec);
+        }
         http::async_read_header(socket_, buffer_, *parser_,
                                 held([](HttpConnection& c, beast::error_code ec, std::size_t) { c.onHeader(ec); }));
     }
