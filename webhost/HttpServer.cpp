@@ -85,6 +85,12 @@ public:
         }
         given->wake.notify_one();  // slots live as long as the pool
     }
+    // True on one of this pool's threads.
+    bool runsThisThread() const { return current == this; }
+    bool jobsWaiting() {
+        std::lock_guard lock(mutex_);
+        return !jobs_.empty();
+    }
     // Ends the threads after their current job; jobs not begun are dropped.
     void stop() {
         std::deque<std::function<void()>> dropped;
@@ -108,6 +114,7 @@ private:
     };
 
     void work(Slot& slot) {
+        current = this;
         for (;;) {
             std::function<void()> job;
             {
@@ -128,6 +135,8 @@ private:
         }
     }
 
+    static thread_local const WorkerPool* current;  // the pool of the worker running here
+
     std::mutex mutex_;
     std::deque<std::function<void()>> jobs_;
     std::vector<Slot*> idle_;  // the worker idle shortest last
@@ -135,6 +144,8 @@ private:
     std::vector<std::thread> threads_;
     bool stopped_ = false;
 };
+
+thread_local const WorkerPool* WorkerPool::current = nullptr;
 
 // True when the Transfer-Encoding headers name one coding, "chunked": the only body framing
 // besides Content-Length that is read, so nothing else can decide where a body ends.
@@ -419,28 +430,41 @@ private:
         request_.body = std::move(parser_->get().body());
         request_.remoteAddress = remote_;
         const bool quick = s_.limits.quick && s_.limits.quick(request_);
-        (quick ? s_.quickWorkers : s_.workers).post([self = shared_from_this()] { self->handleOnWorker(); });
+        WorkerPool& pool = quick ? s_.quickWorkers : s_.workers;
+        // The next request of a client that sent it with the last one is answered by the worker
+        // that answered that one, when it is a worker of the right pool and no other client's
+        // request waits for one.
+        if (answering_ && pool.runsThisThread() && !pool.jobsWaiting()) {
+            answerNext_ = true;
+            return;
+        }
+        pool.post([self = shared_from_this()] { self->handleOnWorker(); });
     }
 
     // On a worker: the request's phases, then the answer, written by the worker as far as the
     // client takes it at once (the connection's loop waits for what does not fit), and the wait
     // for the next request: no round through the loop between the request and its answer.
     void handleOnWorker() {
-        try {
-            s_.handler(request_, response_);
-        } catch (...) {
-            response_ = HttpResponse{};
-            response_.status = 500;
+        for (;;) {
             try {
-                s_.refusal(500, response_);
+                s_.handler(request_, response_);
             } catch (...) {
-                platform::com::passOver("the client gets the bare 500 answer");
+                response_ = HttpResponse{};
+                response_.status = 500;
+                try {
+                    s_.refusal(500, response_);
+                } catch (...) {
+                    platform::com::passOver("the client gets the bare 500 answer");
+                }
             }
+            if (response_.status < 100) response_.status = 200;
+            std::lock_guard lock(held_);
+            if (phase_ == Phase::Closed) return;
+            answering_ = true;
+            write();
+            answering_ = false;
+            if (!std::exchange(answerNext_, false)) return;
         }
-        if (response_.status < 100) response_.status = 200;
-        std::lock_guard lock(held_);
-        if (phase_ == Phase::Closed) return;
-        write();
     }
 
     // Makes the reservation of this connection's body `bytes` (it only grows while the body is
@@ -711,6 +735,8 @@ private:
     std::optional<http::request_parser<ArrivingBody>> parser_;
     Phase phase_ = Phase::Waiting;
     bool timedOut_ = false;
+    bool answering_ = false;   // a worker writes the answer, and may read the next request
+    bool answerNext_ = false;  // ... which it then answers too
     bool refused_ = false;
     bool keepAlive_ = false;
     bool http10_ = false;

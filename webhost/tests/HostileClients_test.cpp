@@ -215,7 +215,8 @@ TEST_F(Hostile, VisitorInputOfEveryShapeNeverEndsIn500) {
 // time in their order, pages (the database's workers answer them) and public files (the quick
 // workers') alike, each answer whole before the next.
 TEST_F(Hostile, PipelinedRequestsAreAnsweredInTheirOrder) {
-    const std::vector<std::string> targets = {"/vrx.asp?pageId=1", "/admin.css", "/vrx.asp?pageId=2",
+    // Two of a kind follow each other too: the worker that answered the first answers the second.
+    const std::vector<std::string> targets = {"/vrx.asp?pageId=1", "/vrx.asp?pageId=2", "/admin.css",
                                               "/vorpix/README.txt", "/vrx.asp?pageId=1"};
     // A page's answer carries its visitor's session, so pages are told apart by their titles.
     auto title = [](const std::string& body) {
