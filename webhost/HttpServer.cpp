@@ -228,9 +228,11 @@ struct HttpServer::State {
     State(HttpLimits l, Handler h, RefusalPage r, Logger g)
         : limits(l), handler(std::move(h)), refusal(std::move(r)), logger(std::move(g)) {
         // A few event loops, each on one thread, share the connections: many threads on one
-        // loop spend their time handing it to each other.
+        // loop spend their time handing it to each other. A loop only reads requests and waits
+        // (the workers write the answers), so one keeps up with many processors' requests; more
+        // loops than that only sleep and wake for each request.
         unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        std::size_t loops = std::clamp<std::size_t>(cores / 2, 1, 4);
+        std::size_t loops = std::clamp<std::size_t>(cores / 8, 1, 4);
         for (std::size_t i = 0; i < loops; ++i) ios.push_back(std::make_unique<asio::io_context>(1));
         acceptor.emplace(*ios.front());
     }
