@@ -41,13 +41,12 @@ class HttpConnection;
 
 std::string text(beast::string_view v) { return std::string(v.data(), v.size()); }
 
-// The Date header's value, made once a second.
-std::string httpDate() {
-    static std::mutex mutex;
-    static std::time_t made = 0;
-    static std::string value;
+// The Date header's value, made once a second by each thread that writes answers (the workers
+// write them), so that they never wait for each other for it.
+const std::string& httpDate() {
+    thread_local std::time_t made = 0;
+    thread_local std::string value;
     std::time_t now = std::time(nullptr);
-    std::lock_guard lock(mutex);
     if (now != made) {
         std::tm tm{};
         gmtime_r(&now, &tm);
@@ -60,19 +59,37 @@ std::string httpDate() {
 }
 
 // The threads that run requests: a request may block (database, files), so it never runs on an
-// event loop's thread.
+// event loop's thread. A job goes to the worker that went idle last, whose caches still hold
+// what requests use, and a worker that finds jobs waiting takes the next without sleeping; the
+// workers idle longest stay asleep while fewer keep up.
 class WorkerPool {
 public:
     void start(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+        for (std::size_t i = 0; i < count; ++i) {
+            slots_.push_back(std::make_unique<Slot>());
+            threads_.emplace_back([this, slot = slots_.back().get()] { work(*slot); });
+        }
     }
     void post(std::function<void()> job) {
+        Slot* given = nullptr;
         {
             std::lock_guard lock(mutex_);
             if (stopped_) return;
-            jobs_.push_back(std::move(job));
+            if (idle_.empty()) {
+                jobs_.push_back(std::move(job));
+                return;
+            }
+            given = idle_.back();
+            idle_.pop_back();
+            given->job = std::move(job);
         }
-        ready_.notify_one();
+        given->wake.notify_one();  // slots live as long as the pool
+    }
+    // True on one of this pool's threads.
+    bool runsThisThread() const { return current == this; }
+    bool jobsWaiting() {
+        std::lock_guard lock(mutex_);
+        return !jobs_.empty();
     }
     // Ends the threads after their current job; jobs not begun are dropped.
     void stop() {
@@ -81,34 +98,54 @@ public:
             std::lock_guard lock(mutex_);
             stopped_ = true;
             dropped.swap(jobs_);
+            idle_.clear();
         }
-        ready_.notify_all();
+        for (auto& slot : slots_) slot->wake.notify_one();
         for (auto& t : threads_) t.join();
         threads_.clear();
+        slots_.clear();
     }
     ~WorkerPool() { stop(); }
 
 private:
-    void work() {
+    struct Slot {
+        std::condition_variable wake;
+        std::function<void()> job;  // handed to this worker while it sleeps
+    };
+
+    void work(Slot& slot) {
+        current = this;
         for (;;) {
             std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return stopped_ || !jobs_.empty(); });
                 if (stopped_) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                if (!jobs_.empty()) {
+                    job = std::move(jobs_.front());
+                    jobs_.pop_front();
+                } else {
+                    idle_.push_back(&slot);
+                    slot.wake.wait(lock, [&] { return stopped_ || slot.job; });
+                    if (stopped_) return;  // a job handed over meanwhile is dropped with the pool
+                    job = std::move(slot.job);
+                    slot.job = nullptr;
+                }
             }
             job();
         }
     }
 
+    static thread_local const WorkerPool* current;  // the pool of the worker running here
+
     std::mutex mutex_;
-    std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
+    std::vector<Slot*> idle_;  // the worker idle shortest last
+    std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<std::thread> threads_;
     bool stopped_ = false;
 };
+
+thread_local const WorkerPool* WorkerPool::current = nullptr;
 
 // True when the Transfer-Encoding headers name one coding, "chunked": the only body framing
 // besides Content-Length that is read, so nothing else can decide where a body ends.
@@ -191,9 +228,11 @@ struct HttpServer::State {
     State(HttpLimits l, Handler h, RefusalPage r, Logger g)
         : limits(l), handler(std::move(h)), refusal(std::move(r)), logger(std::move(g)) {
         // A few event loops, each on one thread, share the connections: many threads on one
-        // loop spend their time handing it to each other.
+        // loop spend their time handing it to each other. A loop only reads requests and waits
+        // (the workers write the answers), so one keeps up with many processors' requests; more
+        // loops than that only sleep and wake for each request.
         unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        std::size_t loops = std::clamp<std::size_t>(cores / 2, 1, 4);
+        std::size_t loops = std::clamp<std::size_t>(cores / 8, 1, 4);
         for (std::size_t i = 0; i < loops; ++i) ios.push_back(std::make_unique<asio::io_context>(1));
         acceptor.emplace(*ios.front());
     }
@@ -244,19 +283,35 @@ public:
     asio::any_io_executor executor() { return socket_.get_executor(); }
 
     void start() {
+        std::lock_guard lock(held_);
         beast::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
+        // Writes that cannot go on at once answer would_block, so a worker never waits for a
+        // client; the connection's loop waits instead.
+        socket_.non_blocking(true, ec);
+        if (ec) return close();
         readRequest();
     }
 
-    // On the connection's strand: a connection waiting for a request, or reading one, ends now;
+    // On the connection's loop: a connection waiting for a request, or reading one, ends now;
     // one being answered ends after its answer.
     void shutdown() {
+        std::lock_guard lock(held_);
         if (phase_ == Phase::Waiting || phase_ == Phase::Reading) close();
     }
 
 private:
     enum class Phase { Waiting, Reading, Handling, Writing, Closed };
+
+    // A completion handler that runs `step(connection, results...)` with the connection held:
+    // the connection's loop and the worker that answers its request both touch its state.
+    template <class Step>
+    auto held(Step step) {
+        return [self = shared_from_this(), step = std::move(step)](auto... results) {
+            std::lock_guard lock(self->held_);
+            step(*self, results...);
+        };
+    }
 
     void readRequest() {
         letGoOfBody();  // the last request's body is done with
@@ -271,18 +326,36 @@ private:
         parser_->body_limit(s_.limits.maxBodyBytes);
         if (buffer_.size() > 0) return beginRequest();  // the next request came with the last one
         arm(s_.limits.idleTimeout);
-        socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-            if (ec || self->phase_ == Phase::Closed) return self->close();
-            self->beginRequest();
-        });
+        if (buffer_.capacity() == 0) {
+            // A new connection holds no buffer until its client sends something.
+            socket_.async_wait(tcp::socket::wait_read, held([](HttpConnection& c, beast::error_code ec) {
+                if (ec || c.phase_ == Phase::Closed) return c.close();
+                c.beginRequest();
+            }));
+            return;
+        }
+        // A connection kept alive reads into the room its last request left: a read waits for
+        // the socket without the poller being told anew, as a wait would.
+        socket_.async_read_some(buffer_.prepare(buffer_.capacity()),
+                                held([](HttpConnection& c, beast::error_code ec, std::size_t n) {
+                                    if (ec || n == 0 || c.phase_ == Phase::Closed) return c.close();
+                                    c.buffer_.commit(n);
+                                    c.beginRequest();
+                                }));
     }
 
     void beginRequest() {
         phase_ = Phase::Reading;
         started_ = Clock::now();
         arm(s_.limits.requestTimeout);
+        // A header already here whole is read at once; the reader waits only for what is missing.
+        if (buffer_.size() > 0) {
+            beast::error_code ec;
+            buffer_.consume(parser_->put(buffer_.data(), ec));
+            if (ec != http::error::need_more) return onHeader(ec);
+        }
         http::async_read_header(socket_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+                                held([](HttpConnection& c, beast::error_code ec, std::size_t) { c.onHeader(ec); }));
     }
 
     // True when the read ended without a request to answer; answers a refusal where one is due.
@@ -331,10 +404,10 @@ private:
         if (parser_->is_done()) return dispatch();
         if (iequals(request_.header("Expect"), "100-continue")) {
             static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-            asio::async_write(socket_, asio::buffer(goOn), [self = shared_from_this()](beast::error_code e, std::size_t) {
-                if (e || self->phase_ == Phase::Closed) return self->close();
-                self->readBody();
-            });
+            asio::async_write(socket_, asio::buffer(goOn), held([](HttpConnection& c, beast::error_code e, std::size_t) {
+                if (e || c.phase_ == Phase::Closed) return c.close();
+                c.readBody();
+            }));
             return;
         }
         readBody();
@@ -343,12 +416,12 @@ private:
     // A piece at a time: what the body holds is reserved as it arrives, so a client that announces
     // much and sends little holds little, and one client holds only its share.
     void readBody() {
-        http::async_read_some(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (self->readFailed(ec)) return;
-            if (!self->holdBody(self->parser_->get().body().capacity())) return self->refuse(503);
-            if (self->parser_->is_done()) return self->dispatch();
-            self->readBody();
-        });
+        http::async_read_some(socket_, buffer_, *parser_, held([](HttpConnection& c, beast::error_code ec, std::size_t) {
+            if (c.readFailed(ec)) return;
+            if (!c.holdBody(c.parser_->get().body().capacity())) return c.refuse(503);
+            if (c.parser_->is_done()) return c.dispatch();
+            c.readBody();
+        }));
     }
 
     void dispatch() {
@@ -359,27 +432,41 @@ private:
         request_.body = std::move(parser_->get().body());
         request_.remoteAddress = remote_;
         const bool quick = s_.limits.quick && s_.limits.quick(request_);
-        (quick ? s_.quickWorkers : s_.workers).post([self = shared_from_this()] { self->handleOnWorker(); });
+        WorkerPool& pool = quick ? s_.quickWorkers : s_.workers;
+        // The next request of a client that sent it with the last one is answered by the worker
+        // that answered that one, when it is a worker of the right pool and no other client's
+        // request waits for one.
+        if (answering_ && pool.runsThisThread() && !pool.jobsWaiting()) {
+            answerNext_ = true;
+            return;
+        }
+        pool.post([self = shared_from_this()] { self->handleOnWorker(); });
     }
 
-    // On a worker: the request's phases; the answer goes back to the connection's loop.
+    // On a worker: the request's phases, then the answer, written by the worker as far as the
+    // client takes it at once (the connection's loop waits for what does not fit), and the wait
+    // for the next request: no round through the loop between the request and its answer.
     void handleOnWorker() {
-        try {
-            s_.handler(request_, response_);
-        } catch (...) {
-            response_ = HttpResponse{};
-            response_.status = 500;
+        for (;;) {
             try {
-                s_.refusal(500, response_);
+                s_.handler(request_, response_);
             } catch (...) {
-                platform::com::passOver("the client gets the bare 500 answer");
+                response_ = HttpResponse{};
+                response_.status = 500;
+                try {
+                    s_.refusal(500, response_);
+                } catch (...) {
+                    platform::com::passOver("the client gets the bare 500 answer");
+                }
             }
+            if (response_.status < 100) response_.status = 200;
+            std::lock_guard lock(held_);
+            if (phase_ == Phase::Closed) return;
+            answering_ = true;
+            write();
+            answering_ = false;
+            if (!std::exchange(answerNext_, false)) return;
         }
-        if (response_.status < 100) response_.status = 200;
-        asio::post(executor(), [self = shared_from_this()] {
-            if (self->phase_ == Phase::Closed) return;
-            self->write();
-        });
     }
 
     // Makes the reservation of this connection's body `bytes` (it only grows while the body is
@@ -468,42 +555,49 @@ private:
         sendMore();
     }
 
-    // Sends what is left of the answer, a piece at a time. Every piece the client takes sets the
-    // deadline anew: a client that keeps reading gets the whole answer however long it takes, one
-    // that stops is dropped once the write timeout passes without progress.
-    void sendMore() {
+    // Sends what is left of the answer, a piece at a time, each as far as the socket takes it at
+    // once; the connection's loop waits for room for the rest. Every piece the client takes sets
+    // the deadline anew: a client that keeps reading gets the whole answer however long it takes,
+    // one that stops is dropped once the write timeout passes without progress. A worker sends no
+    // more than a few pieces before leaving the rest to the loop, so that it holds the connection
+    // (which its loop may wait for) only briefly.
+    void sendMore(std::size_t pieces = 4) {
         static constexpr std::size_t kPiece = 64 * 1024;
-        std::array<asio::const_buffer, 2> parts;
-        std::size_t count = 0;
-        if (headSent_ < head_.size()) parts[count++] = asio::buffer(head_.data() + headSent_, head_.size() - headSent_);
-        if (bodySent_ < bodyToSend_) {
-            const auto left = static_cast<std::size_t>(std::min<std::uint64_t>(bodyToSend_ - bodySent_, kPiece));
-            if (!response_.file) {
-                parts[count++] = asio::buffer(response_.body.data() + bodySent_, left);
-            } else {
-                if (piece_.empty()) {
-                    chunk_.resize(kPiece);
-                    std::size_t got = response_.file->read(response_.fileFrom + bodySent_, chunk_.data(), left);
-                    if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
-                        keepAlive_ = false;
-                        return written(asio::error::broken_pipe);
+        for (; pieces > 0; --pieces) {
+            std::array<asio::const_buffer, 2> parts;
+            std::size_t count = 0;
+            if (headSent_ < head_.size()) parts[count++] = asio::buffer(head_.data() + headSent_, head_.size() - headSent_);
+            if (bodySent_ < bodyToSend_) {
+                const auto left = static_cast<std::size_t>(std::min<std::uint64_t>(bodyToSend_ - bodySent_, kPiece));
+                if (!response_.file) {
+                    parts[count++] = asio::buffer(response_.body.data() + bodySent_, left);
+                } else {
+                    if (piece_.empty()) {
+                        chunk_.resize(kPiece);
+                        std::size_t got = response_.file->read(response_.fileFrom + bodySent_, chunk_.data(), left);
+                        if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
+                            keepAlive_ = false;
+                            return written(asio::error::broken_pipe);
+                        }
+                        piece_ = std::string_view(chunk_.data(), got);
                     }
-                    piece_ = std::string_view(chunk_.data(), got);
+                    parts[count++] = asio::buffer(piece_.data(), piece_.size());
                 }
-                parts[count++] = asio::buffer(piece_.data(), piece_.size());
             }
+            if (count == 0) return written({});
+            beast::error_code ec;
+            const std::size_t n = count == 1 ? socket_.write_some(parts[0], ec) : socket_.write_some(parts, ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+            if (ec == asio::error::interrupted) continue;
+            if (ec) return written(ec);
+            sent(n);
         }
-        if (count == 0) return written({});
         arm(s_.limits.writeTimeout);
-        auto then = [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec) return self->written(ec);
-            self->sent(n);
-            self->sendMore();
-        };
-        if (count == 1)
-            socket_.async_write_some(parts[0], std::move(then));
-        else
-            socket_.async_write_some(parts, std::move(then));
+        socket_.async_wait(tcp::socket::wait_write, held([](HttpConnection& c, beast::error_code ec) {
+            if (ec) return c.written(ec);
+            if (c.phase_ == Phase::Closed) return c.written(asio::error::operation_aborted);
+            c.sendMore();
+        }));
     }
 
     void sent(std::size_t n) {
@@ -550,11 +644,11 @@ private:
         const auto end = std::chrono::duration_cast<std::chrono::milliseconds>(lingerEnd_ - now);
         arm(bodyLeft_ > 0 ? std::min(s_.limits.idleTimeout, end) : end);
         chunk_.resize(16 * 1024);
-        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec || self->phase_ == Phase::Closed) return self->close();
-            self->bodyLeft_ -= std::min<std::uint64_t>(n, self->bodyLeft_);
-            self->drain();
-        });
+        socket_.async_read_some(asio::buffer(chunk_), held([](HttpConnection& c, beast::error_code ec, std::size_t n) {
+            if (ec || c.phase_ == Phase::Closed) return c.close();
+            c.bodyLeft_ -= std::min<std::uint64_t>(n, c.bodyLeft_);
+            c.drain();
+        }));
     }
 
     // One deadline at a time; a later arm or disarm makes an earlier one void. The timer is only
@@ -570,14 +664,14 @@ private:
     void wakeAt(Clock::time_point at) {
         waking_ = true;
         timer_.expires_at(at);  // a wait set before ends aborted
-        timer_.async_wait([self = shared_from_this(), mine = ++wakeUps_](beast::error_code ec) {
-            if (ec || mine != self->wakeUps_ || self->phase_ == Phase::Closed) return;
-            self->waking_ = false;
-            if (!self->deadline_) return;
-            if (Clock::now() < *self->deadline_) return self->wakeAt(*self->deadline_);
-            self->deadline_.reset();
-            self->expired();
-        });
+        timer_.async_wait(held([mine = ++wakeUps_](HttpConnection& c, beast::error_code ec) {
+            if (ec || mine != c.wakeUps_ || c.phase_ == Phase::Closed) return;
+            c.waking_ = false;
+            if (!c.deadline_) return;
+            if (Clock::now() < *c.deadline_) return c.wakeAt(*c.deadline_);
+            c.deadline_.reset();
+            c.expired();
+        }));
     }
 
     void expired() {
@@ -632,6 +726,8 @@ private:
     }
 
     HttpServer::State& s_;
+    // Held by whoever touches what follows: the connection's loop, or the worker answering it.
+    std::mutex held_;
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::optional<Clock::time_point> deadline_;
@@ -641,6 +737,8 @@ private:
     std::optional<http::request_parser<ArrivingBody>> parser_;
     Phase phase_ = Phase::Waiting;
     bool timedOut_ = false;
+    bool answering_ = false;   // a worker writes the answer, and may read the next request
+    bool answerNext_ = false;  // ... which it then answers too
     bool refused_ = false;
     bool keepAlive_ = false;
     bool http10_ = false;

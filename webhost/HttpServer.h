@@ -1,12 +1,14 @@
 // HttpServer.h - the HTTP/1.1 layer of the web host: connections driven by events, requests
 // served by a pool of threads.
 //
-// Built on Boost.Beast and Boost.Asio. One event loop is run by `threads` threads: a connection
-// that waits (idle between requests, or sending its request slowly) costs a socket and a few
-// buffers but no thread, so a crowd of idle or slow clients cannot keep anyone else waiting. A
-// request, once read whole, is handed to the request handler on one of those threads and runs
-// there to its end; that thread then writes the response without blocking and goes back to the
-// loop.
+// Built on Boost.Beast and Boost.Asio. A few event loops, each on a thread of its own, hold the
+// connections: a connection that waits (idle between requests, or sending its request slowly)
+// costs a socket and a few buffers but no thread, so a crowd of idle or slow clients cannot keep
+// anyone else waiting. A request, once read whole, is handed to one of `threads` workers and runs
+// there to its end; that worker then writes the answer as far as the client takes it at once
+// (the loop waits for room for the rest, never a worker), sets the connection waiting for its
+// next request, and answers that one too when the client sent it with the last and no other
+// client's request waits for a worker.
 //
 // What a client may make the host hold is bounded (HttpLimits): connections, those of one client
 // address (ConnectionShare.h), the size of the
@@ -63,8 +65,9 @@ struct HttpLimits {
     std::uint64_t maxBodiesHeldPerAddress = 16 * 1024 * 1024;
     // Requests this says wait for nothing but the host's own files (the public files of the web
     // root) run on a pool of `quickThreads` of their own, so that they never queue behind
-    // requests that wait for a database. Asked on the connection's loop once the request is
-    // read whole: it must answer at once. None: every request runs on the one pool.
+    // requests that wait for a database. Asked once the request is read whole (on the
+    // connection's loop, or on the worker that answered the one before): it must answer at once.
+    // None: every request runs on the one pool.
     std::function<bool(const HttpRequest&)> quick;
     std::size_t quickThreads = 4;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request

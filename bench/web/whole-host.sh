@@ -12,9 +12,10 @@
 # vorpix-demo (and road_database for PostgreSQL) first.
 # Not a test: it needs valgrind, wrk, nginx and curl and never runs in ctest.
 # --keep DIR keeps the callgrind files (for callgrind_annotate) and the pages in DIR;
-# --instructions-only counts the instructions and skips the load.
+# --instructions-only counts the instructions and skips the load; --load-only measures the
+# processor time alone (no valgrind needed).
 #   bench/web/whole-host.sh [--before BUILD] [--engine sqlite|postgresql] [--requests N] [--keep DIR]
-#                           [--instructions-only] [PAGE_ID]
+#                           [--instructions-only | --load-only] [PAGE_ID]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/bench/usage.sh"
@@ -23,16 +24,18 @@ build=${VORPIX_BUILD_DIR:-$root/build}
 before=""
 engine=sqlite
 requests=200
+counting=1
 warmup=30
 keep=""
-load_too=1
+loading=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before=${2:?--before needs a build folder}; shift 2 ;;
     --engine) engine=${2:-}; shift 2 ;;
     --requests) requests=${2:?--requests needs a number}; shift 2 ;;
     --keep) keep=${2:?--keep needs a folder}; shift 2 ;;
-    --instructions-only) load_too=""; shift ;;
+    --instructions-only) loading=""; shift ;;
+    --load-only) counting=""; shift ;;
     -*) echo "whole-host: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -44,7 +47,9 @@ esac
 page=${1:-1}
 duration=${ROAD_DURATION:-5s}
 threads=${ROAD_THREADS:-4}
-for tool in valgrind callgrind_control wrk curl; do
+tools="wrk curl"
+[ -z "$counting" ] || tools="valgrind callgrind_control $tools"
+for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "whole-host: $tool is not installed" >&2; exit 1; }
 done
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || { echo "whole-host: nginx is not installed" >&2; exit 1; }
@@ -168,15 +173,17 @@ make_install now "$build"
 [ -z "$before" ] || make_install before "$before"
 echo "whole-host: page $page on $engine, $requests counted requests after $warmup over one kept-alive connection;" \
   "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-now=$(instructions now "$build")
-echo "now ($build): $now instructions a view"
-if [ -n "$before" ]; then
-  was=$(instructions before "$before")
-  echo "before ($before): $was instructions a view"
-  awk -v a="$now" -v b="$was" 'BEGIN { printf "ratio: %.3f\n", a / b }'
-  cmp -s "$work/now-page.html" "$work/before-page.html" ||
-    echo "(the two builds' pages differ: $(wc -c <"$work/now-page.html") against $(wc -c <"$work/before-page.html") bytes)"
+if [ -n "$counting" ]; then
+  now=$(instructions now "$build")
+  echo "now ($build): $now instructions a view"
+  if [ -n "$before" ]; then
+    was=$(instructions before "$before")
+    echo "before ($before): $was instructions a view"
+    awk -v a="$now" -v b="$was" 'BEGIN { printf "ratio: %.3f\n", a / b }'
+    cmp -s "$work/now-page.html" "$work/before-page.html" ||
+      echo "(the two builds' pages differ: $(wc -c <"$work/now-page.html") against $(wc -c <"$work/before-page.html") bytes)"
+  fi
 fi
-[ -n "$load_too" ] || exit 0
+[ -n "$loading" ] || exit 0
 processor now "$build"
 [ -z "$before" ] || processor before "$before"

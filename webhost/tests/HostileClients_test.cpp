@@ -211,6 +211,45 @@ TEST_F(Hostile, VisitorInputOfEveryShapeNeverEndsIn500) {
     EXPECT_EQ(server->log().find("\" 500 "), std::string::npos) << server->log();
 }
 
+// Requests a client sends one after another without waiting for the answers are answered one at a
+// time in their order, pages (the database's workers answer them) and public files (the quick
+// workers') alike, each answer whole before the next.
+TEST_F(Hostile, PipelinedRequestsAreAnsweredInTheirOrder) {
+    // Two of a kind follow each other too: the worker that answered the first answers the second.
+    const std::vector<std::string> targets = {"/vrx.asp?pageId=1", "/vrx.asp?pageId=2", "/admin.css",
+                                              "/vorpix/README.txt", "/vrx.asp?pageId=1"};
+    // A page's answer carries its visitor's session, so pages are told apart by their titles.
+    auto title = [](const std::string& body) {
+        const std::size_t from = body.find("<title>"), to = body.find("</title>");
+        return from == std::string::npos || to == std::string::npos ? body : body.substr(from, to - from);
+    };
+    std::string requests;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        requests += "GET " + targets[i] + " HTTP/1.1\r\nHost: x\r\n" +
+                    (i + 1 == targets.size() ? "Connection: close\r\n" : "") + "\r\n";
+    int fd = openConnection();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(requests.size()));
+    auto [ended, got] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    close(fd);
+    ASSERT_TRUE(ended) << got.substr(0, 400);
+    std::size_t at = 0;
+    for (const auto& target : targets) {
+        auto alone = client().Get(target);
+        ASSERT_TRUE(alone) << target;
+        ASSERT_EQ(got.compare(at, 15, "HTTP/1.1 200 OK"), 0) << target << ": " << got.substr(at, 200);
+        const std::size_t headEnd = got.find("\r\n\r\n", at);
+        ASSERT_NE(headEnd, std::string::npos) << target;
+        const std::string head = got.substr(at, headEnd - at);
+        const std::size_t length = head.find("\r\nContent-Length: ");
+        ASSERT_NE(length, std::string::npos) << head;
+        const std::string body = got.substr(headEnd + 4, std::stoul(head.substr(length + 18)));
+        EXPECT_EQ(title(body), title(alone->body)) << target;
+        at = headEnd + 4 + body.size();
+    }
+    EXPECT_EQ(at, got.size()) << got.substr(at, 200);
+}
+
 TEST_F(Hostile, APostWithoutABodyIsAnsweredAtOnce) {
     std::string reply = rawExchange(server->port(), "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply;
