@@ -20,9 +20,9 @@
 //                                and beside the same pages each repeated (mix 3),
 //                                printed as a ratio after the runs, with the server's processor time
 //                                a view on PostgreSQL and the shared buffer pages its sessions
-//                                touched a view; keys 1 (PostgreSQL) with the tree paths'
-//                                columns case-blind, as a database made before holds them until the
-//                                upgrade turns them plain (keys 0)
+//                                touched a view; keys 1 (PostgreSQL) with the tree paths' and the
+//                                system codes' columns case-blind, as a database made before holds
+//                                them until the upgrade turns them plain (keys 0)
 //   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
 //                                grown by a generated tree of 100, 10,000 and 100,000 pages
 //                                (webhost/demo/GeneratedPages.h), each size an installation of its own
@@ -169,7 +169,7 @@ struct Installation {
         if (caseBlindKeys && engine == ado::Engine::PostgreSQL)
             for (const auto& t : vorpix::Schema::tables())
                 for (const auto& c : t.columns)
-                    if (c.kind == vorpix::ColumnKind::Key)
+                    if (c.kind == vorpix::ColumnKind::Key || c.kind == vorpix::ColumnKind::SystemCode)
                         conn->Execute("ALTER TABLE " + t.name + " ALTER COLUMN " + c.name + " TYPE citext");
         if (sitePages > 0)
             tree = webhost::demo::addGeneratedTree(*conn, sitePages);
@@ -578,7 +578,7 @@ void printSpread(const Reporter& r) {
         const auto one = cpu(0);
         if (!one) continue;
         std::printf("%s%s, %d pages: one page repeated %.0f us a view", std::string(ado::engineName(e)).c_str(),
-                    keys ? " (tree paths case-blind)" : "", kSpreadPages, *one);
+                    keys ? " (keys and codes case-blind)" : "", kSpreadPages, *one);
         printServer(0, *one);
         for (auto [mix, what] : {std::pair{1, "every page in turn"}, std::pair{2, "a skewed mix"},
                                  std::pair{3, "every page, each repeated"}})

@@ -11,7 +11,10 @@
 # Each build serves a demo installation made by its own vorpix-demo; build vorpix-web and
 # vorpix-demo (and road_database for PostgreSQL) first.
 # Not a test: it needs valgrind, wrk, nginx and curl and never runs in ctest.
-#   bench/web/whole-host.sh [--before BUILD] [--engine sqlite|postgresql] [--requests N] [PAGE_ID]
+# --keep DIR keeps the callgrind files (for callgrind_annotate) and the pages in DIR;
+# --instructions-only counts the instructions and skips the load.
+#   bench/web/whole-host.sh [--before BUILD] [--engine sqlite|postgresql] [--requests N] [--keep DIR]
+#                           [--instructions-only] [PAGE_ID]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/bench/usage.sh"
@@ -21,11 +24,15 @@ before=""
 engine=sqlite
 requests=200
 warmup=30
+keep=""
+load_too=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before=${2:?--before needs a build folder}; shift 2 ;;
     --engine) engine=${2:-}; shift 2 ;;
     --requests) requests=${2:?--requests needs a number}; shift 2 ;;
+    --keep) keep=${2:?--keep needs a folder}; shift 2 ;;
+    --instructions-only) load_too=""; shift ;;
     -*) echo "whole-host: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -107,6 +114,10 @@ instructions() {
   callgrind_control --dump="counted" "$web_pid" >/dev/null 2>&1
   stop_pid "$web_pid"
   web_pid=""
+  if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$out"* "$work/$name-page.html" "$keep/"
+  fi
   # The dump of the counted requests is the one whose trigger names them.
   total=$(grep -l "^desc: Trigger: dump counted" "$out"* 2>/dev/null |
     xargs -r awk '/^summary:/ {s += $2} END {print s + 0}')
@@ -166,5 +177,6 @@ if [ -n "$before" ]; then
   cmp -s "$work/now-page.html" "$work/before-page.html" ||
     echo "(the two builds' pages differ: $(wc -c <"$work/now-page.html") against $(wc -c <"$work/before-page.html") bytes)"
 fi
+[ -n "$load_too" ] || exit 0
 processor now "$build"
 [ -z "$before" ] || processor before "$before"

@@ -60,4 +60,10 @@ std::string anyOf(const std::string& select, const std::vector<std::string>& con
     return out;
 }
 
+std::string partsOf(std::size_t n) {
+    std::string out = "(select 0 as part";
+    for (std::size_t part = 1; part < n; ++part) out.append(" union all select ").append(std::to_string(part));
+    return out += ')';
+}
+
 }  // namespace vorpix

@@ -40,4 +40,10 @@ std::string sqlIdList(const std::vector<double>& ids);
 // order of their own.
 std::string anyOf(const std::string& select, const std::vector<std::string>& conditions);
 
+// The rows of several reads in one: "(select 0 as part union all select 1 ...)" of `n` parts, to be
+// cross joined with the rows the reads share and each read's table left joined on its own part
+// ("on p.part = 1 and ..."). Each row is then of one part, the other parts' columns empty, and a
+// part's key column, set on its rows alone, splits them into its reads (keepReadsOf).
+std::string partsOf(std::size_t n);
+
 }  // namespace vorpix

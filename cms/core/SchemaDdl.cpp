@@ -1,6 +1,7 @@
 // SchemaDdl.cpp - table definitions of both engines, generated from the one description.
 #include "cms/core/Schema.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -20,7 +21,7 @@ namespace {
 
 bool isText(ColumnKind k) {
     return k == ColumnKind::Text || k == ColumnKind::UnicodeText || k == ColumnKind::Code || k == ColumnKind::Day ||
-           k == ColumnKind::Key;
+           k == ColumnKind::Key || k == ColumnKind::SystemCode;
 }
 bool isShort(ColumnKind k) { return k == ColumnKind::Short || k == ColumnKind::Flag || k == ColumnKind::LoginId; }
 
@@ -61,7 +62,7 @@ std::string qualifiedName(const SchemaTable& t, Engine engine) {
 
 std::string Schema::sqlType(ColumnKind kind, Engine engine) {
     bool lite = engine == Engine::SQLite;
-    if (kind == ColumnKind::Key) return lite ? "TEXT COLLATE NOCASE" : "text";
+    if (kind == ColumnKind::Key || kind == ColumnKind::SystemCode) return lite ? "TEXT COLLATE NOCASE" : "text";
     if (isText(kind)) return lite ? "TEXT COLLATE NOCASE" : "citext";
     if (isShort(kind)) return lite ? "SMALLINT" : "smallint";
     if (kind == ColumnKind::DateTime) return lite ? "DATETIME" : "timestamp(3)";
@@ -75,10 +76,11 @@ platform::com::Variant activeConnection(platform::ado::Connection& connection) {
     return platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this()));
 }
 
-// "ix_" (a key: "ux_") + table + "_" + each column; in the attached file for a table kept apart
-// on SQLite.
-std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine, bool unique = false) {
-    std::string name = (unique ? "ux_" : "ix_") + t.name;
+// "ix_" (a key: "ux_", a hash index: "hx_") + table + "_" + each column; in the attached file for
+// a table kept apart on SQLite.
+std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine, bool unique = false,
+                      bool hashed = false) {
+    std::string name = (unique ? "ux_" : hashed ? "hx_" : "ix_") + t.name;
     for (const auto& c : columns) name += "_" + c;
     if (engine == Engine::SQLite && t.apart) name = std::string(platform::ado::kApartSchema) + "." + name;
     return name;
@@ -90,9 +92,13 @@ std::string columnList(const std::vector<std::string>& columns) {
     return cols;
 }
 
+std::string indexName(const SchemaTable& t, const SchemaIndex& ix, Engine engine) {
+    return indexName(t, ix.columns, engine, ix.unique, ix.hashed);
+}
+
 std::string indexStatement(const SchemaTable& t, const SchemaIndex& ix, Engine engine) {
-    return std::string(ix.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + indexName(t, ix.columns, engine, ix.unique) +
-           " ON " + t.name + " (" + columnList(ix.columns) + ")";
+    return std::string(ix.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + indexName(t, ix, engine) + " ON " +
+           t.name + (ix.hashed ? " USING hash" : "") + " (" + columnList(ix.columns) + ")";
 }
 
 // One value of the key's columns that two stored rows share (the columns' values joined by
@@ -140,15 +146,21 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
         for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
     }
     std::vector<std::string> list;
+    // An index that two described ones took the place of is dropped once.
+    auto drop = [&](const std::string& name) {
+        const std::string statement = "DROP INDEX " + name;
+        if (std::find(list.begin(), list.end(), statement) == list.end()) list.push_back(statement);
+    };
     for (const auto& t : tables()) {
+        // A plain b-tree on these columns is described.
         auto declared = [&](const std::vector<std::string>& columns, bool unique) {
             for (const auto& other : t.indexes)
-                if (other.on(engine) && other.columns == columns && other.unique == unique) return true;
+                if (other.on(engine) && other.columns == columns && other.unique == unique && !other.hashed) return true;
             return false;
         };
         for (const auto& ix : t.indexes) {
             if (!ix.on(engine)) continue;
-            if (!existing.count(indexName(t, ix.columns, engine, ix.unique))) {
+            if (!existing.count(indexName(t, ix, engine))) {
                 if (ix.unique) {
                     if (auto shared = sharedKey(connection, t, ix)) {
                         std::fprintf(stderr,
@@ -161,14 +173,16 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
                 }
                 list.push_back(indexStatement(t, ix, engine));
             }
-            // A plain index on the key's columns, which the key took the place of.
-            if (ix.unique && !declared(ix.columns, false) && existing.count(indexName(t, ix.columns, engine)))
-                list.push_back("DROP INDEX " + indexName(t, ix.columns, engine));
+            // A plain index on the columns of a key or a hash index, which that took the place of
+            // (a key's own turn: it stays while the key cannot be made).
+            const bool replaced = ix.unique || (ix.hashed && !declared(ix.columns, true));
+            if (replaced && !declared(ix.columns, false) && existing.count(indexName(t, ix.columns, engine)))
+                drop(indexName(t, ix.columns, engine));
             // An index on the first columns only, which this one took the place of.
             for (std::size_t n = 1; n < ix.columns.size(); ++n) {
                 std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
                 const std::string name = indexName(t, first, engine);
-                if (!declared(first, false) && existing.count(name)) list.push_back("DROP INDEX " + name);
+                if (!declared(first, false) && existing.count(name)) drop(name);
             }
         }
     }

@@ -1,4 +1,5 @@
-// SchemaKeys.cpp - key columns of a database made before, turned from case-blind text into text.
+// SchemaKeys.cpp - key and system code columns of a database made before, turned from case-blind
+// text into text.
 #include "cms/core/Schema.h"
 
 #include <set>
@@ -30,14 +31,15 @@ std::vector<std::string> Schema::turnKeysPlain(platform::ado::Connection& connec
     std::vector<std::pair<std::string, std::string>> plain;  // table, column
     for (const auto& t : tables())
         for (const auto& c : t.columns) {
-            if (c.kind != ColumnKind::Key || !caseBlind.count(t.name + "." + c.name)) continue;
-            // Lowered, every stored value stays the one it was: no two differ only by case, and
-            // what comes in lowered still finds its row.
-            auto capital = read("select " + c.name + " from " + t.name + " where " + c.name + "::text <> lower(" +
-                                c.name + "::text) limit 1");
-            if (!capital->Eof()) {
+            const bool key = c.kind == ColumnKind::Key;
+            if ((!key && c.kind != ColumnKind::SystemCode) || !caseBlind.count(t.name + "." + c.name)) continue;
+            // In the one case the system writes, every stored value stays the one it was: no two
+            // differ only by case, and what comes in in that case still finds its row.
+            auto otherCase = read("select " + c.name + " from " + t.name + " where " + c.name + "::text <> " +
+                                  (key ? "lower(" : "upper(") + c.name + "::text) limit 1");
+            if (!otherCase->Eof()) {
                 leftCaseBlind.push_back(t.name + "." + c.name + " ('" +
-                                        platform::vb::TextOf(capital->Fields(0).Value()) + "')");
+                                        platform::vb::TextOf(otherCase->Fields(0).Value()) + "')");
                 continue;
             }
             plain.emplace_back(t.name, c.name);
@@ -45,8 +47,7 @@ std::vector<std::string> Schema::turnKeysPlain(platform::ado::Connection& connec
     if (plain.empty()) return leftCaseBlind;
     platform::ado::Transaction tx(connection);
     for (const auto& [table, column] : plain)
-        connection.Execute("ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE " +
-                           sqlType(ColumnKind::Key, platform::ado::Engine::PostgreSQL));
+        connection.Execute("ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE text");
     tx.commit();
     return leftCaseBlind;
 }

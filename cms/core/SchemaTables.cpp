@@ -17,6 +17,13 @@ SchemaTable make(std::string name, std::vector<SchemaColumn> columns, std::vecto
     return SchemaTable{std::move(name), std::move(columns), std::move(indexes), false};
 }
 
+// A hash index on PostgreSQL.
+SchemaIndex hashIndex(std::string column) {
+    SchemaIndex ix{{std::move(column)}, Engine::PostgreSQL};
+    ix.hashed = true;
+    return ix;
+}
+
 // The page tables: the design copy holds the workflow columns, the live copy the online switch
 // and who published; both keep the listed order.
 SchemaTable pages(bool design) {
@@ -29,7 +36,7 @@ SchemaTable pages(bool design) {
     static const Entry entries[] = {
         {"pageId", K::Id, DL},           {"site", K::Text, DL},          {"lang", K::Text, DL},
         {"nodeId", K::Key, DL},          {"Parent", K::Key, DL},        {"orderId", K::Short, DL},
-        {"Type", K::Code, DL},           {"Title", K::UnicodeText, DL},  {"baseTemplate", K::Short, DL},
+        {"Type", K::SystemCode, DL},     {"Title", K::UnicodeText, DL},  {"baseTemplate", K::Short, DL},
         {"template", K::Short, DL},      {"stylesheet", K::Short, DL},   {"application", K::Short, DL},
         {"app_param_public", K::Text, DL}, {"app_param_admin", K::Text, DL}, {"app_system_folder", K::Id, DL},
         {"navigation", K::Code, DL},     {"previous", K::Id, DL},        {"Next", K::Id, DL},
@@ -48,12 +55,15 @@ SchemaTable pages(bool design) {
         columns.push_back({e.name, e.kind, design && std::string_view(e.name) == "pageId"});
     }
     // One page at a tree path in each copy; the design copy's page id is its identity (a key of
-    // its own on PostgreSQL, SQLite's row id besides its index).
+    // its own on PostgreSQL, SQLite's row id besides its index). A parent's children are read in
+    // order. On PostgreSQL the public road's many lookups by path and by id go through hash
+    // indexes (the key on the path stays for its refusal and the reads by range).
     return make(design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE", std::move(columns),
                 {{{"nodeId"}, std::nullopt, true},
-                 {{"Parent", "orderId"}, Engine::SQLite},
-                 {{"Parent"}, Engine::PostgreSQL},
-                 {{"pageId"}, design ? std::optional<Engine>(Engine::SQLite) : std::nullopt}});
+                 {{"Parent", "orderId"}},
+                 {{"pageId"}, Engine::SQLite},
+                 hashIndex("nodeId"),
+                 hashIndex("pageId")});
 }
 
 // Templates, style sheets and base templates share one shape with their own prefix.
@@ -84,7 +94,7 @@ std::vector<SchemaTable> describe() {
                          {{{"pageId"}}}));
     // The live copy's groups are also counted by visitor group (is any page secured?).
     for (const char* copy : {"DESIGN", "LIVE"}) {
-        std::vector<SchemaIndex> indexes{{{"pageId", "groupId"}, Engine::SQLite}, {{"pageId"}, Engine::PostgreSQL}};
+        std::vector<SchemaIndex> indexes{{{"pageId", "groupId"}, Engine::SQLite}, hashIndex("pageId")};
         if (std::string_view(copy) == "LIVE") indexes.push_back({{"groupId"}});
         t.push_back(make(std::string("VORPIX_PAGES_GROUPS_") + copy, {col("pageId", K::Id), col("groupId", K::Short)},
                          std::move(indexes)));
@@ -376,6 +386,7 @@ std::string_view columnKindName(ColumnKind kind) {
     case K::DateTime: return "datetime";
     case K::LoginId: return "login id";
     case K::Key: return "key";
+    case K::SystemCode: return "system code";
     }
     return "";
 }

@@ -164,7 +164,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         if (mode_ != "D" && readsAhead(conn_)) {
             // The template's row and the first level's entries at once.
             std::vector<std::string> reads = entryReads(root_);
-            reads.push_back(moduleTemplateQuery(templateId));
+            reads.push_back(moduleTemplateReadAhead(templateId));
             readAhead(conn_, reads);
             sentAhead_ = root_;
         }

@@ -2,6 +2,7 @@
 // rights.
 #include "cms/modules/ModuleFrame.h"
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/FolderFile.h"
 #include "cms/core/HeldParents.h"
 #include "cms/core/HTMLTemplate.h"
@@ -30,8 +31,14 @@ bool ModuleFrame::loadModuleTemplate(HTMLTemplate& tpl, std::int16_t templateId,
                                      std::string_view lang, bool publicView) {
     std::string file;
     {
+        const std::string read = moduleTemplateQuery(templateId);
+        // Ids are whole numbers the engine compares exactly: one not among the rows has none.
+        if (auto keeping = keepingConnection(conn_))
+            platform::ado::keepReadsOf(*keeping, kModuleTemplatesQuery, "tpl_id", {"tpl_filename"},
+                                       {std::to_string(templateId)}, [&](const std::string&) { return read; },
+                                       platform::ado::KeptRows::All, platform::ado::Absent::NoRows);
         platform::ado::Recordset rs;
-        rs.Open(moduleTemplateQuery(templateId), conn_);
+        rs.Open(read, conn_);
         if (rs.Eof()) return false;
         file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
     }
@@ -45,6 +52,13 @@ bool ModuleFrame::loadModuleTemplate(HTMLTemplate& tpl, std::int16_t templateId,
 std::string ModuleFrame::moduleTemplateQuery(std::int16_t templateId) {
     return "select tpl_filename from VORPIX_TEMPLATES where tpl_id = " + std::to_string(templateId) +
            " and tpl_system = 1";
+}
+
+const std::string ModuleFrame::kModuleTemplatesQuery =
+    "select tpl_id, tpl_filename from VORPIX_TEMPLATES where tpl_system = 1";
+
+std::string ModuleFrame::moduleTemplateReadAhead(std::int16_t templateId) const {
+    return keepingConnection(conn_) ? kModuleTemplatesQuery : moduleTemplateQuery(templateId);
 }
 
 std::string ModuleFrame::htmlEncode(std::string_view text) const {

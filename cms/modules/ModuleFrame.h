@@ -46,6 +46,11 @@ protected:
                             bool publicView);
     // loadModuleTemplate's read of the template row.
     static std::string moduleTemplateQuery(std::int16_t templateId);
+    // What a module sends ahead for its template's row: while the request keeps its reads, the
+    // read of every module template row (kModuleTemplatesQuery), which loadModuleTemplate splits
+    // into each module's own read, so that the modules of one page read their rows once.
+    std::string moduleTemplateReadAhead(std::int16_t templateId) const;
+    static const std::string kModuleTemplatesQuery;
     std::string htmlEncode(std::string_view text) const;
 
     enum class PublishRight { Held, NoLogin, NotHeld };

@@ -80,7 +80,7 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
         }
         // The template's row and the items at once (the items' read written once, with one day).
         const std::string items = itemsQuery();
-        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), items});
+        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateReadAhead(templateId), items});
         HTMLTemplate tpl(context_);
         if (!loadModuleTemplate(tpl, templateId, site_, lang_, viewMode_.empty())) return false;
         template_ = tpl.strVal();

@@ -11,13 +11,14 @@ HitBacklog& HitBacklog::process() {
 }
 
 HitBacklog::~HitBacklog() {
-    if (waiting_.empty()) return;
     std::int64_t views = 0;
     std::string pages;
     for (const auto& [key, count] : waiting_) {
+        if (!refused_.count(key.store)) continue;
         views += count.hits;
         if (pages.size() < 400) pages += (pages.empty() ? "" : ", ") + key.nodeId + " (" + key.day + ")";
     }
+    if (views == 0) return;
     std::fprintf(stderr, "vorpix: %lld page views were not counted, the hit store having refused them until the end: %s\n",
                  static_cast<long long>(views), pages.c_str());
 }
@@ -55,6 +56,7 @@ bool HitBacklog::take(const std::string& store, HitCounts& out, Turn turn) {
     }
     if (out.empty()) return false;
     writing_ = true;
+    writingStore_ = store;
     lastTurn_[store] = now;
     return true;
 }
@@ -66,6 +68,10 @@ void HitBacklog::giveBack(const HitCounts& unwritten) {
     later.swap(waiting_);
     waiting_ = unwritten;
     for (const auto& [key, count] : later) merge(waiting_, key, count);
+    if (unwritten.empty())
+        refused_.erase(writingStore_);
+    else
+        refused_.insert(writingStore_);
     writing_ = false;
 }
 

@@ -12,7 +12,9 @@
 // a further view. Views of one page and day are kept as one count, so the backlog grows with the
 // pages viewed, not with the views; past `kMostKept` page days a further view is lost, and the
 // caller is told so; views still waiting when the process ends are lost too, and said so on
-// standard error (a process killed outright says nothing).
+// standard error where their database refused their last turn (as a host's last turn at its clean
+// stop); a process that never took a turn for them (a test or a bench over a throw-away
+// database) loses them quietly, and one killed outright says nothing.
 #pragma once
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace vorpix::pageserver {
@@ -52,7 +55,8 @@ public:
     HitBacklog() = default;
     // With a clock of the caller's, which spaces the views' turns (tests).
     explicit HitBacklog(Clock clock) : clock_(std::move(clock)) {}
-    // Views still waiting when the process ends are lost: said on standard error, with their pages.
+    // Views still waiting when the process ends are lost: said on standard error, with their
+    // pages, for the databases that refused their last turn.
     ~HitBacklog();
 
     // Adds one view; false when it was lost (the backlog is full).
@@ -76,6 +80,8 @@ private:
     mutable std::mutex mutex_;
     HitCounts waiting_;
     bool writing_ = false;
+    std::string writingStore_;           // whose turn it is, while writing_
+    std::set<std::string> refused_;      // the stores whose last turn was refused
     std::map<std::string, std::chrono::steady_clock::time_point> lastTurn_;  // by store
 };
 

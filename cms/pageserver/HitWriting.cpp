@@ -4,37 +4,47 @@
 #include <exception>
 #include <optional>
 
-#include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 
 namespace vorpix::pageserver {
 
+namespace {
+using platform::com::Variant;
+// A count as the statements bind it: a turn adds up a second of one host's views.
+Variant counted(std::int64_t n) { return Variant(static_cast<std::int32_t>(n)); }
+}  // namespace
+
 void writeCount(platform::ado::Connection& connection, const HitKey& key, const HitCount& count) {
     const std::string& path = key.nodeId;
     const std::string& day = key.day;
-    const std::string where = " where nodeId = '" + sqlQuote(path) + "' and yyyymmdd = '" + day + "'";
+    // Every value is bound, so that each of these statements is prepared once for every page,
+    // day and count.
     auto addToRow = [&](std::int64_t hits, std::int64_t uniques) {
-        return connection.Execute("update VORPIX_LOGGING set hits = hits + " + std::to_string(hits) +
-                                  (uniques ? ", uniqueHits = uniqueHits + " + std::to_string(uniques) : "") + where);
+        return connection.Execute("update VORPIX_LOGGING set hits = hits + ?, uniqueHits = uniqueHits + ? "
+                                  "where nodeId = ? and yyyymmdd = ?",
+                                  {counted(hits), counted(uniques), Variant(path), Variant(day)});
     };
     if (addToRow(count.hits, count.uniqueHits) != 0) return;
     // The first view of the day makes the row, which counts it as unique. Two requests may get
     // here at once: the insertion runs alone (SQLite's write lock, PostgreSQL's table lock), so
     // only one of them inserts and the other adds to that row.
     const std::int64_t uniques = count.uniqueHits + (count.firstUnique ? 0 : 1);
-    const std::string yyyy = day.substr(0, 4), mm = day.substr(4, 2), dd = day.substr(6, 2);
     const bool own = !connection.InTransaction();
     if (own) connection.BeginTrans();
     try {
         if (connection.engine() == platform::ado::Engine::PostgreSQL)
             connection.Execute("lock table VORPIX_LOGGING in share row exclusive mode");
+        // The numbers of the select list are cast: a value bound there is typed as text where
+        // the engine infers types, which a number column does not take.
         const std::int64_t inserted = connection.Execute(
             "insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) "
-            "select '" +
-            sqlQuote(tree::siteOf(path)) + "', '" + sqlQuote(tree::langOf(path)) + "', '" + sqlQuote(path) + "', '" +
-            day + "', " + std::to_string(std::stoi(yyyy)) + ", " + std::to_string(std::stoi(mm)) + ", " +
-            std::to_string(std::stoi(dd)) + ", " + std::to_string(count.hits) + ", " + std::to_string(uniques) +
-            " where not exists (select 1 from VORPIX_LOGGING" + where + ")");
+            "select ?, ?, ?, ?, cast(? as integer), cast(? as integer), cast(? as integer), cast(? as integer), "
+            "cast(? as integer) where not exists (select 1 from VORPIX_LOGGING where nodeId = ? and yyyymmdd = ?)",
+            {Variant(tree::siteOf(path)), Variant(tree::langOf(path)), Variant(path), Variant(day),
+             Variant(static_cast<std::int32_t>(std::stoi(day.substr(0, 4)))),
+             Variant(static_cast<std::int32_t>(std::stoi(day.substr(4, 2)))),
+             Variant(static_cast<std::int32_t>(std::stoi(day.substr(6, 2)))), counted(count.hits), counted(uniques),
+             Variant(path), Variant(day)});
         if (inserted == 0) addToRow(count.hits, count.uniqueHits);  // another request made the row first
         if (own) connection.CommitTrans();
     } catch (...) {

@@ -156,13 +156,6 @@ inline const char* const kBreadcrumbColumns =
 inline std::string breadcrumbQuery(const std::string& level) {
     return kBreadcrumbColumns + std::string("= '") + sqlQuote(level) + "'";
 }
-// The same of every level above a page's own (whose row its lookup read already), in one read
-// that answers each level's; "" for a website's root.
-inline std::string breadcrumbAboveQuery(std::string_view path) {
-    std::vector<std::string> above;
-    for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up)) above.push_back(up);
-    return above.empty() ? std::string() : kBreadcrumbColumns + std::string("in ") + sqlTextList(above);
-}
 
 // isPage's read of a live page (a batch may answer it: BatchReads.h), and of a folder's first page.
 inline const char* const kLivePageColumns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";

@@ -8,6 +8,7 @@
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
 #include "cms/sites/BaseTemplate.h"
+#include "cms/sites/RegistryWalk.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
 #include "platform/com/ComError.h"
@@ -44,10 +45,12 @@ std::string cServer::getBreadcrumb(std::string_view pageIdent) {
         };
         auto numberIn = [](const Variant& v) { return v.isNull() ? 0.0 : vb::CDbl(v); };
         // The levels' rows in one read, where reads are kept (the first row of each path, as the
-        // level's own read would answer it); a level it does not answer is read on its own.
+        // level's own read would answer it): the registry walks' read of the page and its
+        // ancestors, which the page's design files ask too. A level it does not answer is read on
+        // its own.
         std::vector<std::pair<std::string, LevelRow>> above;
-        if (keepingConnection(conn_) && levels > 1)
-            if (const std::string aboveQuery = pageserver::breadcrumbAboveQuery(path); !aboveQuery.empty())
+        if (keepingConnection(conn_))
+            if (const std::string aboveQuery = registryWalksQuery("VORPIX_PAGES_LIVE", path); !aboveQuery.empty())
                 for (auto rs = read(conn_, aboveQuery); !rs.Eof(); rs.MoveNext()) {
                     std::string nodeId = vb::TextOf(rs["nodeId"].Value());
                     if (std::none_of(above.begin(), above.end(), [&](const auto& a) { return a.first == nodeId; }))

@@ -11,6 +11,7 @@
 #include "cms/pageserver/HitWriting.h"
 #include "cms/pageserver/IpFilter.h"
 #include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/VisitedPages.h"
 #include "cms/pageserver/VisitorInternal.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
@@ -25,6 +26,12 @@ bool cServer::logFiltered() const {
     return pageserver::ipFiltered(appText("vrx_log_IP_filter"), vb::Trim(serverVariable("remote_addr")));
 }
 
+namespace {
+constexpr std::string_view kVisited = "vorpix_visited_pages";
+// Where the session keeps the set of its visited pages beside their text (VisitedPages.h).
+constexpr std::string_view kVisitedSet = "vorpix_visited_pages_set";
+}  // namespace
+
 void cServer::logPage(std::string_view pageIdent) {
     guarded("Error in function logPage!", [&] {
         const std::string path = identity::nodeIdOf(conn_, pageIdent);
@@ -32,9 +39,16 @@ void cServer::logPage(std::string_view pageIdent) {
         if (logFiltered()) return;
 
         const std::string day = vorpix::today();
-        const std::string mark = "," + path + ",";
-        std::string visited = sesText("vorpix_visited_pages");
-        const bool unique = vb::InStr(visited, mark, vb::CompareMode::Text) == 0;
+        std::string visited = sesText(kVisited);
+        const auto memory = [&] {
+            const Variant kept = ses(kVisitedSet);
+            if (kept.isObject())
+                if (auto found = std::dynamic_pointer_cast<pageserver::VisitedPages>(kept.asObject())) return found;
+            auto made = std::make_shared<pageserver::VisitedPages>();
+            setSes(kVisitedSet, Variant(made));
+            return made;
+        }();
+        const bool unique = !memory->contains(visited, path);
         auto connection = platform::ado::connectionFrom(conn_);
         const std::string store = appText("vorpix_odbc");
         if (connection->InTransaction()) {
@@ -50,7 +64,11 @@ void cServer::logPage(std::string_view pageIdent) {
             pageserver::writeWaitingHits(pageserver::HitBacklog::process(), *connection, store,
                                          pageserver::HitBacklog::Turn::Spaced);
         }
-        if (unique) setSes("vorpix_visited_pages", Variant(visited + mark));
+        if (unique) {
+            visited += "," + path + ",";
+            memory->added(visited, path);
+            setSes(kVisited, Variant(std::move(visited)));
+        }
     });
 }
 

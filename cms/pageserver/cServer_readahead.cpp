@@ -27,6 +27,51 @@ namespace ado = platform::ado;
 using pageserver::idText;
 using platform::com::Variant;
 
+namespace {
+
+// Of the ancestors (their paths): their design rows, and by their design ids their live types,
+// first groups (when `groups`) and menu settings (when `menus`), in one read instead of one for
+// each. Each row is of one part (p.part), the others' columns empty; each part's key column is
+// set on its rows alone, so that each single read is answered from its own part's rows. The menu
+// settings' columns (m.*) come after kAncestorsOwnColumns columns of its own; the design row's
+// pageId comes first among the columns of that name, equal to the menu's own on its rows.
+constexpr std::size_t kAncestorsOwnColumns = 9;
+std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
+    // Parts 0 and 1 the design rows and types; the groups and menu settings next, where read.
+    const int groupPart = groups ? 2 : -1, menuPart = menus ? (groups ? 3 : 2) : -1;
+    return "select case when p.part = 0 then d.nodeId end as designNode, case when p.part = 0 then d.pageId end as "
+           "designId, d.pageId, d.nodeId, t.pageId as typeId, t.Type, g.pageId as groupPage, g.groupId, m.pageId as "
+           "menuPage, m.* from VORPIX_PAGES_DESIGN d cross join " + partsOf(2 + groups + menus) + " p "
+           "left outer join VORPIX_PAGES_LIVE t on p.part = 1 and t.pageId = d.pageId "
+           "left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + std::to_string(groupPart) + " and g.pageId = d.pageId "
+           "left outer join VORPIX_DYNMENU_LIVE m on p.part = " + std::to_string(menuPart) + " and m.pageId = d.pageId "
+           "where d.nodeId in " + sqlTextList(ancestors) + " order by g.groupId";
+}
+
+// The page's own design row, menu settings and first group (when `groups`), in one read: each
+// part joined on its own, so that a part without a row leaves the others as they are. The menu
+// settings' columns (m.*) come after kPageOwnColumns columns of its own, none named pageId.
+constexpr std::size_t kPageOwnColumns = 5;
+std::string pageOwnQuery(double pageId, bool groups) {
+    const std::string id = idText(pageId);
+    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage, m.* from " +
+           partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
+           " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
+           " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
+           " order by g.groupId";
+}
+
+// The menu settings' columns of such a read (from column `first` on), as the engine names those of
+// their table: the names a read of the table's own rows answers.
+std::vector<std::string> menuColumnsOf(const Variant& conn, const std::string& read, std::size_t first) {
+    std::vector<std::string> columns;
+    auto rs = pageserver::read(conn, read);
+    for (std::size_t c = first; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
+    return columns;
+}
+
+}  // namespace
+
 void cServer::readAheadOfPage(std::string_view pageIdent) {
     if (!readsAhead(conn_)) return;
     const std::string ident = tree::normalizeIdent(pageIdent);
@@ -45,11 +90,23 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const bool extranet = appBool("vorpix_extranet");
 
     // The page's path, row, first group and menu settings, and the character sets of the content
-    // languages.
+    // languages; the path, group and menu from one read.
+    auto keeping = keepingConnection(conn_);
+    if (!keeping) return;
     const std::string pageRow = pageserver::pageRowQuery(id), menu = DynMenu::settingsQuery(id, "");
-    std::vector<std::string> reads{identity::nodeIdQuery(id), pageRow, menu, pageserver::kCharsetsQuery};
-    if (extranet) reads.push_back(pageserver::firstGroupQuery(id));
-    readAhead(conn_, reads);
+    const std::string own = pageOwnQuery(id, extranet);
+    readAhead(conn_, {own, pageRow, pageserver::kCharsetsQuery});
+    // Ids are whole numbers the engine compares exactly: a part without the page's rows has none.
+    const std::vector<std::string> page{idText(id)};
+    ado::keepReadsOf(*keeping, own, "designId", {"nodeId"}, page,
+                     [&](const std::string&) { return identity::nodeIdQuery(id); }, ado::KeptRows::All,
+                     ado::Absent::NoRows);
+    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnsOf(conn_, own, kPageOwnColumns), page,
+                     [&](const std::string&) { return menu; }, ado::KeptRows::All, ado::Absent::NoRows);
+    if (extranet)
+        ado::keepReadsOf(*keeping, own, "groupPage", {"groupId"}, page,
+                         [&](const std::string&) { return pageserver::firstGroupQuery(id); }, ado::KeptRows::First,
+                         ado::Absent::NoRows);
 
     // A page its own groups refuse (none at all, or a group of visitors while nobody is logged in)
     // is answered by the security check alone: nothing more goes ahead. The login is the one the
@@ -72,7 +129,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const std::string site = tree::siteOf(path), lang = tree::langOf(path);
     const std::string pages = "VORPIX_PAGES_LIVE";
     const std::string definitions = Newsflash::liveDefinitionsQuery(site, lang);
-    reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
+    std::vector<std::string> reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
              pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
     std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
@@ -108,26 +165,13 @@ void cServer::sendReadsAhead(const std::string& ident) {
             }
         }
     }
-    for (const RegistryColumns* kind : inherited) reads.push_back(registryFilesQuery(*kind, pages, path));
-    if (const std::string above = pageserver::breadcrumbAboveQuery(path); !above.empty()) reads.push_back(above);
+    if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
-    const std::string ancestorIds = ancestors.empty() ? std::string()
-                                                      : "(select pageId from VORPIX_PAGES_DESIGN where nodeId in " +
-                                                            sqlTextList(ancestors) + ")";
-    const std::string designIds = "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + sqlTextList(ancestors);
-    const std::string groups =
-        "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " + ancestorIds + " order by groupId";
-    const std::string types = "select pageId, Type from VORPIX_PAGES_LIVE where pageId in " + ancestorIds;
-    const std::string menus = "select * from VORPIX_DYNMENU_LIVE where pageId in " + ancestorIds;
     const bool ownMenu = !pageserver::read(conn_, menu).Eof();
-    if (!ancestors.empty()) {
-        reads.push_back(designIds);
-        reads.push_back(types);
-        if (extranet) reads.push_back(groups);
-        if (!ownMenu) reads.push_back(menus);
-    }
+    const std::string ofAncestors = ancestors.empty() ? std::string() : ancestorsQuery(ancestors, extranet, !ownMenu);
+    if (!ancestors.empty()) reads.push_back(ofAncestors);
     // The neighbours' design rows, and the live rows of those and of the ancestors (the page up is
     // the nearest one that is no folder): what isPage reads of each.
     const std::string neighbourDesign = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours);
@@ -140,27 +184,25 @@ void cServer::sendReadsAhead(const std::string& ident) {
     readAhead(conn_, reads);
 
     // The answers of many pages split into the reads the members ask of each.
-    auto keeping = keepingConnection(conn_);
-    if (!keeping) return;
     std::vector<std::string> numbers;
     for (auto rs = pageserver::read(conn_, definitions); !rs.Eof(); rs.MoveNext())
         numbers.push_back(pageserver::textOf(rs, "id"));
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {
         return Newsflash::liveDefinitionQuery(site, lang, static_cast<std::int16_t>(vb::CInt(Variant(n))));
     });
-    for (const RegistryColumns* kind : inherited) keepRegistryFileReads(conn_, *kind, pages, path);
+    keepRegistryFileReads(conn_, inherited, pages, path);
     auto byId = [](std::string (*query)(double)) {
         return [query](const std::string& k) { return query(vb::CDbl(Variant(k))); };
     };
     std::vector<std::string> ids;  // of the ancestors
     if (!ancestors.empty()) {
-        ado::keepReadsOf(*keeping, designIds, "nodeId", {"pageId"}, ancestors,
+        ado::keepReadsOf(*keeping, ofAncestors, "designNode", {"pageId"}, ancestors,
                          [](const std::string& p) { return identity::pageIdQuery(p); });
         for (const auto& up : ancestors)
             if (double upId = identity::getPageId(conn_, up); upId > 0) ids.push_back(idText(upId));
         // The paths of the ancestors' ids: the page up's, and the menu's root.
-        ado::keepReadsOf(*keeping, designIds, "pageId", {"nodeId"}, ids, byId(identity::nodeIdQuery), ado::KeptRows::All,
-                         ado::Absent::NoRows);
+        ado::keepReadsOf(*keeping, ofAncestors, "designId", {"nodeId"}, ids, byId(identity::nodeIdQuery),
+                         ado::KeptRows::All, ado::Absent::NoRows);
     }
     if (!neighbours.empty()) {
         std::vector<std::string> found = linkedIds;
@@ -175,16 +217,17 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, neighbourLive, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                          pageserver::livePageQuery);
     }
-    if (ancestors.empty()) return;
-    ado::keepReadsOf(*keeping, types, "pageId", {"Type"}, ids, byId(pageserver::pageTypeQuery), ado::KeptRows::All,
+    if (ancestors.empty() || ids.empty()) return;
+    ado::keepReadsOf(*keeping, ofAncestors, "typeId", {"Type"}, ids, byId(pageserver::pageTypeQuery), ado::KeptRows::All,
                      ado::Absent::NoRows);
     if (extranet)
-        ado::keepReadsOf(*keeping, groups, "pageId", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
+        ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
-    if (!ownMenu)
-        ado::keepReadsOf(*keeping, menus, "pageId", {}, ids,
+    if (!ownMenu) {
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnsOf(conn_, ofAncestors, kAncestorsOwnColumns), ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
+    }
 }
 
 }  // namespace vorpix

@@ -60,23 +60,47 @@ std::size_t listLength(const std::vector<std::string>& paths) {
 }
 
 // On the public road the rows of the page and its ancestors are read at once, for the walks of all
-// three kinds (the page server sends the read ahead).
+// three kinds (the page server sends the read ahead); of the live copy with what the breadcrumb
+// shows of each level, which it takes from the same read.
 std::string walksQuery(const std::string& pages, const std::vector<std::string>& paths) {
     std::string sql;
-    sql.reserve(80 + pages.size() + listLength(paths));
-    sql.append("select nodeId, template, stylesheet, baseTemplate from ").append(pages).append(" where nodeId in ");
+    sql.reserve(120 + pages.size() + listLength(paths));
+    sql.append("select nodeId, template, stylesheet, baseTemplate");
+    if (pages == "VORPIX_PAGES_LIVE") sql.append(", pageId, title, type, online, breadcrumb");
+    sql.append(" from ").append(pages).append(" where nodeId in ");
     appendPathList(sql, paths);
     return sql;
 }
 
-std::string filesQuery(const RegistryColumns& columns, const std::string& pages, const std::vector<std::string>& paths) {
+// The registry rows the levels name, of one kind; of several, one part each (partsOf), every row
+// once: a row's own read answers it once, however many levels name it.
+std::string filesQuery(const std::vector<const RegistryColumns*>& kinds, const std::string& pages,
+                       const std::vector<std::string>& paths) {
     std::string sql;
-    sql.reserve(120 + pages.size() + listLength(paths));
-    sql.append("select ").append(columns.idColumn).append(", ").append(columns.fileColumn).append(" from ");
-    sql.append(columns.table).append(" where ").append(columns.idColumn).append(" in (select ");
-    sql.append(columns.pageColumn).append(" from ").append(pages).append(" where nodeId in ");
+    sql.reserve(120 + 150 * kinds.size() + pages.size() + listLength(paths));
+    if (kinds.size() == 1) {
+        const RegistryColumns& columns = *kinds.front();
+        sql.append("select ").append(columns.idColumn).append(", ").append(columns.fileColumn).append(" from ");
+        sql.append(columns.table).append(" where ").append(columns.idColumn).append(" in (select ");
+        sql.append(columns.pageColumn).append(" from ").append(pages).append(" where nodeId in ");
+        appendPathList(sql, paths);
+        return sql += ')';
+    }
+    sql.append("select distinct ");
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string r = "r" + std::to_string(k) + ".";
+        sql.append(k ? ", " : "").append(r).append(kinds[k]->idColumn).append(", ").append(r).append(kinds[k]->fileColumn);
+    }
+    sql.append(" from ").append(pages).append(" a cross join ").append(partsOf(kinds.size())).append(" p");
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const std::string r = "r" + std::to_string(k);
+        sql.append(" left outer join ").append(kinds[k]->table).append(" ").append(r).append(" on p.part = ");
+        sql.append(std::to_string(k)).append(" and ").append(r).append(".").append(kinds[k]->idColumn);
+        sql.append(" = a.").append(kinds[k]->pageColumn);
+    }
+    sql.append(" where a.nodeId in ");
     appendPathList(sql, paths);
-    return sql += ')';
+    return sql;
 }
 
 // The walk's id: the first level from the page up whose column is not 0; 0 when none is, or the
@@ -143,33 +167,37 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
     return vb::Trim(vb::TextOf(rs.Fields(column).Value()));
 }
 
-std::string registryFilesQuery(const RegistryColumns& columns, const std::string& pages, std::string path) {
-    return filesQuery(columns, pages, pathUp(std::move(path)));
+std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds, const std::string& pages,
+                               std::string path) {
+    return kinds.empty() ? std::string() : filesQuery(kinds, pages, pathUp(std::move(path)));
 }
 
-void keepRegistryFileReads(const platform::com::Variant& conn, const RegistryColumns& columns, const std::string& pages,
-                           const std::string& path) {
+void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
+                           const std::string& pages, const std::string& path) {
     auto keeping = keepingConnection(conn);
-    if (!keeping) return;
+    if (!keeping || kinds.empty()) return;
     const std::vector<std::string> paths = pathUp(path);
-    std::vector<std::string> ids;
-    {
-        Recordset rs;
-        rs.Open(walksQuery(pages, paths), conn);
-        if (!rs.Eof())
-            for (const platform::ado::Field value = rs.Fields(columns.pageColumn); !rs.Eof(); rs.MoveNext()) {
-                const auto& id = value.Value();
-                if (!id.isNull() && vb::IsNumeric(id))
-                    if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
-            }
+    const std::string files = filesQuery(kinds, pages, paths);
+    for (const RegistryColumns* columns : kinds) {
+        std::vector<std::string> ids;
+        {
+            Recordset rs;
+            rs.Open(walksQuery(pages, paths), conn);
+            if (!rs.Eof())
+                for (const platform::ado::Field value = rs.Fields(columns->pageColumn); !rs.Eof(); rs.MoveNext()) {
+                    const auto& id = value.Value();
+                    if (!id.isNull() && vb::IsNumeric(id))
+                        if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
+                }
+        }
+        // Ids are whole numbers the engine compares exactly: one without a registry row has none.
+        platform::ado::keepReadsOf(
+            *keeping, files, columns->idColumn, {columns->fileColumn}, ids,
+            [&](const std::string& id) {
+                return registryItemQuery(*columns, RegistryAnswer::File, static_cast<std::int16_t>(std::stoi(id)));
+            },
+            platform::ado::KeptRows::All, platform::ado::Absent::NoRows);
     }
-    // Ids are whole numbers the engine compares exactly: one without a registry row has none.
-    platform::ado::keepReadsOf(
-        *keeping, filesQuery(columns, pages, paths), columns.idColumn, {columns.fileColumn}, ids,
-        [&](const std::string& id) {
-            return registryItemQuery(columns, RegistryAnswer::File, static_cast<std::int16_t>(std::stoi(id)));
-        },
-        platform::ado::KeptRows::All, platform::ado::Absent::NoRows);
 }
 
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/Variant.h"
 
@@ -36,16 +37,20 @@ enum class RegistryAnswer { File, Name };
 // registry members add their own error text.
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer);
-// The read that answers the walks of all three kinds from a tree path up (pages: the page table).
+// The read that answers the walks of all three kinds from a tree path up (pages: the page table);
+// of the live copy it also answers the breadcrumb's levels (their pageId, title, type, online and
+// breadcrumb).
 std::string registryWalksQuery(const std::string& pages, std::string path);
 // The walk's last read: the file name or name of registry row `id`.
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id);
 
-// Where reads go ahead: the file names of every registry row the walk from `path` up names, in one
-// read written without the walk's answer; and, once the walk's rows are kept, each file name's
-// own read (registryItemQuery) taken from it. Outside a read snapshot the second does nothing.
-std::string registryFilesQuery(const RegistryColumns& columns, const std::string& pages, std::string path);
-void keepRegistryFileReads(const platform::com::Variant& conn, const RegistryColumns& columns, const std::string& pages,
-                           const std::string& path);
+// Where reads go ahead: the file names of every registry row the walks of `kinds` from `path` up
+// name, in one read written without the walks' answer; and, once the walks' rows are kept, each
+// file name's own read (registryItemQuery) taken from it. Outside a read snapshot the second does
+// nothing.
+std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds, const std::string& pages,
+                               std::string path);
+void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
+                           const std::string& pages, const std::string& path);
 
 }  // namespace vorpix

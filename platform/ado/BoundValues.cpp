@@ -1,11 +1,14 @@
 // BoundValues.cpp - taking a statement's values out of its text, and spreading lists bound whole.
 #include "platform/ado/BoundValues.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/ado/AdoError.h"
@@ -285,6 +288,7 @@ private:
             cut.replacement = std::string(negated ? "<> all(" : "= any(") + mark + ")";
             return true;
         }
+        if (!own && !negated && alternatives(first, close, items, cut)) return true;
         // SQLite: one value each, the list padded with its last one. A caller's array takes its own
         // place with its first value (every place numbered must be named in the text); an empty one
         // names it in a list of no rows.
@@ -312,6 +316,136 @@ private:
         cut.replacement = std::string(negated ? "not in (" : "in (") + marks + ")";
         return true;
     }
+
+    // SQLite answers an "in" of several values through a throw-away table it makes, fills and
+    // drops at every run, which costs more than the read itself on a small list; a comparison
+    // with each value in turn ("is" keeps it from turning the terms back into a list) reads the
+    // same rows through the same index without one. The rows then come in the order of the
+    // terms, where the list's come in the order of its values as the column sorts them: so only
+    // a list whose order is the same whatever the column's type and collation is taken so,
+    // sorted, in the one statement shape where nothing else decides the order:
+    //   select ... from <table> [alias] where <column> in (...) [order by ...]
+    // Numbers all of one count of digits (a text column sorts them as texts); texts without
+    // capitals (the case-blind collation folds them), that no column turns into numbers, and
+    // without blanks at their end (the trailing-blank collation ignores them).
+    bool alternatives(std::size_t in, std::size_t close, const com::VariantArray& items, Cut& cut) {
+        if (items.size() < 2 || items.size() > kMaxAlternatives || !soleCondition(in, close)) return false;
+        // Whether the list is taken so depends on its values: what is made of this text serves
+        // no other text of its shape.
+        valueOrdered_ = true;
+        com::VariantArray sorted = items;
+        if (items[0].isString()) {
+            for (const auto& v : items)
+                if (!orderedAlike(v.asString())) return false;
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.asString() < b.asString(); });
+            sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                                     [](const auto& a, const auto& b) { return a.asString() == b.asString(); }),
+                         sorted.end());
+        } else {
+            // Numbers of several counts of digits sort so only where the column holds no texts,
+            // which the engine knows: a second binding of the text, to be run where it does.
+            const std::size_t digits = std::to_string(items[0].asLong()).size();
+            for (const auto& v : items)
+                if (std::to_string(v.asLong()).size() != digits) {
+                    if (!anyNumbers_) {
+                        numbersColumn_ = {std::string(sig(in - 1).text), std::string(table_)};
+                        return false;
+                    }
+                    break;
+                }
+            std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.asLong() < b.asLong(); });
+            sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                                     [](const auto& a, const auto& b) { return a.asLong() == b.asLong(); }),
+                         sorted.end());
+        }
+        if (sorted.size() < 2) return false;  // one value: the engine compares it alone
+        const std::size_t operandBegin = begin(in - operandLength_), operandEnd = end(in - 1);
+        const std::string_view operand = sql_.substr(operandBegin, operandEnd - operandBegin);
+        const std::size_t length = paddedLength(sorted.size());
+        std::string terms = "(";
+        for (std::size_t n = 0; n < length; ++n) {
+            const com::Variant& item = sorted[n < sorted.size() ? n : sorted.size() - 1];
+            const BoundType type = item.isString() ? BoundType::Inferred : BoundType::Integer;
+            terms.append(n ? " or " : "").append(operand).append(" is ").append(add(item, type));
+        }
+        terms += ')';
+        cut.begin = operandBegin;
+        cut.replacement = std::move(terms);
+        return true;
+    }
+    static constexpr std::size_t kMaxAlternatives = 16;
+
+    // Whether the text is "select ... from <table> [alias] where <operand> in (...)" up to `close`,
+    // then nothing or "order by" names; sets the operand's length in tokens.
+    bool soleCondition(std::size_t in, std::size_t close) {
+        if (!isWord(sig(0), "select") || sig(in).depth != 0) return false;
+        std::size_t from = 0;
+        for (std::size_t k = 1; k < in; ++k) {
+            if (isWord(sig(k), "select") || isWord(sig(k), "distinct")) return false;
+            if (sig(k).depth == 0 && isWord(sig(k), "from")) {
+                from = k;
+                break;
+            }
+        }
+        if (from == 0 || from + 2 >= in || sig(from + 1).kind != TokenKind::Word) return false;
+        std::size_t where = from + 2;
+        table_ = sig(from + 1).text;
+        if (!isWord(sig(where), "where")) {
+            if (isWord(sig(where), "as")) ++where;
+            if (where >= in || sig(where).kind != TokenKind::Word || isReserved(sig(where))) return false;
+            ++where;
+        }
+        if (where >= in || !isWord(sig(where), "where")) return false;
+        operandLength_ = in - where - 1;
+        const bool plain = operandLength_ == 1 && sig(where + 1).kind == TokenKind::Word;
+        const bool qualified = operandLength_ == 3 && sig(where + 1).kind == TokenKind::Word &&
+                               isSymbol(sig(where + 2), ".") && sig(where + 3).kind == TokenKind::Word;
+        if (!plain && !qualified) return false;
+        std::size_t k = close + 1;
+        if (k == toks_.size()) return true;
+        if (k + 2 >= toks_.size() || !isWord(sig(k), "order") || !isWord(sig(k + 1), "by")) return false;
+        for (k += 2; k < toks_.size(); ++k)
+            if (!(sig(k).kind == TokenKind::Word && !isWord(sig(k), "limit") && !isWord(sig(k), "offset")) &&
+                !isSymbol(sig(k), ",") && !isSymbol(sig(k), "."))
+                return false;
+        return true;
+    }
+    static bool isReserved(const Token& t) {
+        for (std::string_view w : {"where", "join", "inner", "left", "cross", "natural", "on", "using", "order", "group"})
+            if (isWord(t, w)) return true;
+        return false;
+    }
+    // A text every column type and collation orders as its bytes.
+    static bool orderedAlike(const std::string& text) {
+        bool numeric = true;
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z') return false;
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == ' ' || c == '\t' ||
+                  c == '\n' || c == '\r' || c == '\f' || c == '\v'))
+                numeric = false;
+        }
+        const char last = text.empty() ? 'x' : text.back();
+        return !numeric && last != ' ';
+    }
+
+public:
+    // Whether how a list is taken depends on its values (what is made of the text serves this
+    // text alone).
+    bool valueOrdered() const { return valueOrdered_; }
+    // A list of numbers left a list only for the column (its name and table) that might hold
+    // texts; bound again with anyNumbers(), it is taken as comparisons.
+    struct NumbersColumn {
+        std::string column, table;
+    };
+    const std::optional<NumbersColumn>& numbersColumn() const { return numbersColumn_; }
+    void anyNumbers() { anyNumbers_ = true; }
+
+private:
+    std::size_t operandLength_ = 0;
+    bool valueOrdered_ = false;
+    bool anyNumbers_ = false;
+    std::string_view table_;
+    std::optional<NumbersColumn> numbersColumn_;
 
     std::string_view sql_;
     const Params& params_;
@@ -423,17 +557,39 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
     return out;
 }
 
+std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound) {
+    if (!bound) return nullptr;
+    bound->textHash = std::hash<std::string_view>{}(bound->text);
+    return std::make_shared<const BoundStatement>(std::move(*bound));
+}
+
+// The binder's answer, with the binding for a column that holds no texts where it has one.
+std::shared_ptr<const BoundStatement> bindWhole(std::string_view sql, const Params& params, Engine engine) {
+    Binder binder(sql, params, engine, tokenize(sql, false));
+    std::optional<BoundStatement> bound = binder.run();
+    if (bound && binder.numbersColumn()) {
+        Binder again(sql, params, engine, tokenize(sql, false));
+        again.anyNumbers();
+        if (std::optional<BoundStatement> numbers = again.run()) {
+            bound->ifNumbers = shared(std::move(numbers));
+            bound->numbersColumn = binder.numbersColumn()->column;
+            bound->numbersTable = binder.numbersColumn()->table;
+        }
+    }
+    return shared(std::move(bound));
+}
+
 // A thread's plans, a few hundred shapes for each engine: the system's statements have a few
 // dozen, and texts that have no shape in common cannot make it grow without end (once full it
 // keeps the shapes it holds, which came first and so are the ones asked at every view).
-std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
+std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     constexpr std::size_t kMaxPlans = 512;
     thread_local std::array<std::unordered_map<std::string, Plan>, 2> byEngine;
     auto& plans = byEngine[engine == Engine::SQLite ? 0 : 1];
     thread_local Shape shape;
-    if (!shapeOf(sql, shape)) return Binder(sql, {}, engine, tokenize(sql, false)).run();
+    if (!shapeOf(sql, shape)) return bindWhole(sql, {}, engine);
     if (auto it = plans.find(shape.text); it != plans.end() && it->second.literals == shape.literals.size())
-        return fromPlan(it->second, shape);
+        return shared(fromPlan(it->second, shape));
     Binder binder(sql, {}, engine, tokenize(sql, false));
     // The tokens that are the shape's literals, told by where they stand in the text.
     std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
@@ -443,6 +599,7 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();
+    if (binder.valueOrdered()) return bindWhole(sql, {}, engine);
     Plan plan;
     if (bound) {
         plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());
@@ -451,20 +608,72 @@ std::optional<BoundStatement> bindByShape(std::string_view sql, Engine engine) {
         plan.literals = shape.literals.size();
     }
     if (plans.size() < kMaxPlans) plans.insert_or_assign(shape.text, std::move(plan));
-    return bound;
+    return shared(std::move(bound));
 }
+
+// What a thread made of the texts it bound lately, by the whole text: a text asked again (the
+// statements of a page, of every page) is answered by one hash and one comparison, without
+// reading it token by token for its shape. Two places for each hash's set, the one used longer
+// ago making room; a few hundred texts of at most a few kilobytes for each engine, so the memory
+// stays small however many texts pass.
+class RecentTexts {
+public:
+    struct Entry {
+        std::size_t hash = 0;
+        std::string text;
+        std::shared_ptr<const BoundStatement> bound;  // null: the text runs as given
+        bool filled = false;
+    };
+
+    // The entry of the text, if the thread bound it lately.
+    const Entry* find(std::string_view text, std::size_t hash) {
+        Entry* set = &entries_[(hash % kSets) * kWays];
+        for (std::size_t w = 0; w < kWays; ++w)
+            if (set[w].filled && set[w].hash == hash && set[w].text == text) {
+                older_[hash % kSets] = static_cast<std::uint8_t>(1 - w);
+                return &set[w];
+            }
+        return nullptr;
+    }
+
+    void keep(std::string_view text, std::size_t hash, std::shared_ptr<const BoundStatement> bound) {
+        const std::size_t at = hash % kSets;
+        Entry* set = &entries_[at * kWays];
+        std::size_t w = !set[0].filled ? 0 : !set[1].filled ? 1 : older_[at];
+        set[w].hash = hash;
+        set[w].text.assign(text);
+        set[w].bound = std::move(bound);
+        set[w].filled = true;
+        older_[at] = static_cast<std::uint8_t>(1 - w);
+    }
+
+private:
+    static constexpr std::size_t kSets = 128, kWays = 2;
+    std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
+    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets, 0);
+};
 
 }  // namespace
 
-std::optional<BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
+std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
     if (!rowStatement(sql)) {
         for (const auto& p : params)
             if (p.isArray())
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
-        return std::nullopt;
+        return nullptr;
     }
-    if (params.empty()) return bindByShape(sql, engine);
-    return Binder(sql, params, engine, tokenize(sql, false)).run();
+    if (!params.empty()) return bindWhole(sql, params, engine);
+    // Long texts (a body written with its text) are seldom asked again, and would make the
+    // thread's keeping large.
+    constexpr std::size_t kLongestRecent = 4096;
+    if (sql.size() > kLongestRecent) return bindByShape(sql, engine);
+    thread_local std::array<RecentTexts, 2> recentByEngine;
+    RecentTexts& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
+    const std::size_t hash = std::hash<std::string_view>{}(sql);
+    if (const RecentTexts::Entry* seen = recent.find(sql, hash)) return seen->bound;
+    auto bound = bindByShape(sql, engine);
+    recent.keep(sql, hash, bound);
+    return bound;
 }
 
 }  // namespace platform::ado::detail

@@ -14,6 +14,8 @@ struct HashedText {
     std::string_view text;
     std::size_t hash;
     explicit HashedText(std::string_view t) : text(t), hash(std::hash<std::string_view>{}(t)) {}
+    // A text whose hash was made before (std::hash of the same text).
+    HashedText(std::string_view t, std::size_t h) : text(t), hash(h) {}
 };
 
 // A text held as a table's key with its hash, so that putting it in or back needs no hashing.

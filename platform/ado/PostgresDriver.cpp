@@ -85,26 +85,39 @@ struct BoundParams {
     // value; none: every value's type is the engine's to infer.
     explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr) {
         std::size_t n = params.size();
-        texts.resize(n);
         values.resize(n, nullptr);
-        lengths.resize(n, 0);
-        formats.resize(n, 0);
         types.resize(n, 0);
+        // Whole numbers of 32 bits and truth values written one after another in one buffer,
+        // each ended by a NUL: room for twelve bytes each is made at once, so the buffer never
+        // moves while it is written (nor when it is moved itself).
         for (std::size_t i = 0; i < n; ++i) {
             const com::Variant& v = params[i];
+            auto number = [&](std::int32_t x) {
+                if (digits.capacity() == 0) digits.reserve(n * 12);
+                char buf[12];
+                const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
+                values[i] = digits.data() + digits.size();
+                digits.insert(digits.end(), buf, end);
+                digits.push_back('\0');
+            };
+            auto text = [&](std::string t) {
+                if (texts.empty()) texts.resize(n);
+                texts[i] = std::move(t);
+                values[i] = texts[i].c_str();
+            };
             switch (v.type()) {
             case com::VarType::Empty:
             case com::VarType::Null: continue;
-            case com::VarType::Boolean: texts[i] = v.asBool() ? "1" : "0"; break;
-            case com::VarType::Integer: texts[i] = std::to_string(v.asInteger()); break;
-            case com::VarType::Long: texts[i] = std::to_string(v.asLong()); break;
+            case com::VarType::Boolean: number(v.asBool() ? 1 : 0); continue;
+            case com::VarType::Integer: number(v.asInteger()); continue;
+            case com::VarType::Long: number(v.asLong()); continue;
             case com::VarType::Double: {
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
-                texts[i] = buf;
-                break;
+                text(buf);
+                continue;
             }
-            case com::VarType::Date: texts[i] = dateToText(v.asDate()); break;
+            case com::VarType::Date: text(dateToText(v.asDate())); continue;
             case com::VarType::String:
                 // Text parameters end at a NUL; refuse rather than store a shortened text.
                 if (v.asString().find('\0') != std::string::npos)
@@ -112,6 +125,7 @@ struct BoundParams {
                 values[i] = v.asString().c_str();
                 continue;
             case com::VarType::Bytes:
+                if (formats.empty()) lengths.assign(n, 0), formats.assign(n, 0);
                 values[i] = reinterpret_cast<const char*>(v.asBytes().data());
                 lengths[i] = static_cast<int>(v.asBytes().size());
                 formats[i] = 1;
@@ -120,7 +134,6 @@ struct BoundParams {
                 continue;
             default: raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
             }
-            values[i] = texts[i].c_str();
         }
         if (bound)
             for (std::size_t i = 0; i < n && i < bound->size(); ++i) {
@@ -128,10 +141,17 @@ struct BoundParams {
                 if ((*bound)[i] == BoundType::IntegerArray) types[i] = kInt4Array;
             }
     }
-    std::vector<std::string> texts;
+    // The lengths and formats of binary values; null (all texts) where there are none.
+    const int* lengthsIfAny() const { return lengths.empty() ? nullptr : lengths.data(); }
+    const int* formatsIfAny() const { return formats.empty() ? nullptr : formats.data(); }
+
+    std::vector<char> digits;
+    std::vector<std::string> texts;  // those that are not whole numbers, where there are any
     std::vector<const char*> values;
-    std::vector<int> lengths, formats;
+    std::vector<int> lengths, formats;  // empty without binary values
     std::vector<Oid> types;
+    // std::hash of the bound statement's text these values go with, where one was made.
+    std::optional<std::size_t> textHash;
 };
 
 using Description = std::shared_ptr<const std::vector<ColumnInfo>>;
@@ -158,6 +178,26 @@ public:
         if (row_ < rows_) ++row_;
         return row_ < rows_;
     }
+    // All rows at once: room made for them first, and the texts, the commonest values, made in
+    // their place.
+    void appendRest(std::pmr::vector<com::Variant>& out) override {
+        const std::size_t width = columns_->size();
+        if (row_ + 1 < rows_) out.reserve(out.size() + static_cast<std::size_t>(rows_ - row_ - 1) * width);
+        while (next())
+            for (std::size_t column = 0; column < width; ++column) {
+                if ((*columns_)[column].kind != ColumnKind::Text) {
+                    out.push_back(value(column));
+                    continue;
+                }
+                const int c = static_cast<int>(column);
+                const int length = PQgetlength(r_.get(), row_, c);
+                if (length == 0 && PQgetisnull(r_.get(), row_, c))
+                    out.emplace_back(com::Null);
+                else
+                    out.emplace_back(std::string_view(PQgetvalue(r_.get(), row_, c), static_cast<std::size_t>(length)));
+            }
+    }
+
     com::Variant value(std::size_t column) const override {
         int c = static_cast<int>(column);
         // A null has no length: only an empty value is asked whether it is one.
@@ -230,16 +270,18 @@ struct StatementKey {
     std::vector<Oid> types;
 };
 struct StatementKeyView {
-    StatementKeyView(std::string_view s, std::span<const Oid> t = {}) : sql(s), types(t) {}
+    StatementKeyView(std::string_view s, std::span<const Oid> t = {}, std::optional<std::size_t> h = std::nullopt)
+        : sql(s), types(t), sqlHash(h) {}
     StatementKeyView(const StatementKey& k) : sql(k.sql), types(k.types) {}
     std::string_view sql;
     std::span<const Oid> types;
+    std::optional<std::size_t> sqlHash;  // std::hash of sql, where it was made before
     StatementKey owned() const { return {std::string(sql), std::vector<Oid>(types.begin(), types.end())}; }
 };
 struct StatementKeyHash {
     using is_transparent = void;
     std::size_t operator()(StatementKeyView k) const {
-        std::size_t h = std::hash<std::string_view>{}(k.sql);
+        std::size_t h = k.sqlHash ? *k.sqlHash : std::hash<std::string_view>{}(k.sql);
         for (Oid t : k.types) h = (h ^ t) * 0x100000001b3ULL;
         return h;
     }
@@ -449,16 +491,17 @@ public:
         for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
         std::vector<bool> asSent(sqls.size(), false);
         // Each read with the values its text carries taken out and bound, as run() sends it.
-        std::vector<std::optional<BoundStatement>> bound(sqls.size());
+        std::vector<std::shared_ptr<const BoundStatement>> bound(sqls.size());
         std::vector<BoundParams> params;
         params.reserve(sqls.size());
         for (std::size_t i = 0; i < sqls.size(); ++i) {
             // The bound texts are pointed at where they lie: taken as they are, never copied.
             static const Params none;
             bound[i] = bindValues(sqls[i], {}, Engine::PostgreSQL);
-            if (bound[i])
+            if (bound[i]) {
                 params.emplace_back(bound[i]->values, &bound[i]->types);
-            else
+                params.back().textHash = bound[i]->textHash;
+            } else
                 params.emplace_back(none);
         }
         auto text = [&](std::size_t i) -> const std::string& { return bound[i] ? bound[i]->text : sqls[i]; };
@@ -709,7 +752,7 @@ private:
     ResultPtr run(const std::string& given, const Params& givenParams) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         // The values the text carries are bound instead, so that one kept statement serves them all.
-        std::optional<BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
+        const std::shared_ptr<const BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
         const std::string& sql = bound ? bound->text : given;
         const Params& params = *(bound ? &bound->values : &givenParams);  // never a copy: b points into it
         BoundParams b(params, bound ? &bound->types : nullptr);
@@ -760,9 +803,9 @@ private:
         auto sendOne = [&](const std::string& text, const BoundParams& p, const PreparedStatements::Plan& plan) {
             const int n = static_cast<int>(p.values.size());
             return plan.name.empty() ? PQsendQueryParams(conn_, text.c_str(), n, p.types.data(), p.values.data(),
-                                                         p.lengths.data(), p.formats.data(), 0)
-                                     : PQsendQueryPrepared(conn_, plan.name.c_str(), n, p.values.data(), p.lengths.data(),
-                                                           p.formats.data(), 0);
+                                                         p.lengthsIfAny(), p.formatsIfAny(), 0)
+                                     : PQsendQueryPrepared(conn_, plan.name.c_str(), n, p.values.data(), p.lengthsIfAny(),
+                                                           p.formatsIfAny(), 0);
         };
         const auto sent = Clock::now();
         bool ok = PQenterPipelineMode(conn_) && sendOne(firstSql, none, plans[0]) &&
@@ -802,7 +845,7 @@ private:
     ResultPtr runAsSent(const std::string& sql, const BoundParams& b) {
         const auto sent = Clock::now();
         send(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(), b.values.data(),
-                               b.lengths.data(), b.formats.data(), 0));
+                               b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
@@ -815,7 +858,7 @@ private:
         if (plan.name.empty()) return nullptr;
         const auto sent = Clock::now();
         send(PQsendQueryPrepared(conn_, plan.name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
-                                 b.lengths.data(), b.formats.data(), 0));
+                                 b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
@@ -842,7 +885,7 @@ private:
         std::vector<Sent> sent;
         sent.reserve(left.size());
         for (std::size_t i : left) {
-            Sent s{i, StatementKeyView(sqls(i), params[i].types), {}};
+            Sent s{i, StatementKeyView(sqls(i), params[i].types, params[i].textHash), {}};
             if (!asSent[i] && preparable(sqls(i))) s.plan = prepared_.plan(*this, s.key);
             sent.push_back(std::move(s));
         }
@@ -858,9 +901,9 @@ private:
             const int n = static_cast<int>(b.values.size());
             if (s.plan.prepare) ok = ok && PQsendPrepare(conn_, name, sql, n, b.types.data());
             ok = ok && (s.plan.name.empty() ? PQsendQueryParams(conn_, sql, n, b.types.data(), b.values.data(),
-                                                                b.lengths.data(), b.formats.data(), 0)
-                                            : PQsendQueryPrepared(conn_, name, n, b.values.data(), b.lengths.data(),
-                                                                  b.formats.data(), 0));
+                                                                b.lengthsIfAny(), b.formatsIfAny(), 0)
+                                            : PQsendQueryPrepared(conn_, name, n, b.values.data(), b.lengthsIfAny(),
+                                                                  b.formatsIfAny(), 0));
         }
         ok = ok && PQpipelineSync(conn_);
         if (!ok) {

@@ -145,16 +145,15 @@ public:
         Kept::node_type node_;
     };
 
-    static Lease take(const std::shared_ptr<StatementCache>& cache, const std::string& sql) {
+    static Lease take(const std::shared_ptr<StatementCache>& cache, HashedText text) {
         auto& kept = cache->kept_;
-        const HashedText text(sql);
         if (auto it = kept.find(text); it != kept.end()) {
             cache->byUse_.erase(it->second.use);
             return Lease(cache, kept.extract(it));
         }
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+        if (sqlite3_prepare_v2(cache->db_, text.text.data(), static_cast<int>(text.text.size()), &raw, &tail) != SQLITE_OK)
             raiseSqliteError(cache->db_);
         if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
@@ -202,10 +201,19 @@ private:
 class SqliteRows final : public Rows {
 public:
     // Reads the first row at once: a kept statement whose tables changed is prepared anew by
-    // its first step, and the columns it answers are known only after that.
+    // its first step, and the columns it answers are known only after that. The values bound
+    // are the caller's (copied) or a bound statement's (shared).
     SqliteRows(sqlite3* db, StatementCache::Lease st, Params params)
-        : db_(db), params_(std::move(params)), st_(std::move(st)) {
-        bindParams(db_, st_.get(), params_);
+        : db_(db), own_(std::move(params)), st_(std::move(st)) {
+        start();
+    }
+    SqliteRows(sqlite3* db, StatementCache::Lease st, std::shared_ptr<const BoundStatement> bound)
+        : db_(db), bound_(std::move(bound)), params_(&bound_->values), st_(std::move(st)) {
+        start();
+    }
+
+    void start() {
+        bindParams(db_, st_.get(), *params_);
         int rc = sqlite3_step(st_.get());
         if (rc == SQLITE_ROW) {
             pending_ = true;
@@ -311,8 +319,10 @@ private:
     }
 
     sqlite3* db_;
-    Params params_;
-    StatementCache::Lease st_;  // goes (reset) before params_: the values are bound static
+    std::shared_ptr<const BoundStatement> bound_;
+    Params own_;
+    const Params* params_ = &own_;
+    StatementCache::Lease st_;  // goes (reset) before the values: they are bound static
     std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     bool pending_ = false, done_ = false;
 };
@@ -436,15 +446,19 @@ public:
     Engine engine() const override { return Engine::SQLite; }
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
-        if (auto bound = bindValues(sql, params, Engine::SQLite)) return run(bound->text, bound->values);
-        return run(sql, params);
+        if (auto bound = chosen(bindValues(sql, params, Engine::SQLite)))
+            return run(HashedText(bound->text, bound->textHash), bound->values);
+        return run(HashedText(sql), params);
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
-        // The rows keep their own copy of the values bound to the statement.
-        if (auto bound = bindValues(sql, params, Engine::SQLite))
-            return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, bound->text), std::move(bound->values));
-        return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, sql), params);
+        // The rows keep the values bound to the statement alive: their own copy, or the bound
+        // statement shared.
+        if (auto bound = chosen(bindValues(sql, params, Engine::SQLite))) {
+            auto st = StatementCache::take(cache_, HashedText(bound->text, bound->textHash));
+            return std::make_unique<SqliteRows>(db_, std::move(st), std::move(bound));
+        }
+        return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, HashedText(sql)), params);
     }
 
     com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
@@ -506,8 +520,27 @@ public:
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
 
+    // The binding to run: its list of numbers as comparisons where the column holds no texts.
+    std::shared_ptr<const BoundStatement> chosen(std::shared_ptr<const BoundStatement> bound) const {
+        if (bound && bound->ifNumbers && holdsNoTexts(bound->numbersTable, bound->numbersColumn)) return bound->ifNumbers;
+        return bound;
+    }
+    // Whether the engine gives the table's column any affinity but TEXT (which would compare
+    // numbers with it as texts): its declared type names INT, or none of CHAR, CLOB and TEXT.
+    // Unknown names (a view, the row id) are taken as texts.
+    bool holdsNoTexts(const std::string& table, const std::string& column) const {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), column.c_str(), &declared, nullptr, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK)
+            return false;
+        std::string type = declared ? declared : "";
+        for (auto& c : type) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        auto has = [&](const char* w) { return type.find(w) != std::string::npos; };
+        return has("INT") || !(has("CHAR") || has("CLOB") || has("TEXT"));
+    }
+
     // Runs the statement as given, its values bound.
-    std::int64_t run(const std::string& sql, const Params& params) {
+    std::int64_t run(HashedText sql, const Params& params) {
         auto st = StatementCache::take(cache_, sql);
         bindParams(db_, st.get(), params);
         int rc;

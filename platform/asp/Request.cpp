@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/asp/AspInternal.h"
 #include "platform/asp/UrlCoding.h"
@@ -72,58 +73,67 @@ Variant Request::call(std::string_view name, std::vector<Variant>& args) {
 
 MemoryRequest::MemoryRequest(RequestData data) : data_(std::move(data)) {
     query_ = parseQuery(data_.query, data_.codePage);
-    std::string contentType, cookieHeader, host;
-    Pairs headerVariables;
+    std::string contentType, cookieHeader;
     for (auto& [name, value] : data_.headers) {
-        std::string text = vb::utf8::sanitize(value);
-        if (com::iequals(name, "Content-Type")) contentType = text;
-        if (com::iequals(name, "Host")) host = text;
-        if (com::iequals(name, "Cookie")) cookieHeader += (cookieHeader.empty() ? "" : "; ") + text;
-        std::string variable = variableNameOfHeader(vb::utf8::sanitize(name));
-        bool merged = false;
-        for (auto& hv : headerVariables)
-            if (hv.first == variable) {
-                hv.second += ", " + text;
-                merged = true;
-            }
-        if (!merged) headerVariables.emplace_back(variable, text);
+        if (com::iequals(name, "Content-Type")) contentType = vb::utf8::sanitize(value);
+        if (com::iequals(name, "Cookie"))
+            cookieHeader += (cookieHeader.empty() ? "" : "; ") + vb::utf8::sanitize(value);
     }
     if (startsWithNoCase(trimmed(contentType), "application/x-www-form-urlencoded")) form_ = parseQuery(data_.body, data_.codePage);
     cookies_ = parseCookies(cookieHeader, data_.codePage);
+}
 
-    // The host name without its port ("[::1]:8080" keeps its brackets).
-    std::string serverName = host;
-    std::size_t colon = host.rfind(':');
-    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) serverName = host.substr(0, colon);
-    std::string allHttp;
-    for (auto& [n, v] : headerVariables) allHttp += n + ":" + v + "\n";
-    variables_ = {
-        {"REQUEST_METHOD", data_.method},
-        {"SCRIPT_NAME", data_.path},
-        {"PATH_INFO", data_.path},
-        {"URL", data_.path},
-        {"QUERY_STRING", data_.query},
-        {"REMOTE_ADDR", data_.remoteAddress},
-        {"REMOTE_HOST", data_.remoteAddress},
-        {"HTTPS", data_.https ? "on" : "off"},
-        {"SERVER_PORT", std::to_string(data_.serverPort)},
-        {"SERVER_PORT_SECURE", data_.https ? "1" : "0"},
-        {"SERVER_PROTOCOL", "HTTP/1.1"},
-        {"SERVER_NAME", serverName.empty() ? std::string("localhost") : serverName},
-        {"CONTENT_TYPE", contentType},
-        {"CONTENT_LENGTH", std::to_string(data_.body.size())},
-        {"ALL_HTTP", allHttp},
+// The server variables are made when asked, a page asking a few of them: those derived from the
+// request, then one for each header name ("HTTP_" and the name in capitals, "-" as "_"; the
+// values of headers of one such name joined by ", "), each replaced by the further variable of
+// its name (the last of them), and the further variables of other names.
+std::optional<std::string> MemoryRequest::variable(std::string_view name) const {
+    const std::string* further = nullptr;
+    for (auto& [n, v] : data_.serverVariables)
+        if (com::iequals(n, name)) further = &v;
+    if (further) return *further;
+    auto header = [&](std::string_view headerName) {
+        std::string text;
+        for (auto& [n, v] : data_.headers)
+            if (com::iequals(n, headerName)) text = vb::utf8::sanitize(v);
+        return text;
     };
-    for (auto& hv : headerVariables) variables_.push_back(hv);
-    for (auto& [name, value] : data_.serverVariables) {
-        bool replaced = false;
-        for (auto& v : variables_)
-            if (com::iequals(v.first, name)) {
-                v.second = value;
-                replaced = true;
-            }
-        if (!replaced) variables_.emplace_back(name, value);
+    auto is = [&](std::string_view n) { return com::iequals(name, n); };
+    if (is("REQUEST_METHOD")) return data_.method;
+    if (is("SCRIPT_NAME") || is("PATH_INFO") || is("URL")) return data_.path;
+    if (is("QUERY_STRING")) return data_.query;
+    if (is("REMOTE_ADDR") || is("REMOTE_HOST")) return data_.remoteAddress;
+    if (is("HTTPS")) return std::string(data_.https ? "on" : "off");
+    if (is("SERVER_PORT")) return std::to_string(data_.serverPort);
+    if (is("SERVER_PORT_SECURE")) return std::string(data_.https ? "1" : "0");
+    if (is("SERVER_PROTOCOL")) return std::string("HTTP/1.1");
+    if (is("SERVER_NAME")) {
+        // The host name without its port ("[::1]:8080" keeps its brackets).
+        std::string host = header("Host");
+        std::size_t colon = host.rfind(':');
+        if (colon != std::string::npos && host.find(']', colon) == std::string::npos) host = host.substr(0, colon);
+        return host.empty() ? std::string("localhost") : host;
     }
+    if (is("CONTENT_TYPE")) return header("Content-Type");
+    if (is("CONTENT_LENGTH")) return std::to_string(data_.body.size());
+    const bool all = is("ALL_HTTP");
+    if (!all && !startsWithNoCase(name, "HTTP_")) return std::nullopt;
+    // The headers' variables in the order their names first came, or the one asked.
+    Pairs variables;
+    for (auto& [n, v] : data_.headers) {
+        std::string variableName = variableNameOfHeader(vb::utf8::sanitize(n));
+        if (!all && !com::iequals(variableName, name)) continue;
+        std::string text = vb::utf8::sanitize(v);
+        auto same = std::find_if(variables.begin(), variables.end(), [&](const auto& hv) { return hv.first == variableName; });
+        if (same != variables.end())
+            same->second += ", " + text;
+        else
+            variables.emplace_back(std::move(variableName), std::move(text));
+    }
+    if (!all) return variables.empty() ? std::nullopt : std::optional<std::string>(std::move(variables[0].second));
+    std::string allHttp;
+    for (auto& [n, v] : variables) allHttp += n + ":" + v + "\n";
+    return allHttp;
 }
 
 Variant MemoryRequest::lookup(const Pairs& pairs, std::string_view key) {
@@ -148,11 +158,7 @@ std::vector<std::string> MemoryRequest::keysOf(const Pairs& pairs) {
     return keys;
 }
 
-std::string MemoryRequest::ServerVariables(std::string_view name) const {
-    for (auto& [k, v] : variables_)
-        if (com::iequals(k, name)) return v;
-    return "";
-}
+std::string MemoryRequest::ServerVariables(std::string_view name) const { return variable(name).value_or(""); }
 
 Variant MemoryRequest::QueryString(std::string_view key) const { return lookup(query_, key); }
 std::vector<std::string> MemoryRequest::QueryStringKeys() const { return keysOf(query_); }
@@ -170,8 +176,7 @@ Variant MemoryRequest::Item(std::string_view name) const {
     if (auto v = lookup(form_, name); !v.isEmpty()) return v;
     for (auto& [k, v] : cookies_)
         if (com::iequals(k, name)) return Variant(v);
-    for (auto& [k, v] : variables_)
-        if (com::iequals(k, name)) return Variant(v);
+    if (auto v = variable(name)) return Variant(std::move(*v));
     return Variant();
 }
 

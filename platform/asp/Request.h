@@ -10,6 +10,7 @@
 // MemoryRequest is built from the parts of an HTTP request by the web host and by tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,12 +76,13 @@ private:
     using Pairs = RequestData::Pairs;
     static com::Variant lookup(const Pairs& pairs, std::string_view key);
     static std::vector<std::string> keysOf(const Pairs& pairs);
+    // The server variable of the name, if there is one.
+    std::optional<std::string> variable(std::string_view name) const;
 
     RequestData data_;
     Pairs query_;
     Pairs form_;
     Pairs cookies_;
-    Pairs variables_;
     std::size_t readPosition_ = 0;
 };
 

@@ -175,11 +175,14 @@ std::string UpgradeRun::stepLabel(int step) {
 void UpgradeRun::runStep(int step) {
     if (step == kStepCount) {
         try {
-            // Every row is in: the tree paths' columns of a database made before turn plain now,
-            // while the run holds the installation alone.
+            // Every row is in: the tree paths' and pages' types' columns of a database made before
+            // turn plain now, while the run holds the installation alone.
             if (targetConnection && targetConnection->IsOpen())
                 for (const auto& column : vorpix::Schema::turnKeysPlain(*targetConnection))
-                    std::fprintf(stderr, "vorpix upgrade: %s holds capitals: the column stays case-blind\n", column.c_str());
+                    std::fprintf(stderr,
+                                 "vorpix upgrade: %s holds letters in a case the system never writes: the column "
+                                 "stays case-blind\n",
+                                 column.c_str());
         } catch (const ComError& e) {
             upgradeFailed = true;
             upgradeError = "KEY_COLUMNS : " + e.description();

@@ -7,9 +7,10 @@
 // the later ones as the new installation had them (partlyCopiedNotice says so), and a second run
 // copies every table afresh, since each step deletes before it inserts.
 //
-// The last step, before the files, turns the tree paths' columns of a new database made before
-// they were plain text into plain text (vorpix::Schema::turnKeysPlain); a column holding capitals
-// stays case-blind and standard error names it.
+// The last step, before the files, turns the tree paths' and the pages' types' columns of a new
+// database made before they were plain text into plain text (vorpix::Schema::turnKeysPlain); a
+// column holding letters in a case the system never writes stays case-blind and standard error
+// names it.
 //
 // After VORPIX_USERS is copied, the visitor passwords it brought in the clear are hashed in one
 // pass, within the same step, so no plain password is left in the new database.

@@ -71,10 +71,10 @@ TEST_P(DatabaseSuite, AColumnInAnotherLetterCaseIsFound) {
 }
 
 TEST_P(DatabaseSuite, TextEqualityIgnoresCase) {
-    conn().Execute("insert into VORPIX_PAGES_DESIGN (nodeId, Type, Title) values ('01.en.01', 'P', N'Hello World')");
+    conn().Execute("insert into VORPIX_PAGES_DESIGN (nodeId, navigation, Title) values ('01.en.01', 'M', N'Hello World')");
     conn().Execute("insert into VORPIX_LOGINS (username, Name) values (N'Admin', N'The Administrator')");
     EXPECT_EQ(count("select count(*) from VORPIX_PAGES_DESIGN where Title = N'HELLO world'"), 1);
-    EXPECT_EQ(count("select count(*) from VORPIX_PAGES_DESIGN where nodeId = '01.en.01' and type = 'p'"), 1);
+    EXPECT_EQ(count("select count(*) from VORPIX_PAGES_DESIGN where nodeId = '01.en.01' and navigation = 'm'"), 1);
     EXPECT_EQ(count("select count(*) from VORPIX_PAGES_DESIGN where title like N'hello%'"), 1);
     EXPECT_EQ(count("select count(*) from VORPIX_PAGES_DESIGN where title in (N'x', N'hello WORLD')"), 1);
     EXPECT_EQ(count("select count(*) from VORPIX_LOGINS where username = N'ADMIN'"), 1);

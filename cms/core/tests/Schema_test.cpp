@@ -80,12 +80,15 @@ TEST(SchemaDescription, HoldsEveryTableOnceWithItsIdentity) {
     }
     const auto* pages = Schema::table("VORPIX_PAGES_DESIGN");
     EXPECT_EQ(pages->column("title")->kind, ColumnKind::UnicodeText);
-    EXPECT_EQ(pages->column("TYPE")->kind, ColumnKind::Code);
+    EXPECT_EQ(pages->column("TYPE")->kind, ColumnKind::SystemCode);
+    EXPECT_EQ(pages->column("navigation")->kind, ColumnKind::Code);
     EXPECT_EQ(pages->column("lockedBy")->kind, ColumnKind::LoginId);
     for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
         for (const char* key : {"nodeId", "Parent"}) EXPECT_EQ(Schema::table(copy)->column(key)->kind, ColumnKind::Key);
     EXPECT_EQ(Schema::sqlType(ColumnKind::Key, Engine::PostgreSQL), "text");
     EXPECT_EQ(Schema::sqlType(ColumnKind::Key, Engine::SQLite), "TEXT COLLATE NOCASE");
+    EXPECT_EQ(Schema::sqlType(ColumnKind::SystemCode, Engine::PostgreSQL), "text");
+    EXPECT_EQ(Schema::sqlType(ColumnKind::Code, Engine::PostgreSQL), "citext");
     EXPECT_EQ(pages->column("online"), nullptr);
     EXPECT_TRUE(Schema::table("VORPIX_AUDIT_TRAIL")->apart);
     EXPECT_EQ(Schema::table("VORPIX_NO_SUCH"), nullptr);
@@ -193,14 +196,27 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     conn().Execute("drop index ix_VORPIX_PAGES_GROUPS_LIVE_groupId");
     Schema::bringIndexesUpToDate(conn());
     EXPECT_EQ(indexes(), now);
-    if (!lite) return;  // PostgreSQL keeps the other indexes it always had
-    // The indexes of before: a parent's and a page's groups on one column, none on the categories
-    // and character sets.
-    for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",
-                             "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id", "ix_VORPIX_CHARSETS_charset_id"})
-        conn().Execute(std::string("drop index ") + name);
-    conn().Execute("create index ix_VORPIX_PAGES_LIVE_Parent on VORPIX_PAGES_LIVE (Parent)");
+    // The indexes of before: a parent's and a page's groups on one column (PostgreSQL: b-trees where
+    // the pages and groups are now looked up through hash indexes), none on the categories and
+    // character sets (SQLite).
+    std::vector<std::string> gone{"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_DESIGN_Parent_orderId"};
+    if (lite)
+        gone.insert(gone.end(), {"ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId", "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id",
+                                 "ix_VORPIX_CHARSETS_charset_id"});
+    else
+        for (const char* table : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE", "VORPIX_PAGES_GROUPS_DESIGN",
+                                  "VORPIX_PAGES_GROUPS_LIVE"})
+            for (const char* column : {"nodeId", "pageId"})
+                if (std::string_view(column) == "pageId" || std::string_view(table).find("GROUPS") == std::string::npos)
+                    gone.push_back(std::string("hx_") + table + "_" + column);
+    for (const auto& name : gone) conn().Execute("drop index " + name);
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
+        conn().Execute(std::string("create index ix_") + copy + "_Parent on " + copy + " (Parent)");
     conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_pageId on VORPIX_PAGES_GROUPS_LIVE (pageId)");
+    if (!lite) {
+        conn().Execute("create index ix_VORPIX_PAGES_LIVE_pageId on VORPIX_PAGES_LIVE (pageId)");
+        conn().Execute("create index ix_VORPIX_PAGES_GROUPS_DESIGN_pageId on VORPIX_PAGES_GROUPS_DESIGN (pageId)");
+    }
     conn().Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (4, 2), (4, 1)");
     Schema::bringIndexesUpToDate(conn());
     EXPECT_EQ(indexes(), now);
@@ -276,9 +292,10 @@ TEST_P(SchemaTest, KeysComeToADatabaseMadeBeforeUnlessItsRowsShareThem) {
     EXPECT_EQ(indexes(), now);
 }
 
-// A database made before holds the tree paths' columns case-blind; the upgrade turns each plain
-// unless one of its values holds a capital, and every page is found by its path as before.
-TEST_P(SchemaTest, KeysOfADatabaseMadeBeforeTurnPlainUnlessTheyHoldCapitals) {
+// A database made before holds the tree paths' and the pages' types' columns case-blind; the
+// upgrade turns each plain unless one of its values is in the case the system never writes there
+// (a path with a capital, a type with a small letter), and every page is found as before.
+TEST_P(SchemaTest, KeysAndTypesOfADatabaseMadeBeforeTurnPlainUnlessTheyHoldTheOtherCase) {
     if (engine() == Engine::SQLite) {
         EXPECT_TRUE(Schema::turnKeysPlain(conn()).empty());  // NOCASE as before: nothing to turn
         return;
@@ -292,16 +309,17 @@ TEST_P(SchemaTest, KeysOfADatabaseMadeBeforeTurnPlainUnlessTheyHoldCapitals) {
     };
     for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
         EXPECT_EQ(typeOf(copy, "nodeId"), "text") << copy;  // a database made now
-        for (const char* key : {"nodeId", "Parent"})
+        EXPECT_EQ(typeOf(copy, "Type"), "text") << copy;
+        for (const char* key : {"nodeId", "Parent", "Type"})
             conn().Execute(std::string("alter table ") + copy + " alter column " + key + " type citext");
     }
-    conn().Execute("insert into VORPIX_PAGES_DESIGN (pageId, nodeId, Parent, Title) values "
-                   "(3, '01.en.02', '01.en', 'News'), (4, '01.en.02.01', '01.en.02', 'Members')");
-    conn().Execute("insert into VORPIX_PAGES_LIVE (pageId, nodeId, Parent, Title) values "
-                   "(3, '01.en.02', '01.en', 'News'), (4, '01.EN.02.01', '01.EN.02', 'Members')");
+    conn().Execute("insert into VORPIX_PAGES_DESIGN (pageId, nodeId, Parent, Type, Title) values "
+                   "(3, '01.en.02', '01.en', 'F', 'News'), (4, '01.en.02.01', '01.en.02', 'P', 'Members')");
+    conn().Execute("insert into VORPIX_PAGES_LIVE (pageId, nodeId, Parent, Type, Title) values "
+                   "(3, '01.en.02', '01.en', 'f', 'News'), (4, '01.EN.02.01', '01.EN.02', 'P', 'Members')");
     const auto left = Schema::turnKeysPlain(conn());
     EXPECT_EQ(left, (std::vector<std::string>{"VORPIX_PAGES_LIVE.nodeId ('01.EN.02.01')",
-                                              "VORPIX_PAGES_LIVE.Parent ('01.EN.02')"}));
+                                              "VORPIX_PAGES_LIVE.Parent ('01.EN.02')", "VORPIX_PAGES_LIVE.Type ('f')"}));
     struct Case {
         const char* table;
         const char* column;
@@ -311,8 +329,10 @@ TEST_P(SchemaTest, KeysOfADatabaseMadeBeforeTurnPlainUnlessTheyHoldCapitals) {
     };
     for (const Case& c : {Case{"VORPIX_PAGES_DESIGN", "nodeId", "text", "01.en.02.01", 1},
                           Case{"VORPIX_PAGES_DESIGN", "Parent", "text", "01.en.02", 1},
+                          Case{"VORPIX_PAGES_DESIGN", "Type", "text", "F", 1},
                           Case{"VORPIX_PAGES_LIVE", "nodeId", "citext", "01.en.02.01", 1},
-                          Case{"VORPIX_PAGES_LIVE", "Parent", "citext", "01.en.02", 1}}) {
+                          Case{"VORPIX_PAGES_LIVE", "Parent", "citext", "01.en.02", 1},
+                          Case{"VORPIX_PAGES_LIVE", "Type", "citext", "F", 1}}) {
         EXPECT_EQ(typeOf(c.table, c.column), c.type) << c.table << "." << c.column;
         Recordset rs;
         rs.Open(std::string("select count(*) from ") + c.table + " where " + c.column + " = '" + c.asked + "'",

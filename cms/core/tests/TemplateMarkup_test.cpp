@@ -239,6 +239,8 @@ TEST(TemplateMarkup, TagPlacesFillAsTagByTagOrDecline) {
         const vorpix::markup::TagPlaces places(c.text, names, 3);
         auto filled = places.fill(c.text, [&](std::size_t k) { return std::string_view(values[k]); });
         EXPECT_EQ(filled.has_value(), c.oneParse) << c.text;
-        if (filled) EXPECT_EQ(*filled, sequential) << c.text;
+        if (filled) {
+            EXPECT_EQ(*filled, sequential) << c.text;
+        }
     }
 }

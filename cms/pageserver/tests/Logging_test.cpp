@@ -73,6 +73,80 @@ TEST_P(Logging, HitsAndUniqueHitsPerSession) {
     EXPECT_EQ(platform::vb::CLng(scalar("select count(*) from VORPIX_LOGGING where nodeId = ''")), 0);
 }
 
+TEST_P(Logging, ASessionVisitingManyPagesCountsEachOnceAsUnique) {
+    // Hundreds of pages seen by one session, each again in other letters; another session sees
+    // some of them once. Every row is counted exactly, and the session's list reads as it always did.
+    constexpr int pages = 240;
+    auto pathOf = [](int i, bool capitals) {
+        return std::string(capitals ? "01.EN.P" : "01.en.p") + std::to_string(1000 + i);
+    };
+    std::string list;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < pages; ++i) {
+            view(pathOf(i, round == 1).c_str());
+            if (round == 0) list += "," + pathOf(i, false) + ",";
+        }
+    EXPECT_EQ(sessionText("vorpix_visited_pages"), list);
+    auto other = std::make_shared<platform::asp::MemorySession>("SESSION-B");
+    for (int i = 0; i < pages; i += 7) view(pathOf(i, false).c_str(), other);
+    written();
+    EXPECT_EQ(platform::vb::CLng(scalar("select count(*) from VORPIX_LOGGING where yyyymmdd = '20240305' and "
+                                        "nodeId like '01.en.p%'")),
+              pages);
+    EXPECT_EQ(platform::vb::CLng(scalar("select sum(hits) from VORPIX_LOGGING where yyyymmdd = '20240305' and "
+                                        "nodeId like '01.en.p%'")),
+              2 * pages + (pages + 6) / 7);
+    EXPECT_EQ(platform::vb::CLng(scalar("select sum(uniqueHits) from VORPIX_LOGGING where yyyymmdd = '20240305' and "
+                                        "nodeId like '01.en.p%'")),
+              pages + (pages + 6) / 7);
+    EXPECT_EQ(storedToday("01.en.p1007"), std::make_pair(3, 2));
+    EXPECT_EQ(storedToday("01.en.p1008"), std::make_pair(2, 1));
+}
+
+TEST_P(Logging, TheSessionsListAsAPageRewroteItDecidesWhatIsUnique) {
+    view("2");
+    view("1");
+    // A page's own code empties the list, then names a page in other letters.
+    session().SetValue("vorpix_visited_pages", Variant(""));
+    view("2");
+    EXPECT_EQ(sessionText("vorpix_visited_pages"), ",01.en.01,");
+    session().SetValue("vorpix_visited_pages", Variant(",01.EN,"));
+    view("1");
+    view("2");
+    EXPECT_EQ(sessionText("vorpix_visited_pages"), ",01.EN,,01.en.01,");
+    EXPECT_EQ(hitsToday("01.en.01"), std::make_pair(3, 3));
+    EXPECT_EQ(hitsToday("01.en"), std::make_pair(2, 1));
+}
+
+TEST_P(Logging, APagesFirstViewOfANewDayMakesItsRow) {
+    view("2");
+    view("2");
+    EXPECT_EQ(hitsToday("01.en.01"), std::make_pair(2, 1));
+    {
+        // The next day the session that saw the page comes again, first, then another one.
+        platform::vb::ScopedClock nextDay(platform::com::DateValue{platform::vb::DateSerial(2024, 3, 6).serial + 0.5});
+        view("2");
+        view("2");
+        view("2", std::make_shared<platform::asp::MemorySession>("SESSION-B"));
+        view("1");
+        written();
+    }
+    auto counts = [&](const char* node, const char* day) {
+        const std::string where = std::string(" from VORPIX_LOGGING where nodeId = '") + node + "' and yyyymmdd = '" +
+                                  day + "'";
+        return std::vector<int>{platform::vb::CLng(scalar("select count(*)" + where)),
+                                platform::vb::CLng(scalar("select max(hits)" + where)),
+                                platform::vb::CLng(scalar("select max(uniqueHits)" + where)),
+                                platform::vb::CLng(scalar("select max(yyyy * 10000 + mm * 100 + dd)" + where))};
+    };
+    EXPECT_EQ(counts("01.en.01", "20240306"), (std::vector<int>{1, 3, 2, 20240306}));
+    EXPECT_EQ(counts("01.en", "20240306"), (std::vector<int>{1, 1, 1, 20240306}));
+    EXPECT_EQ(storedToday("01.en.01"), std::make_pair(2, 1));
+    EXPECT_EQ(platform::vb::TextOf(scalar("select max(site) from VORPIX_LOGGING where yyyymmdd = '20240306'")), "01");
+    EXPECT_EQ(platform::vb::TextOf(scalar("select min(lang) from VORPIX_LOGGING where yyyymmdd = '20240306'")), "en");
+    EXPECT_EQ(sessionText("vorpix_visited_pages"), ",01.en.01,,01.en,");
+}
+
 TEST_P(Logging, FilteredAddressesAreNotCounted) {
     setApp("vrx_log_IP_filter", Variant("10.0.0.1-10.0.0.20, 10.0.0.12"));
     view("2", nullptr, "10.0.0.7");
@@ -222,6 +296,46 @@ TEST_P(Logging, AHostsCleanStopWritesTheViewsItStillKeeps) {
     vorpix::Setup(current_).endApplication();
     EXPECT_EQ(storedToday("01.en.01"), std::make_pair(4, 2));
     EXPECT_EQ(storedToday("01.en"), std::make_pair(1, 1));
+}
+
+TEST(HitBacklogEnd, ViewsLeftAtTheEndAreReportedWhereTheirDatabaseRefusedThem) {
+    // What the process says when it ends with views of two databases waiting: only those whose
+    // last turn their database refused are lost to it; the others no turn was taken for (a
+    // program without a host, over a database of its own).
+    struct Case {
+        const char* what;
+        bool refusedThenWritten;
+        bool refusedLast;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no turn taken", false, false, ""},
+        {"the last turn refused", false, true,
+         "vorpix: 2 page views were not counted, the hit store having refused them until the end: 01.en.01 (20240305)\n"},
+        {"a refused turn written later", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        {
+            HitBacklog backlog;
+            ASSERT_TRUE(backlog.add({"other", "01.en", "20240305"}, true));
+            HitCounts batch;
+            if (c.refusedThenWritten) {
+                ASSERT_TRUE(backlog.add({"store", "01.en.02", "20240305"}, true));
+                ASSERT_TRUE(backlog.take("store", batch));
+                backlog.giveBack(batch);
+                ASSERT_TRUE(backlog.take("store", batch));
+                backlog.giveBack({});
+            }
+            ASSERT_TRUE(backlog.add({"store", "01.en.01", "20240305"}, true));
+            ASSERT_TRUE(backlog.add({"store", "01.en.01", "20240305"}, false));
+            if (c.refusedLast) {
+                ASSERT_TRUE(backlog.take("store", batch));
+                backlog.giveBack(batch);
+            }
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
+    }
 }
 
 VORPIX_DATABASE_TEST_SUITE(Logging);

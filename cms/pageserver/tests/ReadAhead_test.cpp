@@ -149,6 +149,57 @@ TEST_P(ReadAhead, APageDeepInTheTreeShowsItsBreadcrumbAndNeighboursAsEachReadOnI
     }
 }
 
+TEST_P(ReadAhead, APageTakesTheGroupsMenuAndTemplatesOfItsLevelsAsEachLevelsOwnReadsFindThem) {
+    // Bolt (13) has no group, menu or templates of its own: it takes them from Parts (12),
+    // Products (5) or the root, whose rows one read of the levels answers for each.
+    addPartsPages();
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* undo;
+        const char* has;
+    } cases[] = {
+        {"the root's group and menu", "", "", "<li id=\"m01en01\"><a href=\"/vrx.asp?pageId=2\""},
+        // Its templates are Parts' too, read at once beside the levels' rows.
+        {"a level's own template", "update VORPIX_PAGES_LIVE set template = 2 where pageId = 12", "",
+         "<div class=\"detail\">"},
+        {"and no row of its style sheet", "delete from VORPIX_STYLESHEETS where ss_id = 1",
+         "update VORPIX_PAGES_LIVE set template = 1 where pageId = 12", "<div class=\"detail\">"},
+        {"groups of its own, the smallest of them deciding",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 13; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 3); "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 1)",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 13; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (13, 0)",
+         "access 0, page 13"},
+        {"a level's groups, the smallest of them deciding",
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12; "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 3); "
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 1)",
+         "", "access 0, page 13"},
+        {"a level for a group of visitors", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12 and groupId = 1",
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 12", "error=no_login"},
+        {"a level without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 12",
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (12, 0)", "redirect /error.asp"},
+        {"a level's menu of its own",
+         "insert into VORPIX_DYNMENU_LIVE (site, lang, pageId, minLevels, maxLevels, templateId, display, deleted, "
+         "modified, extranet) values ('01', 'en', 12, 1, 1, 3, 1, 0, 0, 0)",
+         "", "<li class=\"on\" id=\"m01en020201\">"},
+        {"that menu on a template that is gone", "update VORPIX_DYNMENU_LIVE set templateId = 9 where pageId = 12",
+         "delete from VORPIX_DYNMENU_LIVE where pageId = 12", "Bolt"},
+        {"a level never published", "delete from VORPIX_PAGES_LIVE where pageId = 5", "", "Bolt"},
+        // The walk up to the first group stops at a level it cannot find.
+        {"a level without a design row", "delete from VORPIX_PAGES_DESIGN where pageId = 12", "", "error=no_login"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same("13");
+        EXPECT_NE(page.find(c.has), std::string::npos) << page;
+        if (*c.undo) exec(c.undo);
+    }
+}
+
 TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {
     const PageAfterChange cases[] = {
         {"a new title", "update VORPIX_PAGES_LIVE set Title = N'Welcome' where pageId = 1", "1", "'Welcome'"},
@@ -220,6 +271,33 @@ TEST_P(ReadAhead, MenuEntriesCheckedForAccessAreShownAsTheirOwnReadsJudgeThem) {
     EXPECT_NE(member.find("pageId=3\" "), std::string::npos) << member;
 }
 
+TEST_P(ReadAhead, EachModuleFindsItsTemplateRowAsItsOwnReadWould) {
+    // The home page's menu (template 3) and newsflash (template 4), one read of the module
+    // templates answering both.
+    struct Case {
+        const char* what;
+        const char* change;
+        bool menu, news;
+    } cases[] = {
+        {"as published", "", true, true},
+        {"the menu's template no module template", "update VORPIX_TEMPLATES set tpl_system = 0 where tpl_id = 3", false,
+         true},
+        {"the newsflash's template row gone", "delete from VORPIX_TEMPLATES where tpl_id = 4", false, false},
+        {"both on the menu's template again", "update VORPIX_TEMPLATES set tpl_system = 1 where tpl_id = 3; "
+                                              "update VORPIX_NEWSFLASH_LIVE set templateId = 3 where id = 1",
+         true, false},
+        {"the newsflash's template a page template", "update VORPIX_NEWSFLASH_LIVE set templateId = 1 where id = 1",
+         true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same("1");
+        EXPECT_EQ(page.find("<ul class=\"menu\">") != std::string::npos, c.menu) << page;
+        EXPECT_EQ(page.find("<div class=\"news\">") != std::string::npos, c.news) << page;
+    }
+}
+
 TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     // Each read fails wherever it is sent: with the others ahead of time, or when its member asks.
     struct Case {
@@ -229,7 +307,7 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     } cases[] = {
         {"the page's metadata", "VORPIX_PAGES_METADATA_LIVE", "Error in function getMetaDataHTML"},
         {"the page's bodies", "from VORPIX_BODIES_LIVE", "Error in function fillBodies"},
-        {"the menu's settings", "from VORPIX_DYNMENU_LIVE", "Error in function load (dynMenu)"},
+        {"the menu's settings", "VORPIX_DYNMENU_LIVE", "Error in function load (dynMenu)"},
         {"the newsflash definitions", "from VORPIX_NEWSFLASH_LIVE", "Error in function Load (newsflash)"},
     };
     for (const auto& c : cases) {

@@ -55,15 +55,40 @@ TEST(BoundValues, TakesOutTheValuesOfComparisonsAndLists) {
          "select a from t where x >= $1 and y < $2 | 0:int | 2147483647:int"},
         // lists: one value each, padded to a fixed length, or one array
         {"select a from t where nodeId in ('a', 'b', 'c')",
-         "select a from t where nodeId in (?1, ?2, ?3, ?4) | 'a' | 'b' | 'c' | 'c'",
+         "select a from t where (nodeId is ?1 or nodeId is ?2 or nodeId is ?3 or nodeId is ?4) | 'a' | 'b' | 'c' | 'c'",
          "select a from t where nodeId = any($1) | '{\"a\",\"b\",\"c\"}'"},
+        {"select a from t where k = 1 and nodeId in ('a', 'b', 'c')",
+         "select a from t where k = ?1 and nodeId in (?2, ?3, ?4, ?5) | 1:int | 'a' | 'b' | 'c' | 'c'",
+         "select a from t where k = $1 and nodeId = any($2) | 1:int | '{\"a\",\"b\",\"c\"}'"},
+        // SQLite: a list alone in its statement's condition, whose order no column type or
+        // collation changes, as comparisons in the order of its values (without the duplicates)
+        {"select a from t x where x.nodeId in ('b.2', 'a.1', 'b.2') order by a, x.b desc",
+         "select a from t x where (x.nodeId is ?1 or x.nodeId is ?2) order by a, x.b desc | 'a.1' | 'b.2'",
+         "select a from t x where x.nodeId = any($1) order by a, x.b desc | '{\"b.2\",\"a.1\",\"b.2\"}'"},
+        {"select a from t where id in (30, 10, 20)",
+         "select a from t where (id is ?1 or id is ?2 or id is ?3 or id is ?4) | 10:int | 20:int | 30:int | 30:int",
+         "select a from t where id = any($1) | '{30,10,20}':int[]"},
+        {"select a from t where id in (9, 10)", "select a from t where id in (?1, ?2) | 9:int | 10:int",
+         "select a from t where id = any($1) | '{9,10}':int[]"},
+        {"select a from t where k in ('a', 'B')", "select a from t where k in (?1, ?2) | 'a' | 'B'",
+         "select a from t where k = any($1) | '{\"a\",\"B\"}'"},
+        {"select a from t where k in ('1', '2 ')", "select a from t where k in (?1, ?2) | '1' | '2 '",
+         "select a from t where k = any($1) | '{\"1\",\"2 \"}'"},
+        {"select a from t where k in ('a', 'b ')", "select a from t where k in (?1, ?2) | 'a' | 'b '",
+         "select a from t where k = any($1) | '{\"a\",\"b \"}'"},
+        {"select a from t join u on u.k = t.k where t.k in ('a', 'b')",
+         "select a from t join u on u.k = t.k where t.k in (?1, ?2) | 'a' | 'b'",
+         "select a from t join u on u.k = t.k where t.k = any($1) | '{\"a\",\"b\"}'"},
+        {"select a from t where k in ('a', 'b') order by a limit 2",
+         "select a from t where k in (?1, ?2) order by a limit 2 | 'a' | 'b'",
+         "select a from t where k = any($1) order by a limit 2 | '{\"a\",\"b\"}'"},
         {"select a from t where t.pageId not in (1,2)", "select a from t where t.pageId not in (?1, ?2) | 1:int | 2:int",
          "select a from t where t.pageId <> all($1) | '{1,2}':int[]"},
         {"select a from t where (id in (7)) or x = 'q\"\\'",
          "select a from t where (id in (?1)) or x = ?2 | 7:int | 'q\"\\'",
          "select a from t where (id = any($1)) or x = $2 | '{7}':int[] | 'q\"\\'"},
         {"select a from t where nodeId in ('01.en.ä', 'x\"y\\z')",
-         "select a from t where nodeId in (?1, ?2) | '01.en.ä' | 'x\"y\\z'",
+         "select a from t where (nodeId is ?1 or nodeId is ?2) | '01.en.ä' | 'x\"y\\z'",
          "select a from t where nodeId = any($1) | '{\"01.en.ä\",\"x\\\"y\\\\z\"}'"},
         {"update t set hits = hits + 1 where pageId = 5", "update t set hits = hits + 1 where pageId = ?1 | 5:int",
          "update t set hits = hits + 1 where pageId = $1 | 5:int"},
@@ -146,6 +171,48 @@ TEST(BoundValues, TextsOfOneShapeAreEachBoundWithTheirOwnValues) {
             }).join();
         }
     }
+}
+
+TEST(BoundValues, TextsAskedAgainAreBoundAsAtFirstHoweverManyPassedBetween) {
+    // More texts than a thread keeps of those it bound lately, of many shapes, asked in turn
+    // twice: each is bound as the binder alone binds it, whether kept, pushed out or kept anew.
+    std::vector<std::string> texts;
+    for (int n = 0; n < 300; ++n) {
+        const std::string v = std::to_string(n * 7919 % 1000);
+        switch (n % 4) {
+        case 0: texts.push_back("select a from t" + std::to_string(n) + " where k = " + v); break;
+        case 1: texts.push_back("select a from t where k = '" + v + "' and c" + std::to_string(n) + " <> 'x'"); break;
+        case 2: texts.push_back("select a from t where k in (" + v + ", " + std::to_string(n) + ") and n = " + v); break;
+        default: texts.push_back("select a from t" + std::to_string(n) + " where k like '" + v + "%' limit 3"); break;
+        }
+    }
+    // and texts longer than those kept, which are bound anew each time
+    texts.push_back("select a from t where k = '" + std::string(5000, 'x') + "' and n = 3");
+    texts.push_back("update t set note = '" + std::string(6000, 'y') + "' where k = 'a'");
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        std::vector<std::string> expected;
+        for (const auto& t : texts) expected.push_back(boundAfresh(t, e));
+        std::thread([&] {
+            for (int round = 0; round < 2; ++round)
+                for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(bound(texts[i], e), expected[i]) << texts[i];
+        }).join();
+    }
+}
+
+TEST(BoundValues, AListOfNumbersOfSeveralLengthsHasComparisonsForAColumnOfNumbers) {
+    // The engine's driver runs these where the column holds no texts.
+    auto b = bindValues("select a from t x where x.id in (10, 9, 10)", {}, Engine::SQLite);
+    ASSERT_TRUE(b && b->ifNumbers);
+    EXPECT_EQ(b->text, "select a from t x where x.id in (?1, ?2, ?3, ?4)");
+    EXPECT_EQ(b->ifNumbers->text, "select a from t x where (x.id is ?1 or x.id is ?2)");
+    ASSERT_EQ(b->ifNumbers->values.size(), 2u);
+    EXPECT_EQ(b->ifNumbers->values[0].asLong(), 9);
+    EXPECT_EQ(b->ifNumbers->values[1].asLong(), 10);
+    EXPECT_EQ(b->numbersColumn, "id");
+    EXPECT_EQ(b->numbersTable, "t");
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 20)", {}, Engine::SQLite)->ifNumbers);
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 9) and k = 1", {}, Engine::SQLite)->ifNumbers);
+    EXPECT_FALSE(bindValues("select a from t where id in (10, 9)", {}, Engine::PostgreSQL)->ifNumbers);
 }
 
 TEST(BoundValues, TheCallersValuesComeFirstAndAnArrayOnlyAsAWholeList) {
@@ -233,6 +300,47 @@ TEST_P(BoundValuesTest, EveryKindOfValueIsStoredAndFoundAsItsLiteralWouldBe) {
     rs.Close();
     rs.Open("select small, n, d, note from t where id = ?", connection(), {Variant(2)});
     for (const char* column : {"small", "n", "d", "note"}) EXPECT_TRUE(rs[column].Value().isNull()) << column;
+}
+
+TEST_P(BoundValuesTest, AListAnswersItsRowsInTheOrderTheListAsWrittenAnswersThem) {
+    // Rows stored out of their keys' order, a key on the column and none, texts and numbers; the
+    // statement with a comment runs as written (nothing taken out), and is what the bound one
+    // must answer, row for row in the same order.
+    conn().Execute(pg() ? "create unique index t_name on t (name)" : "create unique index t_name on t (name)");
+    conn().Execute("create index t_small on t (small, id)");
+    conn().Execute("create index t_id on t (id)");
+    conn().Execute("create table u (id integer, code text)");
+    conn().Execute("create index u_code on u (code)");
+    for (int k : {10, 5, 7, 100})
+        conn().Execute("insert into u (id, code) values (?, ?)", {Variant(k), Variant(std::to_string(k))});
+    const int keys[] = {5, 1, 9, 3, 7, 2, 8};
+    for (int k : keys)
+        conn().Execute("insert into t (id, small, name, note) values (?, ?, ?, ?)",
+                       {Variant(k), Variant(std::int16_t(k % 3 + 10)), Variant("01.en." + std::to_string(k)),
+                        Variant("n" + std::to_string(k % 2))});
+    auto rows = [&](const std::string& sql) {
+        Recordset rs;
+        rs.Open(sql, connection());
+        std::string out;
+        for (; !rs.Eof(); rs.MoveNext()) out += (out.empty() ? "" : ",") + std::to_string(rs["id"].Value().asLong());
+        return out;
+    };
+    for (const char* sql : {
+             "select id from t where name in ('01.en.9', '01.en.1', '01.en.7', '01.en.1', '01.en.4')",
+             "select id, name from t x where x.name in ('01.en.3', '01.en.2') order by note",
+             "select id from t where small in (12, 10, 12) order by note desc",
+             "select id from t where note in ('n1', 'n0')",
+             "select id from t where note in ('n1', 'n0') order by small",
+             // numbers of several lengths: as comparisons where the column holds numbers only
+             "select id from t where id in (9, 1, 10, 3)",
+         })
+        EXPECT_EQ(rows(sql), rows(std::string(sql) + " -- as written")) << sql;
+    // A text column compared with numbers (which PostgreSQL refuses) sorts them as texts.
+    if (!pg()) {
+        const std::string sql = "select id from u where code in (7, 10, 5, 100)";
+        EXPECT_EQ(rows(sql), rows(sql + " -- as written"));
+        EXPECT_EQ(rows(sql), "10,100,5,7");
+    }
 }
 
 TEST_P(BoundValuesTest, OneTextServesEveryValueAndKeptReadsTellValuesApart) {

@@ -70,6 +70,42 @@ TEST(Request, ServerVariablesIgnoreCase) {
     EXPECT_EQ(r.ServerVariables("NO_SUCH_VARIABLE"), "");
 }
 
+TEST(Request, ServerVariablesMadeWhenAskedAnswerAsTheWholeTableDid) {
+    // Further variables replace the derived ones of their name (the last of a name holds) and add
+    // names of their own; headers whose names differ in case or "-" and "_" make one variable.
+    RequestData d;
+    d.method = "GET";
+    d.path = "/vrx.asp";
+    d.headers = {{"Host", "[::1]:8080"}, {"X-Trace", "a"}, {"x_trace", "b"}, {"Accept", "text/html"}, {"Host", "h:1"}};
+    d.serverVariables = {{"server_port", "9"}, {"SERVER_PORT", "10"}, {"LOGON_USER", "ann"}, {"http_accept", "x/y"}};
+    MemoryRequest r(std::move(d));
+    struct Case {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"SERVER_NAME", "h"},  // the last Host header
+        {"HTTP_HOST", "[::1]:8080, h:1"},
+        {"HTTP_X_TRACE", "a, b"},
+        {"http_accept", "x/y"},
+        {"SERVER_PORT", "10"},
+        {"logon_user", "ann"},
+        {"CONTENT_TYPE", ""},
+        {"CONTENT_LENGTH", "0"},
+        {"SERVER_PROTOCOL", "HTTP/1.1"},
+        {"ALL_HTTP", "HTTP_HOST:[::1]:8080, h:1\nHTTP_X_TRACE:a, b\nHTTP_ACCEPT:text/html\n"},
+        {"HTTP_", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(r.ServerVariables(c.name), c.value) << c.name;
+    // The combined lookup tells a variable that is empty from one that does not exist.
+    EXPECT_EQ(text(r.Item("CONTENT_TYPE")), "");
+    EXPECT_EQ(text(r.Item("HTTP_NOTHING")), "<empty>");
+    EXPECT_EQ(text(r.Item("LOGON_USER")), "ann");
+    RequestData bare;
+    bare.headers = {{"Host", "[::1]:8080"}};
+    EXPECT_EQ(MemoryRequest(std::move(bare)).ServerVariables("SERVER_NAME"), "[::1]");
+    EXPECT_EQ(make("").ServerVariables("SERVER_NAME"), "localhost");
+}
+
 TEST(Request, FormCookiesAndCombinedLookupOrder) {
     auto r = make("name=fromQuery",
                   {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
