@@ -205,13 +205,46 @@ const char* kScript = R"((function () {
       mine = true;
     }
   });
-  // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
+  // The caret's box. A caret between an element's children has none of its own: it stands where
+  // the engine draws it, at the first text of the child after it, or else at the last text of the
+  // child before it (a child without text, a picture, stands for itself); only a caret in an
+  // empty block has its block's box. (The body's box, a whole long page, is no caret's.)
   function caretBox() {
     var s = getSelection();
     if (!s.rangeCount) return null;
     var r = s.getRangeAt(0).getBoundingClientRect(), n = s.focusNode;
-    if (!r.height && n) r = (n.nodeType === 1 ? n : n.parentNode).getBoundingClientRect();
-    return r;
+    if (r.height || !n) return r;
+    var k = s.focusOffset;
+    if (n.nodeType !== 1) {  // a text that shows no line (white space between blocks): beside it
+      for (var c = n, at = k ? 1 : 0; (c = c.previousSibling);) at++;
+      k = at;
+      n = n.parentNode;
+    }
+    var kids = n.childNodes, i = k, j = k - 1;
+    while (i < kids.length && blank(kids[i])) i++;
+    while (j >= 0 && blank(kids[j])) j--;
+    return (i < kids.length && edgeBox(kids[i], true)) || (j >= 0 && edgeBox(kids[j], false)) ||
+           n.getBoundingClientRect();
+  }
+  function blank(c) { return c.nodeType === 3 ? !/\S/.test(c.data) : c.nodeType !== 1; }
+  // The caret's box at the start (or end) of the node's first (last) text that shows; the node's
+  // own box when none does; null when that shows nothing either.
+  function edgeBox(c, start) {
+    var w = document.createTreeWalker(c, NodeFilter.SHOW_TEXT), r = document.createRange();
+    for (var t = c.nodeType === 3 ? c : start ? w.firstChild() : lastText(w); t; t = start ? w.nextNode() : w.previousNode()) {
+      r.setStart(t, start ? 0 : t.length);
+      r.collapse(true);
+      var b = r.getBoundingClientRect();
+      if (b.height) return b;
+      if (t === c) break;
+    }
+    r.selectNode(c);
+    var own = c.nodeType === 1 ? c.getBoundingClientRect() : r.getBoundingClientRect();
+    return own.height ? own : null;
+  }
+  function lastText(w) {
+    while (w.lastChild()) {}
+    return w.currentNode === w.root ? null : w.currentNode;
   }
   // After an edit or a caret move the caret is scrolled into the window, as the engine's own
   // editing does.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -48,7 +49,7 @@ public:
     explicit PageInputFilter(EditingView& view) : QObject(&view), view_(view) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return view_.proxyEvent(event); }
+    bool eventFilter(QObject* watched, QEvent* event) override { return view_.proxyEvent(watched, event); }
 
 private:
     EditingView& view_;
@@ -440,8 +441,19 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
     return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
-bool EditingView::proxyEvent(QEvent* event) {
+bool EditingView::proxyEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::FocusIn: {
+            // The focus the window's chain moves into the page (Tab from the bars, or a bar's box
+            // taken away under the focus as the bars are rebuilt) comes to the editing area as a
+            // whole: the engine would take it for a move to the document's first element and put
+            // the caret at its start, where the next keys would act. The caret stays the model's.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(watched, &plain);
+            return true;
+        }
         case QEvent::ShortcutOverride: {
             // Keeps the window's shortcuts off the keys the page takes: the page sends them in
             // the order of the user's input, and the component's listeners run the editor's

@@ -33,7 +33,9 @@
 //   clicks and double clicks with the element clicked (after the selection they made), and a
 //   right click puts the selection on what is under the pointer and asks the component for the
 //   editor's context menu. Keys with Ctrl, and the function keys, go to the page while it holds
-//   the focus, before any shortcut of the window: the page sends them in their order.
+//   the focus, before any shortcut of the window: the page sends them in their order. A focus
+//   the window's chain moves into the page (Tab, a bar's box gone under the focus) keeps the
+//   caret where it was, as a text box keeps it; the engine would focus the first element.
 // - While the user types, the page's editing host is the body's element that holds the caret
 //   rather than the whole body (the engine reads its focused host's whole text after every
 //   change, which on a long page costs more than the change); a caret move that stays inside
@@ -132,8 +134,9 @@ private:
     // What reaches the page's input widget (its filter, keyFilter_): the keys and buttons let go
     // are counted, and while the page has yet to show what a command given away from it did (a
     // bar's button, a menu, a view switched back), the keys wait and then go to the page in the
-    // order typed, so that a caret key acts in the tree the model holds. True for an event taken.
-    bool proxyEvent(QEvent* event);
+    // order typed, so that a caret key acts in the tree the model holds; a focus the window's
+    // chain moves in (Tab) comes to the page as a plain focus. True for an event taken.
+    bool proxyEvent(QObject* watched, QEvent* event);
     bool holdingKeys() const { return loaded_ && (behind_ || catchUp_ != 0); }
     // The keys held go to the page once nothing holds them any more.
     void releaseKeys();

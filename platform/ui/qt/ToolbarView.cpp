@@ -267,6 +267,9 @@ ToolbarView::ToolbarView(BarEngine& engine, QWidget* parent) : QWidget(parent), 
     engine_.popupPresenter = [this](Band& b, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
         present(b, x, y);
     };
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && now && isAncestorOf(now) && !isAncestorOf(old) && old->window() == window()) typedAt_ = old;
+    });
     rebuild();
 }
 
@@ -279,6 +282,12 @@ ToolbarView::~ToolbarView() {
 
 void ToolbarView::afterSignal(std::function<void()> act) {
     QMetaObject::invokeMethod(this, std::move(act), Qt::QueuedConnection);
+}
+
+void ToolbarView::giveFocusBack() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!typedAt_ || !focus || !isAncestorOf(focus) || !typedAt_->isVisible() || !typedAt_->isEnabled()) return;
+    typedAt_->setFocus(Qt::OtherFocusReason);
 }
 
 void ToolbarView::scheduleRebuild() {
@@ -607,7 +616,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
             // command brings up (the page the pick was made for, or the dialog it shows), not for
             // the list: they wait for the command to be done.
             auto held = std::make_shared<KeysHome::KeysHeld>();
-            afterSignal([this, ref, bandRef, index, held] {
+            afterSignal([this, ref, bandRef, index, held, self = QPointer<ToolbarView>(this)] {
                 BarTool& tool = *ref;
                 auto choose = [&tool, index] {
                     tool.listIndex = index;
@@ -622,6 +631,9 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
                 engine_.changeTool(tool, bandRef.get());
                 choose();
                 engine_.clickTool(tool, bandRef.get());
+                // The keys typed after the pick, held till now, are the page's again: on a busy
+                // desktop they came before the bars' rebuild took the box and its focus away.
+                if (self) giveFocusBack();
                 held->release();
             });
         });

@@ -7,7 +7,8 @@
 // so a handler that changes the bars while a click is being handled never pulls the clicked
 // widget away under itself; a list's pick and a text box's Enter reach the engine only once the
 // widget's signal has returned, since the command may open a dialog whose event loop runs that
-// rebuild. A view goes before its engine.
+// rebuild. A view goes before its engine. Once a list's pick is done, the keys go back to where
+// the user was typing before the list took them (the page the pick was for), not to the list.
 //
 // A right click on the bars offers the toolbars to show or hide and the engine's customize
 // entry. In customize mode a strip below the bars offers the customization dialog, reset and
@@ -16,6 +17,7 @@
 // double click asks for the dialog, and a press on a band's free room picks the band.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -71,6 +73,8 @@ private:
     // Runs the engine's side of a list's pick or a text box's Enter once the widget's signal has
     // returned (a command may open a dialog and rebuild the bars, that widget with them).
     void afterSignal(std::function<void()> act);
+    // The focus back from the bars (a list picked from) to typedAt_, where it was before.
+    void giveFocusBack();
     void scheduleRebuild();
     void makeStrip(QWidget* parent);
     bool customizeMouse(QWidget* w, QMouseEvent* e);
@@ -91,6 +95,7 @@ private:
     QWidget* marker_ = nullptr;
     ToolDrag drag_;
     bool deferred_ = false;
+    QPointer<QWidget> typedAt_;  // the widget of the window outside the bars that had the focus last
     platform::com::EventSource<>::Token repaint_ = 0, redraw_ = 0;
 };
 

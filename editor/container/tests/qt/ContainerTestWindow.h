@@ -210,6 +210,18 @@ struct OpenWindow {
     void pickByMouse(QComboBox& box, const QString& entry) {
         if (!PickByMouse(box, entry)) ADD_FAILURE() << "the list went with the bars before " << entry.toStdString() << " was picked";
     }
+    // The same with the bar's list by its name: a list that goes with the bars before the click
+    // (a refresh of the bars' states rebuilt them) is found anew and opened again, as a person does.
+    void pickByMouse(const std::string& band, const std::string& name, const QString& entry) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QComboBox* box = listOf(band, name);
+            ASSERT_NE(box, nullptr) << name;
+            if (PickByMouse(*box, entry)) return;
+            // (A list left open without its box is closed before the list is opened again.)
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        }
+        ADD_FAILURE() << "the list went with the bars five times before " << entry.toStdString() << " was picked";
+    }
     // A point inside the first element the selector names, near its bottom right corner, in the
     // view's coordinates.
     QPoint cornerOf(const std::string& selector) { return pointIn(selector, "b.right-4", "b.bottom-4"); }

@@ -833,9 +833,7 @@ struct EditorWindow : OpenWindow {
                 });
             }
             if (command.entry) {
-                QComboBox* list = listOf(command.band, command.tool);
-                ASSERT_NE(list, nullptr) << command.tool;
-                pickByMouse(*list, command.entry);
+                pickByMouse(command.band, command.tool, command.entry);
             } else {
                 QWidget* button = tool(command.band, command.tool);
                 ASSERT_NE(button, nullptr) << command.tool;

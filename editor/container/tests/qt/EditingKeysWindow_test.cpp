@@ -308,6 +308,11 @@ TEST(EditingKeysWindow, TheEditingAreaFillsTheWindowAtEverySize) {
     // The caret at the body's start: what is typed there goes to the start of the first paragraph.
     auto& caret = w.dom().selection().range().start;
     EXPECT_TRUE(caret.node.get() == w.dom().body() && caret.offset == 0);
+    // A key that edits nothing brings the caret into the window, where the caret before the first
+    // paragraph stands already: the page stays at its top (the body, all of it, is no caret's box).
+    w.press("{Escape}");
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("String(scrollY)"), "0");
     w.press("X");
     EXPECT_TRUE(w.until([&] { return w.caretText() == "X|Paragraph 0 of a long page."; })) << w.caretText();
     w.settle();

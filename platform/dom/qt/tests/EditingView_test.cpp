@@ -6,14 +6,16 @@
 // keys that move and extend the caret across paragraphs; the caret's paragraph the host while
 // typing and moving inside it, a locked block kept locked; the caret kept in sight while typing; a
 // selection set by code shown at once; a command given away from the page after the keys typed
-// before it, however long the page is busy.
+// before it, however long the page is busy; the caret kept where it was by Tab into the page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEngineView>
 
 #include <functional>
@@ -417,6 +419,47 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     EXPECT_EQ(selected().back(), 'T') << selected();
     QTest::keyClicks(page.input, "z");
     EXPECT_TRUE(typedIn("OzwoThree"));
+}
+
+// The focus Tab moves into the page from a field of the window (as it moves when a bar's box
+// under the focus goes with the bars rebuilt) leaves the caret where the user was typing: the page
+// focuses no other element on its way, and the next key acts there.
+TEST(EditingView, TabIntoThePageKeepsTheCaret) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>First words</P><P>Second words</P></BODY></HTML>");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* view = new qt::EditingView(component, &window);
+    layout->addWidget(field);
+    layout->addWidget(view);
+    window.resize(480, 240);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(view->waitInSync(90000));
+    auto second = textOf(*component.DOM(), "Second");
+    component.DOM()->selection().setRange({second, 12}, {second, 12});
+    ASSERT_TRUE(view->waitInSync(kPatienceMs));
+    view->webView()->setFocus();
+    QWidget* input = view->webView()->focusProxy();
+    QTest::keyClicks(input, " too");
+    ASSERT_TRUE(waitUntil([&] { return component.DOM()->body()->textContent() == "First wordsSecond words too"; }));
+    ASSERT_TRUE(view->waitInSync(kPatienceMs));
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    // The elements the page gives the focus to, in the order it does.
+    view->evaluate("window.focused = []; addEventListener('focus', function (e) { var t = e.target;"
+                   " focused.push(t === window ? 'window' : t.nodeName + Array.prototype.indexOf.call("
+                   "t.parentNode.childNodes, t)); }, true); 'ok'");
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return input->hasFocus() && view->waitInSync(kPatienceMs); }));
+    // Never to the first paragraph, where the engine's focus of a page tabbed into puts the caret
+    // (a busy page had it reported to the model before the caret was put back).
+    EXPECT_EQ(view->evaluate("String(focused.indexOf('P0'))"), "-1") << view->evaluate("focused.join(' ')");
+    QTest::keyClicks(input, "X");
+    waitUntil([&] { return component.DOM()->body()->textContent().find('X') != std::string::npos; });
+    EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>First words</P><P>Second words tooX</P>");
 }
 
 // While the user types, the caret's paragraph is the page's editing host and a block the document
