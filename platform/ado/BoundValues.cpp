@@ -496,6 +496,7 @@ bool shapeOf(std::string_view sql, Shape& shape) {
 // in the pieces between them.
 struct Plan {
     bool asGiven = false;
+    bool byValues = false;  // what is made of a text of this shape depends on its values
     std::vector<std::string> pieces;  // one more than the literals left
     std::vector<std::uint32_t> left;  // the literals left in the text
     std::vector<BoundType> types;
@@ -563,10 +564,9 @@ std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound
     return std::make_shared<const BoundStatement>(std::move(*bound));
 }
 
-// The binder's answer, with the binding for a column that holds no texts where it has one.
-std::shared_ptr<const BoundStatement> bindWhole(std::string_view sql, const Params& params, Engine engine) {
-    Binder binder(sql, params, engine, tokenize(sql, false));
-    std::optional<BoundStatement> bound = binder.run();
+// The answer of `binder` (run), with the binding for a column that holds no texts where it has one.
+std::shared_ptr<const BoundStatement> withNumbers(std::string_view sql, const Params& params, Engine engine,
+                                                  const Binder& binder, std::optional<BoundStatement> bound) {
     if (bound && binder.numbersColumn()) {
         Binder again(sql, params, engine, tokenize(sql, false));
         again.anyNumbers();
@@ -579,6 +579,12 @@ std::shared_ptr<const BoundStatement> bindWhole(std::string_view sql, const Para
     return shared(std::move(bound));
 }
 
+std::shared_ptr<const BoundStatement> bindWhole(std::string_view sql, const Params& params, Engine engine) {
+    Binder binder(sql, params, engine, tokenize(sql, false));
+    std::optional<BoundStatement> bound = binder.run();
+    return withNumbers(sql, params, engine, binder, std::move(bound));
+}
+
 // A thread's plans, a few hundred shapes for each engine: the system's statements have a few
 // dozen, and texts that have no shape in common cannot make it grow without end (once full it
 // keeps the shapes it holds, which came first and so are the ones asked at every view).
@@ -589,7 +595,7 @@ std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine e
     thread_local Shape shape;
     if (!shapeOf(sql, shape)) return bindWhole(sql, {}, engine);
     if (auto it = plans.find(shape.text); it != plans.end() && it->second.literals == shape.literals.size())
-        return shared(fromPlan(it->second, shape));
+        return it->second.byValues ? bindWhole(sql, {}, engine) : shared(fromPlan(it->second, shape));
     Binder binder(sql, {}, engine, tokenize(sql, false));
     // The tokens that are the shape's literals, told by where they stand in the text.
     std::vector<std::uint32_t> literalOfToken(binder.tokens().size());
@@ -599,8 +605,15 @@ std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine e
     }
     binder.numberLiterals(std::move(literalOfToken));
     std::optional<BoundStatement> bound = binder.run();
-    if (binder.valueOrdered()) return bindWhole(sql, {}, engine);
     Plan plan;
+    if (binder.valueOrdered()) {
+        // Bound as it stands (the sources kept beside change nothing of it); the texts of its
+        // shape after it are bound whole, without the reading for their literals' places.
+        plan.byValues = true;
+        plan.literals = shape.literals.size();
+        if (plans.size() < kMaxPlans) plans.insert_or_assign(shape.text, std::move(plan));
+        return withNumbers(sql, {}, engine, binder, std::move(bound));
+    }
     if (bound) {
         plan = planOf(sql, *bound, shape, binder.replaced(), binder.sources());
     } else {

@@ -22,9 +22,9 @@ using platform::com::VariantArray;
 
 namespace {
 
-// The text as the engine prepares it and its values ("" for none taken out), as "text | v1 | v2".
-std::string bound(std::string_view sql, Engine e, const detail::Params& params = {}) {
-    auto b = bindValues(sql, params, e);
+// The text as the engine prepares it and its values ("" for none taken out), as "text | v1 | v2",
+// with its binding for a column of numbers after " || " where it has one and `numbers` asks.
+std::string described(const std::shared_ptr<const detail::BoundStatement>& b, bool numbers) {
     if (!b) return "";
     std::string out = b->text;
     for (std::size_t i = 0; i < b->values.size(); ++i) {
@@ -37,8 +37,16 @@ std::string bound(std::string_view sql, Engine e, const detail::Params& params =
         if (b->types[i] == BoundType::Integer) out += ":int";
         if (b->types[i] == BoundType::IntegerArray) out += ":int[]";
     }
+    if (numbers && b->ifNumbers)
+        out += " || " + described(b->ifNumbers, true) + " for " + b->numbersTable + "." + b->numbersColumn;
     return out;
 }
+
+std::string bound(std::string_view sql, Engine e, const detail::Params& params = {}) {
+    return described(bindValues(sql, params, e), false);
+}
+// The same with the binding for a column of numbers.
+std::string boundBothWays(std::string_view sql, Engine e) { return described(bindValues(sql, {}, e), true); }
 
 TEST(BoundValues, TakesOutTheValuesOfComparisonsAndLists) {
     struct Case {
@@ -135,7 +143,7 @@ TEST(BoundValues, ListsOfOneShapePerLengthClass) {
 // The binding of `sql` on a thread that has bound nothing before, so made by the binder itself.
 std::string boundAfresh(std::string_view sql, Engine e) {
     std::string out;
-    std::thread([&] { out = bound(sql, e); }).join();
+    std::thread([&] { out = boundBothWays(sql, e); }).join();
     return out;
 }
 
@@ -149,6 +157,10 @@ TEST(BoundValues, TextsOfOneShapeAreEachBoundWithTheirOwnValues) {
         {"select a from t where k in ('a', 'b', 'c') and n not in (1,2)",
          "select a from t where k in ('d''e', 'f', '') and n not in (30,2147483647)"},
         {"select a from t where k in ('a', 'b')", "select a from t where k in ('a', 'b', 'c')"},
+        // lists whose binding follows their values: sorted, one alike, capitals, several lengths
+        {"select a from t where nodeId in ('01.en.21', '01.en.20')", "select a from t where nodeId in ('b', 'B')"},
+        {"select a from t x where x.k in ('b', 'a', 'c') order by a", "select a from t x where x.k in ('c', 'c', 'c') order by a"},
+        {"select a from t x where x.id in (30, 10, 20)", "select a from t x where x.id in (30, 9, 30)"},
         {"select a from t where x = 5 and y like 'ab%' limit 3", "select a from t where x = 6 and y like 'cd%' limit 4"},
         {"select a from t where x = 5 order by a limit 1", "select a from t where x = 2147483648 order by a limit 1"},
         {"select a from t where x = 5 -- 'note'", "select a from t where x = 6 -- 'note'"},
@@ -165,9 +177,9 @@ TEST(BoundValues, TextsOfOneShapeAreEachBoundWithTheirOwnValues) {
         for (const auto& [first, second] : pairs) {
             const std::string expected = boundAfresh(second, e);
             std::thread([&] {
-                EXPECT_EQ(bound(first, e), boundAfresh(first, e)) << first;
-                EXPECT_EQ(bound(second, e), expected) << second;
-                EXPECT_EQ(bound(second, e), expected) << second << " (again)";
+                EXPECT_EQ(boundBothWays(first, e), boundAfresh(first, e)) << first;
+                EXPECT_EQ(boundBothWays(second, e), expected) << second;
+                EXPECT_EQ(boundBothWays(second, e), expected) << second << " (again)";
             }).join();
         }
     }
@@ -194,7 +206,7 @@ TEST(BoundValues, TextsAskedAgainAreBoundAsAtFirstHoweverManyPassedBetween) {
         for (const auto& t : texts) expected.push_back(boundAfresh(t, e));
         std::thread([&] {
             for (int round = 0; round < 2; ++round)
-                for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(bound(texts[i], e), expected[i]) << texts[i];
+                for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(boundBothWays(texts[i], e), expected[i]) << texts[i];
         }).join();
     }
 }
