@@ -37,26 +37,27 @@ TurnColumns columnsOf(const HitCounts& batch) {
 }
 
 // PostgreSQL: a whole turn in a few statements whatever the number of pages, its values bound as
-// arrays (one statement each, prepared once). The turn first holds its rows in their order, then
-// adds to them; a turn that finds a row missing starts again alone (the table's lock, which no
-// writer of rows can hold beside it), makes the missing rows and adds to all. Every turn takes the
-// table's row-writing lock before any row's, so that one waiting for the table holds nothing the
-// others wait for: hosts never deadlock.
+// arrays (one statement each, prepared once). The turn holds its rows in their order and adds to
+// them in one statement; a turn that finds a row missing starts again alone (the table's lock,
+// which no writer of rows can hold beside it), makes the missing rows and adds to all. A statement
+// takes its table locks before any row's, so a turn waiting for the table holds nothing another
+// waits for: hosts never deadlock.
 void writeTurnAtOnce(platform::ado::Connection& connection, const HitCounts& batch) {
     const TurnColumns c = columnsOf(batch);
     const Variant nodes(c.nodes), days(c.days);
+    // The rows are found by the key's index, locked in its order and changed where they were
+    // found. One whose lock was waited for and which another turn changed meanwhile is not seen
+    // there: the turn then goes the way of a missing row.
     auto addToRows = [&] {
         return connection.Execute(
-            "update VORPIX_LOGGING l set hits = l.hits + v.h, uniqueHits = l.uniqueHits + v.u from "
-            "unnest(cast(? as citext[]), cast(? as citext[]), cast(? as integer[]), cast(? as integer[])) "
-            "as v(n, d, h, u) where l.nodeId = v.n and l.yyyymmdd = v.d",
+            "update VORPIX_LOGGING l set hits = l.hits + s.h, uniqueHits = l.uniqueHits + s.u from "
+            "(select r.ctid as place, v.h, v.u from VORPIX_LOGGING r join unnest(cast(? as citext[]), "
+            "cast(? as citext[]), cast(? as integer[]), cast(? as integer[])) as v(n, d, h, u) "
+            "on r.nodeId = v.n and r.yyyymmdd = v.d order by r.nodeId, r.yyyymmdd for update of r) s "
+            "where l.ctid = s.place",
             {nodes, days, Variant(c.hits), Variant(c.uniques)});
     };
     connection.BeginTrans();
-    connection.Execute("lock table VORPIX_LOGGING in row exclusive mode");
-    connection.Execute("select 1 from VORPIX_LOGGING l join unnest(cast(? as citext[]), cast(? as citext[])) as v(n, d) "
-                       "on l.nodeId = v.n and l.yyyymmdd = v.d order by l.nodeId, l.yyyymmdd for update of l",
-                       {nodes, days});
     if (addToRows() == static_cast<std::int64_t>(batch.size())) {
         connection.CommitTrans();
         return;
