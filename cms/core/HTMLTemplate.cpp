@@ -16,6 +16,7 @@
 #include "cms/core/FolderFile.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/TemplateFileMemo.h"
 #include "cms/core/TemplateMarkup.h"
 #include "cms/core/TreePath.h"
 #include "cms/sites/Template.h"
@@ -234,11 +235,17 @@ bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
         // 0 is the single-byte text of the ANSI code page; -1 and -2 are the file object's own.
         int codePage = tristate == 0 ? vb::kAnsiCodePage : tristate == -1 ? platform::fso::kUnicode
                                                                           : platform::fso::kSystemDefault;
+        const bool ns = browser_ == "NS";
+        // The same file unchanged since an earlier load: what that load made of it.
+        TemplateFileMemo& memo = TemplateFileMemo::shared();
+        const TemplateFileMemo::Look look = memo.find(filename, codePage, ns, strVal_, index_);
+        if (look.hit()) return true;
         auto stream = platform::fso::FileSystemObject().OpenTextFileIfExists(filename, codePage);
         if (!stream) return false;
         strVal_ = stream->ReadAll();
         stream->Close();
-        editing([&] { markup::replaceAllBlocks(strVal_, browser_ == "NS" ? "IE" : "NS", "", &index_); });
+        editing([&] { markup::replaceAllBlocks(strVal_, ns ? "IE" : "NS", "", &index_); });
+        memo.keep(look, strVal_, index_);
         return true;
     });
 }

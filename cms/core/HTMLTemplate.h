@@ -61,6 +61,7 @@ public:
     std::string jsEncode(std::string_view str) const;
     // tristate: 0 single-byte (the ANSI code page), -1 Unicode (UTF-16 with or without a byte order
     // mark), -2 the system default, which here is UTF-8 (a byte order mark, when present, decides).
+    // A file unchanged since an earlier load gives what that load made of it (TemplateFileMemo.h).
     bool load(std::string_view filename, std::int16_t tristate = -2);
     double loadAppTpl(std::string_view pageIdent, std::string_view tplTitle, std::string_view mode = "L");
     void removeTags();

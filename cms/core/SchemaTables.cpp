@@ -105,9 +105,10 @@ std::vector<SchemaTable> describe() {
                           col("metaData_value", K::UnicodeText)},
                          {{{"metaData_pageId"}}}));
     // Hits are counted on every visit: on SQLite they live apart from the pages, so counting one
-    // does not make every reader of the pages read its cache again.
+    // does not make every reader of the pages read its cache again. The page's tree path is a key
+    // as in the pages' tables: each turn of counting looks its rows up by it.
     SchemaTable logging = make("VORPIX_LOGGING",
-                               {col("site", K::Text), col("lang", K::Text), col("nodeId", K::Text), col("yyyymmdd", K::Day),
+                               {col("site", K::Text), col("lang", K::Text), col("nodeId", K::Key), col("yyyymmdd", K::Day),
                                 col("yyyy", K::Short), col("mm", K::Short), col("dd", K::Short), col("hits", K::Integer),
                                 col("uniqueHits", K::Integer)},
                                {{{"nodeId", "yyyymmdd"}}, {{"yyyymmdd"}}});

@@ -2,7 +2,8 @@
 //
 // One turn writes every page and day waiting for the store as one increment of its row, all in one
 // transaction, in the rows' order (so two hosts writing at once take the rows' locks in the same
-// order and never deadlock): either the whole turn is counted or, refused (a lock held, the
+// order and never deadlock; on PostgreSQL a few statements over the turn's values as arrays,
+// however many pages it holds): either the whole turn is counted or, refused (a lock held, the
 // database away), none of it, and it waits again. A view's turn (HitBacklog::Turn::Spaced) waits
 // for no lock; the host's own turn (Now) waits as any write does, and is what writes the last views
 // when the host stops.

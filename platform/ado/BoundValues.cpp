@@ -98,6 +98,17 @@ void appendArrayElement(std::string& out, const com::Variant& v) {
     }
 }
 
+// Values as PostgreSQL's array text.
+std::string arrayText(const com::VariantArray& items) {
+    std::string array = "{";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) array += ',';
+        appendArrayElement(array, items[i]);
+    }
+    array += '}';
+    return array;
+}
+
 bool wholeNumbers(const com::VariantArray& items) {
     for (const auto& v : items)
         if (v.type() != com::VarType::Long && v.type() != com::VarType::Integer) return false;
@@ -153,9 +164,16 @@ public:
             k = cut.lastSig;
             changed_ = true;
         }
-        for (std::size_t n = 0; n < params_.size(); ++n)
-            if (params_[n].isArray() && !spread_[n])
+        for (std::size_t n = 0; n < params_.size(); ++n) {
+            if (!params_[n].isArray() || spread_[n]) continue;
+            if (engine_ != Engine::PostgreSQL)
                 raiseAdoError(adoerr::kDataConversion, "ado.Field", "a list of values is bound only as the whole of an \"in (...)\"");
+            // PostgreSQL takes it elsewhere too, as one array value (`unnest(cast(? as text[]))`).
+            const com::VariantArray& items = params_[n].asArray();
+            out_.types[n] = wholeNumbers(items) ? BoundType::IntegerArray : BoundType::Inferred;
+            out_.values[n] = com::Variant(arrayText(items));
+            changed_ = true;
+        }
         if (!changed_) return std::nullopt;
         out_.text.append(sql_.substr(copied));
         return std::move(out_);
@@ -269,12 +287,7 @@ private:
         cut.lastSig = close;
         if (engine_ == Engine::PostgreSQL) {
             if (!plainOperand(first)) return false;
-            std::string array = "{";
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (i) array += ',';
-                appendArrayElement(array, items[i]);
-            }
-            array += '}';
+            std::string array = arrayText(items);
             const BoundType type = wholeNumbers(items) ? BoundType::IntegerArray : BoundType::Inferred;
             std::string mark;
             if (own) {

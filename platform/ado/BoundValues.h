@@ -13,7 +13,9 @@
 //     each, the list padded with its last value to the next of a few fixed lengths (a short
 //     list alone in a read's condition, whose order no column changes, as comparisons with its
 //     values in their order: `(nodeId is ?1 or nodeId is ?2)`, see BoundValues.cpp);
-//   - a list of values bound by the caller as one array (a Variant array in "in (?)").
+//   - a list of values bound by the caller as one array (a Variant array in "in (?)"); on
+//     PostgreSQL a caller's Variant array anywhere else is one array value, whose type the text
+//     names where it holds no numbers alone (`unnest(cast(? as text[]))`).
 // A number is bound as a whole number of 32 bits (as its literal types on both engines), a text
 // as a text whose type the engine infers from what it is compared with (as its literal). Every
 // other literal stays in the text: a pattern of "like" (the engine plans its prefix from the
@@ -51,8 +53,8 @@ struct BoundStatement {
 // The statement `sql` (adjusted for `engine`, its own values numbered 1..params.size() in the
 // engine's placeholders) with its values taken out; none when there is nothing to take out and
 // no array to spread, so that it runs as given. Only reads and writes of rows (select, insert,
-// update, delete) are looked at. A Variant array among `params` that does not stand alone in an
-// "in (...)" raises kDataConversion. A text without values of the caller's that the thread bound
+// update, delete) are looked at. On SQLite, a Variant array among `params` that does not stand
+// alone in an "in (...)" raises kDataConversion. A text without values of the caller's that the thread bound
 // lately is answered from what was made of it then (shared, never changed), without reading
 // it again.
 std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine);

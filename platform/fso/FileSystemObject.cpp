@@ -45,13 +45,17 @@ bool plainParts(std::string_view parts) {
     }
 }
 
+}  // namespace
+
 // An absolute path written plainly is already whole and normal (the usual case: a folder setting
 // joined with a name).
-bool plainAbsolute(std::string_view text) { return text.size() > 1 && text.front() == '/' && plainParts(text.substr(1)); }
+bool isPlainAbsolute(std::string_view text) { return text.size() > 1 && text.front() == '/' && plainParts(text.substr(1)); }
+
+namespace {
 
 fs::path madeWhole(std::string_view path, const fs::path* base) {
     std::string text = withSlashes(path);
-    if (plainAbsolute(text)) return fs::path(std::move(text));
+    if (isPlainAbsolute(text)) return fs::path(std::move(text));
     fs::path p(std::move(text));
     if (p.is_relative()) p = (base ? *base : fs::current_path()) / p;
     return p.lexically_normal();
@@ -225,7 +229,7 @@ private:
 FileSystemObject::FileSystemObject(const fs::path& root) {
     if (root.empty()) return;
     auto made = std::make_shared<Root>();
-    if (plainAbsolute(root.native())) {
+    if (isPlainAbsolute(root.native())) {
         made->written = root;  // already whole and normal, as a folder setting usually is
     } else {
         std::error_code ec;
@@ -512,7 +516,7 @@ std::optional<TextStream> FileSystemObject::readAsWritten(std::string_view path,
     if (root_ || path.empty()) return std::nullopt;
     // A plain absolute path (the usual case) is opened as its text, without taking it apart.
     std::string text = withSlashes(path);
-    if (plainAbsolute(text)) return TextStream::tryReading(text.c_str(), codePage);
+    if (isPlainAbsolute(text)) return TextStream::tryReading(text.c_str(), codePage);
     return TextStream::tryReading(lexicalPath(path).c_str(), codePage);
 }
 

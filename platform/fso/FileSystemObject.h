@@ -71,6 +71,10 @@ private:
     DateValue created_, modified_;
 };
 
+// An absolute path written plainly: "/"-separated, with no empty, "." or ".." part. An unconfined
+// object reads such a path as its text, so a look at that text finds the file a read opens.
+bool isPlainAbsolute(std::string_view text);
+
 class FileSystemObject {
 public:
     // Without a root: no confinement.

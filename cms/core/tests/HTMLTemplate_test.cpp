@@ -280,6 +280,23 @@ TEST(HTMLTemplate, FilesMissingSavedAndLoadedAgain) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(HTMLTemplate, AFileRewrittenAtOnceWithTheSameSizeIsReadAgain) {
+    // An administrator's edit shows at the next view, however soon and whatever its size.
+    auto folder = std::filesystem::temp_directory_path() / ("vorpix-tpl-again-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string name = (folder / "page.html").string();
+    for (const char* text : {"<p>one</p><!--!NS_start!-->n<!--!NS_end!-->", "<p>two</p><!--!NS_start!-->n<!--!NS_end!-->",
+                             "<p>six</p><!--!NS_start!-->n<!--!NS_end!-->"}) {
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+        for (int view = 0; view < 2; ++view) {
+            HTMLTemplate t(contextFor("MSIE 6.0"));
+            ASSERT_TRUE(t.load(name));
+            EXPECT_EQ(t.strVal(), std::string(text, 10));
+                    }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HTMLTemplate, MemberErrorTextsAndNoContext) {
     HTMLTemplate t(contextFor(""));
     t.setStrVal("<!--!n_70000!-->");

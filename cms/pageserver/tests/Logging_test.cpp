@@ -248,6 +248,38 @@ TEST_P(Logging, AViewsTurnIsSpacedAndWholeOrNothingWhenALockRefusesIt) {
     EXPECT_EQ(storedToday("01.en.01"), std::make_pair(3, 2));
 }
 
+TEST_P(Logging, ATurnOverManyPagesAddsToTheRowsThereAndMakesTheOthers) {
+    // Pages of two days, every third one with its row already there; the turn holds them all.
+    constexpr int pages = 40;
+    auto node = [](int p) { return "01.en." + std::to_string(10 + p); };
+    auto day = [](int p) { return p % 2 ? std::string("20240305") : std::string("20240306"); };
+    for (int p = 0; p < pages; p += 3)
+        exec("insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) values "
+                "('01', 'en', '" + node(p) + "', '" + day(p) + "', 2024, 3, " + day(p).substr(6) + ", 5, 2)");
+    HostBacklog host;
+    for (int p = 0; p < pages; ++p)
+        for (int v = 0; v <= p % 4; ++v) ASSERT_TRUE(host.backlog.add({store(), node(p), day(p)}, v == 1));
+    auto conn = db().connect();
+    EXPECT_TRUE(writeWaitingHits(host.backlog, *conn, store(), HitBacklog::Turn::Now));
+    EXPECT_EQ(host.backlog.waiting(), 0);
+    for (int p = 0; p < pages; ++p) {
+        const std::string where = " from VORPIX_LOGGING where nodeId = '" + node(p) + "' and yyyymmdd = '" + day(p) + "'";
+        const int views = p % 4 + 1, uniques = views > 1 ? 1 : 0;
+        // A row made by the turn counts its first view as unique unless that view was one anyway.
+        const std::vector<int> expected = p % 3 == 0 ? std::vector<int>{1, 5 + views, 2 + uniques}
+                                                     : std::vector<int>{1, views, uniques + 1};
+        EXPECT_EQ((std::vector<int>{platform::vb::CLng(scalar("select count(*)" + where)),
+                                    platform::vb::CLng(scalar("select max(hits)" + where)),
+                                    platform::vb::CLng(scalar("select max(uniqueHits)" + where))}),
+                  expected)
+            << node(p);
+        EXPECT_EQ(platform::vb::CLng(scalar("select max(yyyy * 10000 + mm * 100 + dd)" + where)), std::stoi(day(p)));
+        EXPECT_EQ(platform::vb::TextOf(scalar("select max(site)" + where)) +
+                      platform::vb::TextOf(scalar("select max(lang)" + where)),
+                  "01en");
+    }
+}
+
 TEST_P(Logging, ManyHostsWritingAtOnceCountEveryViewOnce) {
     // Hosts of one database, each with threads of its own that add views and take turns on their
     // own connections; their turns meet on the same rows, some of which are still to be made.

@@ -395,6 +395,27 @@ TEST_P(BoundValuesTest, ReadsSentTogetherAnswerWithTheirOwnValues) {
     }
 }
 
+TEST_P(BoundValuesTest, OnPostgreSqlAnArrayIsOneValueWhereverItStands) {
+    const std::string sql = "insert into t (id, name) select * from unnest(cast(? as integer[]), cast(? as public.citext[]))";
+    const std::vector<Variant> values{Variant(VariantArray{Variant(1), Variant(2), Variant(3), Variant(4)}),
+                                      Variant(VariantArray{Variant("a,\"b\""), Variant("c\\d} {e"), Variant("Grüße"),
+                                                           Variant(platform::com::Null)})};
+    if (!pg()) {
+        EXPECT_THROW(conn().Execute(sql, values), ComError);
+        return;
+    }
+    EXPECT_EQ(conn().Execute(sql, values), 4);
+    Recordset rs;
+    rs.Open("select id, name from t order by id", connection());
+    std::string rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows += std::to_string(rs["id"].Value().asLong()) + "=" +
+                (rs["name"].Value().isNull() ? "NULL" : rs["name"].Value().asString()) + ";";
+    EXPECT_EQ(rows, "1=a,\"b\";2=c\\d} {e;3=Grüße;4=NULL;");
+    // An empty array is no rows.
+    EXPECT_EQ(conn().Execute(sql, {Variant(VariantArray{}), Variant(VariantArray{})}), 0);
+}
+
 TEST_P(BoundValuesTest, ACallersMistakeIsTheEnginesErrorAndLeavesTheConnectionSound) {
     EXPECT_THROW(conn().Execute("insert into t (id) values (?); insert into t (id) values (?)", {Variant(1), Variant(2)}),
                  ComError);

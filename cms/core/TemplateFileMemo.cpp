@@ -1,0 +1,93 @@
+// TemplateFileMemo.cpp - the memo's looks, entries and bounds.
+#include "cms/core/TemplateFileMemo.h"
+
+#include "platform/fso/FileSystemObject.h"
+
+namespace vorpix {
+
+namespace fso = platform::fso;
+
+TemplateFileMemo::TemplateFileMemo(std::size_t maxEntries, std::size_t maxBytes, std::int64_t settle)
+    : maxEntries_(maxEntries), maxBytes_(maxBytes), settle_(settle) {}
+
+TemplateFileMemo& TemplateFileMemo::shared() {
+    // A site's templates are a few dozen files of some kilobytes. Two seconds outlast the coarsest
+    // time stamps a file system keeps (two seconds).
+    static TemplateFileMemo memo(256, std::size_t(32) << 20, std::int64_t(2'000'000'000));
+    return memo;
+}
+
+TemplateFileMemo::Look TemplateFileMemo::find(std::string_view path, int codePage, bool nsFamily, std::string& text,
+                                              markup::MarkerIndex& index) {
+    Look look;
+    if (!fso::isPlainAbsolute(path)) return look;
+    look.began_ = fso::fileClockNow();
+    look.path_.assign(path);
+    std::string key = std::to_string(codePage) + (nsFamily ? "N|" : "I|") + look.path_;
+    look.before_ = fso::identityOf(look.path_);
+    if (!look.before_ || !look.before_->regular) return look;
+    std::shared_ptr<const Entry> entry;
+    {
+        std::lock_guard lock(mutex_);
+        auto at = slots_.find(key);
+        if (at != slots_.end()) {
+            if (at->second.entry->identity == *look.before_) {
+                entry = at->second.entry;
+                order_.splice(order_.begin(), order_, at->second.place);
+            } else {
+                drop(at);  // the file changed: its old text can serve no one
+            }
+        }
+    }
+    if (entry) {
+        text = entry->text;
+        index = entry->index;
+        look.hit_ = true;
+        return look;
+    }
+    look.key_ = std::move(key);
+    return look;
+}
+
+void TemplateFileMemo::keep(const Look& look, const std::string& text, const markup::MarkerIndex& index) noexcept {
+    if (look.hit_ || look.key_.empty() || text.size() > maxBytes_ / 4 || maxEntries_ == 0) return;
+    const fso::FileIdentity& before = *look.before_;
+    if (settle_ >= 0 && (before.modified > look.began_ - settle_ || before.changed > look.began_ - settle_)) return;
+    try {
+        const auto after = fso::identityOf(look.path_);
+        if (!after || !(*after == before)) return;  // changed while it was read
+        auto entry = std::make_shared<const Entry>(Entry{before, text, index});
+        std::lock_guard lock(mutex_);
+        if (auto at = slots_.find(look.key_); at != slots_.end()) drop(at);
+        while (!order_.empty() && (slots_.size() >= maxEntries_ || bytes_ + text.size() > maxBytes_))
+            drop(slots_.find(order_.back()));
+        order_.push_front(look.key_);
+        try {
+            slots_.emplace(look.key_, Slot{std::move(entry), order_.begin()});
+        } catch (...) {
+            order_.pop_front();
+            throw;
+        }
+        bytes_ += text.size();
+    } catch (...) {
+        // Out of memory: the load has its text all the same; this file is read again next time.
+    }
+}
+
+void TemplateFileMemo::drop(std::unordered_map<std::string, Slot>::iterator at) {
+    bytes_ -= at->second.entry->text.size();
+    order_.erase(at->second.place);
+    slots_.erase(at);
+}
+
+std::size_t TemplateFileMemo::entries() const {
+    std::lock_guard lock(mutex_);
+    return slots_.size();
+}
+
+std::size_t TemplateFileMemo::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+}  // namespace vorpix
