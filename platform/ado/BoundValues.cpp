@@ -98,15 +98,19 @@ void appendArrayElement(std::string& out, const com::Variant& v) {
     }
 }
 
-// Values as PostgreSQL's array text.
-std::string arrayText(const com::VariantArray& items) {
+// `count` values (the i-th `valueAt(i)`) as PostgreSQL's array text.
+template <class ValueAt>
+std::string arrayText(std::size_t count, ValueAt valueAt) {
     std::string array = "{";
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i) array += ',';
-        appendArrayElement(array, items[i]);
+        appendArrayElement(array, valueAt(i));
     }
     array += '}';
     return array;
+}
+std::string arrayText(const com::VariantArray& items) {
+    return arrayText(items.size(), [&](std::size_t i) -> const com::Variant& { return items[i]; });
 }
 
 bool wholeNumbers(const com::VariantArray& items) {
@@ -559,14 +563,10 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
             out.values.push_back(valueOf(first, literalOf(first)));
             continue;
         }
-        std::string array = "{";
-        for (std::uint32_t n = 0; n < from.count; ++n) {
-            if (n) array += ',';
+        out.values.emplace_back(arrayText(from.count, [&](std::size_t n) {
             const Token& t = shape.literals[from.first + n];
-            appendArrayElement(array, valueOf(t, literalOf(t)));
-        }
-        array += '}';
-        out.values.emplace_back(std::move(array));
+            return valueOf(t, literalOf(t));
+        }));
     }
     return out;
 }
