@@ -224,8 +224,10 @@ void DynMenu::addItems(const std::string& parent) {
 namespace {
 // Sent ahead with the entries' read, so written without its answer: the pages of the level's
 // folders; the groups of the entries, of the pages of the folders among them (a folder's first
-// page among them) and of the level's own page. Each part is a read of its own (anyOf), so that
-// each uses an index: a condition "or" a subquery reads the whole table on PostgreSQL.
+// page among them) and of the level's own page. The groups' pages are one array the index is
+// probed with, each part of it a read of its own that uses an index: a condition "or" a subquery
+// reads the whole table on PostgreSQL, and "in" a union of them costs it a join and a sort to set
+// up and run. Sent ahead only where PostgreSQL keeps the answers.
 std::string foldersOfLevel(const std::string& parent) {
     return "select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "' and type = 'F'";
 }
@@ -239,10 +241,10 @@ std::string designIdsQuery(const std::string& parent) {
 }
 std::string entryGroupsQuery(const std::string& parent) {
     const std::string p = sqlQuote(parent);
-    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in (" +
-           anyOf("select pageId from VORPIX_PAGES_LIVE where ",
-                 {"parent = '" + p + "'", "parent in (" + foldersOfLevel(parent) + ")"}) +
-           " union select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + p + "') order by groupId";
+    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId = any(array(select pageId from "
+           "VORPIX_PAGES_LIVE where parent = '" + p + "' union all select pageId from VORPIX_PAGES_LIVE where parent = "
+           "any(array(" + foldersOfLevel(parent) + ")) union all select pageId from VORPIX_PAGES_DESIGN where nodeId = '" +
+           p + "')) order by groupId";
 }
 }  // namespace
 

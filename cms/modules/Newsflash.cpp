@@ -228,8 +228,8 @@ std::string Newsflash::itemsQuery() const {
            " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) + "' and i.msgB_lang = '" +
            sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") + " and i.msgB_archiveDate > '" + today +
            "' and i.msgB_onlineDate <= '" + today + "'" + (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
-           " and i.msgB_id in (select msgB_id from VORPIX_NEWSFLASH_CATEGORIES_" + copy + " where nf_Id = " +
-           tree::idText(nfId_) + ") order by " + order;
+           " and exists (select 1 from VORPIX_NEWSFLASH_CATEGORIES_" + copy + " n where n.nf_Id = " +
+           tree::idText(nfId_) + " and n.msgB_id = i.msgB_id) order by " + order;
 }
 
 std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {

@@ -132,7 +132,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     std::vector<std::string> reads = {pageserver::liveMetaQuery(id), pageserver::bodiesQuery(id), registryWalksQuery(pages, path), definitions,
              pageserver::interfaceLanguageQuery(lang)};
     std::vector<const RegistryColumns*> inherited;  // the kinds whose file the walk finds above the page
-    std::vector<std::string> neighbours;            // conditions on the design rows naming the neighbours
+    std::string neighbours;                         // the condition on the design rows naming the neighbours
     std::vector<std::string> neighbourReads;        // the automatic navigation's reads
     std::vector<std::string> linkedIds;             // the neighbours the page links to itself
     {
@@ -153,16 +153,16 @@ void cServer::sendReadsAhead(const std::string& ident) {
             if (!linkedIds.empty()) {
                 std::vector<double> numbers;
                 for (const auto& n : linkedIds) numbers.push_back(vb::CDbl(Variant(n)));
-                neighbours.push_back("pageId in " + sqlIdList(numbers));
+                neighbours = "pageId in " + sqlIdList(numbers);
             }
         } else if (tree::length(path) >= 8) {
             const auto order = static_cast<std::int16_t>(vb::CInt(Variant(pageserver::numberOf(row, "orderId", -1))));
             neighbourReads = {pageserver::previousPageQuery(tree::parentPath(path), order),
                               pageserver::nextPageQuery(tree::parentPath(path), order)};
-            for (const auto& q : neighbourReads) {
-                reads.push_back(q);
-                neighbours.push_back("pageId in (" + q + ")");
-            }
+            reads.insert(reads.end(), neighbourReads.begin(), neighbourReads.end());
+            // The ids of both reads as one array the index is probed with: a union of a read for
+            // each costs PostgreSQL twice the plan to set up and run.
+            neighbours = "pageId = any(array((" + neighbourReads[0] + ") union all (" + neighbourReads[1] + ")))";
         }
     }
     if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
@@ -173,14 +173,17 @@ void cServer::sendReadsAhead(const std::string& ident) {
     const std::string ofAncestors = ancestors.empty() ? std::string() : ancestorsQuery(ancestors, extranet, !ownMenu);
     if (!ancestors.empty()) reads.push_back(ofAncestors);
     // The neighbours' design rows, and the live rows of those and of the ancestors (the page up is
-    // the nearest one that is no folder): what isPage reads of each.
-    const std::string neighbourDesign = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours);
-    std::vector<std::string> liveOf;
-    for (const auto& c : neighbours) liveOf.push_back("nodeId in (select nodeId from VORPIX_PAGES_DESIGN where " + c + ")");
-    if (!ancestors.empty() && neighbourReads.size()) liveOf.push_back("nodeId in " + sqlTextList(ancestors));
-    const std::string neighbourLive = anyOf(pageserver::kLivePageColumns, liveOf);
-    if (!neighbours.empty()) reads.push_back(neighbourDesign);
-    if (!liveOf.empty()) reads.push_back(neighbourLive);
+    // the nearest one that is no folder): what isPage reads of each. Each key list is probed as an
+    // array, the two of the live rows joined by "or": one index scan each, no join to set up.
+    std::string neighbourDesign, neighbourLive;
+    if (!neighbours.empty()) {
+        neighbourDesign = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + neighbours;
+        neighbourLive = std::string(pageserver::kLivePageColumns) +
+                        "nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where " + neighbours + "))";
+        if (!ancestors.empty() && neighbourReads.size()) neighbourLive += " or nodeId in " + sqlTextList(ancestors);
+        reads.push_back(neighbourDesign);
+        reads.push_back(neighbourLive);
+    }
     readAhead(conn_, reads);
 
     // The answers of many pages split into the reads the members ask of each.

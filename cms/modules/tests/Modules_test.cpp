@@ -296,6 +296,24 @@ TEST_P(ModulesTest, NewsflashDigest) {
     EXPECT_EQ(n->nfContent().find("Old news"), std::string::npos);  // not marked for the newsflash
 }
 
+// Only the items of the newsflash's own categories, each once however often its category is
+// named, newest first.
+TEST_P(ModulesTest, NewsflashListsTheItemsOfItsCategoriesOnce) {
+    ownTemplate("newsflash.html", "<!--!vorpix_content_start!--><!--!nfItem_start!--><!--!nfNoImage_start!-->["
+                                  "<!--!nfTitle!-->]<!--!nfNoImage_end!--><!--!nfItem_end!--><!--!vorpix_content_end!-->");
+    exec("update VORPIX_NEWSFLASH_LIVE set numberOfItems = 10");
+    exec("insert into VORPIX_NEWSFLASH_CATEGORIES_LIVE (nf_Id, msgB_id) values (1, 1), (2, 2)");
+    exec("insert into VORPIX_MSGB_CATEGORIES_LIVE (msgB_id, msgB_site, msgB_lang, msgB_catId) values (2, '01', 'en', '002')");
+    exec("insert into VORPIX_MSGB_ITEMS_LIVE (msgB_itemId, msgB_site, msgB_lang, msgB_catId, msgB_id, msgB_itemTitle, "
+         "msgB_itemLink, msgB_itemLinkText, msgB_itemImage, msgB_itemDate, msgB_onlineDate, msgB_archiveDate, "
+         "msgB_itemNewsflash, msgB_itemOnline, msgB_itemDesc) values (4, '01', 'en', '001', 1, N'Newest', N'', N'', "
+         "N'', '20240310', '20000101', '29991231', 1, 1, N''), (5, '01', 'en', '002', 2, N'Elsewhere', N'', N'', N'', "
+         "'20240311', '20000101', '29991231', 1, 1, N'')");
+    auto n = news();
+    ASSERT_TRUE(n->load("01", "en", 1));
+    EXPECT_EQ(n->nfContent(), "[Newest]\r[Shop &amp; more]\r[Old news]");
+}
+
 TEST_P(ModulesTest, NewsflashThatDoesNotLoad) {
     auto n = news();
     EXPECT_FALSE(n->load("01", "en", 2));
