@@ -17,6 +17,31 @@ TemplateFileMemo& TemplateFileMemo::shared() {
     return memo;
 }
 
+TemplateFileMemo& TemplateFileMemo::documents() {
+    // A page names a few documents; a site's pages some hundreds. An entry holds no text.
+    static TemplateFileMemo memo(4096, 0, std::int64_t(2'000'000'000));
+    return memo;
+}
+
+std::shared_ptr<const TemplateFileMemo::Entry> TemplateFileMemo::lookUp(Look& look, std::string key) {
+    look.before_ = fso::identityOf(look.path_);
+    if (!look.before_ || !look.before_->regular) return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        auto at = slots_.find(key);
+        if (at != slots_.end()) {
+            if (at->second.entry->identity == *look.before_) {
+                order_.splice(order_.begin(), order_, at->second.place);
+                look.hit_ = true;
+                return at->second.entry;
+            }
+            drop(at);  // the file changed: its old entry can serve no one
+        }
+    }
+    look.key_ = std::move(key);
+    return nullptr;
+}
+
 TemplateFileMemo::Look TemplateFileMemo::find(std::string_view path, int codePage, bool nsFamily, std::string& text,
                                               markup::MarkerIndex& index) {
     Look look;
@@ -24,29 +49,25 @@ TemplateFileMemo::Look TemplateFileMemo::find(std::string_view path, int codePag
     look.began_ = fso::fileClockNow();
     look.path_.assign(path);
     std::string key = std::to_string(codePage) + (nsFamily ? "N|" : "I|") + look.path_;
-    look.before_ = fso::identityOf(look.path_);
-    if (!look.before_ || !look.before_->regular) return look;
-    std::shared_ptr<const Entry> entry;
-    {
-        std::lock_guard lock(mutex_);
-        auto at = slots_.find(key);
-        if (at != slots_.end()) {
-            if (at->second.entry->identity == *look.before_) {
-                entry = at->second.entry;
-                order_.splice(order_.begin(), order_, at->second.place);
-            } else {
-                drop(at);  // the file changed: its old text can serve no one
-            }
-        }
-    }
-    if (entry) {
+    if (auto entry = lookUp(look, std::move(key))) {
         text = entry->text;
         index = entry->index;
-        look.hit_ = true;
-        return look;
     }
-    look.key_ = std::move(key);
     return look;
+}
+
+bool TemplateFileMemo::found(std::string_view path, std::string_view within, const std::function<bool()>& check) {
+    if (!fso::isPlainAbsolute(path)) return check();
+    Look look;
+    look.began_ = fso::fileClockNow();
+    look.path_.assign(path);
+    std::string key = "D|";
+    key.append(within).push_back('|');
+    key += look.path_;
+    if (lookUp(look, std::move(key))) return true;
+    if (!check()) return false;
+    keep(look, std::string(), markup::MarkerIndex());
+    return true;
 }
 
 void TemplateFileMemo::keep(const Look& look, const std::string& text, const markup::MarkerIndex& index) noexcept {

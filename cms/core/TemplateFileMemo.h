@@ -1,5 +1,5 @@
-// TemplateFileMemo.h - what the template engine made of a template file, kept while the file
-// stays as it was when read.
+// TemplateFileMemo.h - what was made of a file, kept while the file stays as it was when read:
+// a template's text as the template engine made it, or only that a check found the file.
 //
 // Every view loads the same few template files; opening, reading and decoding them and dropping
 // the other browser family's blocks each time costs far more than one look at the file. An entry
@@ -10,6 +10,12 @@
 // showed the same identity before and after it, and when its times lie at least `settle` before
 // the read began: a file system stamps times by a coarse clock, and a write in the same tick as
 // the one read could otherwise leave every part of the identity as it was.
+//
+// A view also asks whether the documents its links name are there, each through a check confined
+// to the documents folder (a few system calls a document). `found` keeps a yes the same way, per
+// path and per folder it was confined to: while the file stays as it was, one look answers. A no
+// is never kept (the check runs each time), nor is a yes for a file that has not settled. What
+// the yes decides is only how a link is written; serving the document checks the file itself.
 //
 // Only plain absolute paths are kept (FileSystemObject.h: the file a look at such a path finds is
 // the file an unconfined read opens). Any other path, a missing file, one that is not a regular
@@ -23,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -43,6 +50,8 @@ public:
 
     // The memo of the template engine's loads.
     static TemplateFileMemo& shared();
+    // The memo of the documents the links of a view name.
+    static TemplateFileMemo& documents();
 
     // What find saw: a hit (text and index filled in), or what keep needs to know of the file.
     class Look {
@@ -64,6 +73,10 @@ public:
     // as it was before the read and has settled. Never raises.
     void keep(const Look& look, const std::string& text, const markup::MarkerIndex& index) noexcept;
 
+    // Whether `path` names a file as `check` (confined to the folder `within`) says: a yes kept for
+    // the file as it stands answers without the check. What `check` raises reaches the caller.
+    bool found(std::string_view path, std::string_view within, const std::function<bool()>& check);
+
     std::size_t entries() const;
     std::size_t bytes() const;
 
@@ -79,6 +92,9 @@ private:
         Order::iterator place;
     };
     void drop(std::unordered_map<std::string, Slot>::iterator at);
+    // The entry kept under `key` while the file at look.path_ is as it was then; fills `look` for
+    // a keep otherwise.
+    std::shared_ptr<const Entry> lookUp(Look& look, std::string key);
 
     const std::size_t maxEntries_, maxBytes_;
     const std::int64_t settle_;
