@@ -1,6 +1,10 @@
 // TemplateFileMemo.cpp - the memo's looks, entries and bounds.
 #include "cms/core/TemplateFileMemo.h"
 
+#include <chrono>
+#include <climits>
+
+#include "platform/asp/ObjectContext.h"
 #include "platform/fso/FileSystemObject.h"
 
 namespace vorpix {
@@ -23,14 +27,44 @@ TemplateFileMemo& TemplateFileMemo::documents() {
     return memo;
 }
 
+namespace {
+std::int64_t steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// When the public view asking began; outside one, never (every look is then the caller's own).
+std::int64_t viewBegan() {
+    const platform::asp::ReadMemo* view = platform::asp::boundReadMemo();
+    if (!view) return INT64_MAX;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(view->began().time_since_epoch()).count();
+}
+}  // namespace
+
 std::shared_ptr<const TemplateFileMemo::Entry> TemplateFileMemo::lookUp(Look& look, std::string key) {
+    // A look another view made at the file since this view began is one this view could have
+    // made itself: views running side by side share it instead of each walking the path, which
+    // their processors then fight over.
+    const std::int64_t began = viewBegan();
+    if (began != INT64_MAX) {
+        std::lock_guard lock(mutex_);
+        auto at = slots_.find(key);
+        if (at != slots_.end() && at->second.entry->lookedAt.load(std::memory_order_relaxed) >= began) {
+            order_.splice(order_.begin(), order_, at->second.place);
+            look.hit_ = true;
+            return at->second.entry;
+        }
+    }
+    look.lookedAt_ = steadyNow();
     look.before_ = fso::identityOf(look.path_);
     if (!look.before_ || !look.before_->regular) return nullptr;
     {
         std::lock_guard lock(mutex_);
         auto at = slots_.find(key);
         if (at != slots_.end()) {
-            if (at->second.entry->identity == *look.before_) {
+            const Entry& entry = *at->second.entry;
+            if (entry.identity == *look.before_) {
+                if (entry.lookedAt.load(std::memory_order_relaxed) < look.lookedAt_)
+                    entry.lookedAt.store(look.lookedAt_, std::memory_order_relaxed);
                 order_.splice(order_.begin(), order_, at->second.place);
                 look.hit_ = true;
                 return at->second.entry;
@@ -77,7 +111,7 @@ void TemplateFileMemo::keep(const Look& look, const std::string& text, const mar
     try {
         const auto after = fso::identityOf(look.path_);
         if (!after || !(*after == before)) return;  // changed while it was read
-        auto entry = std::make_shared<const Entry>(Entry{before, text, index});
+        auto entry = std::make_shared<const Entry>(before, text, index, look.lookedAt_);
         std::lock_guard lock(mutex_);
         if (auto at = slots_.find(look.key_); at != slots_.end()) drop(at);
         while (!order_.empty() && (slots_.size() >= maxEntries_ || bytes_ + text.size() > maxBytes_))

@@ -17,6 +17,12 @@
 // is never kept (the check runs each time), nor is a yes for a file that has not settled. What
 // the yes decides is only how a link is written; serving the document checks the file itself.
 //
+// A public view (one that keeps its reads, platform/asp/ObjectContext.h) takes a look another
+// view made at the file after it began as its own: the file was so during this view, as its own
+// look could have found it; views side by side then share one look instead of each walking the
+// path (on a busy host their processors fight over the path's entries in the kernel). A change
+// made before a view began is always seen by it.
+//
 // Only plain absolute paths are kept (FileSystemObject.h: the file a look at such a path finds is
 // the file an unconfined read opens). Any other path, a missing file, one that is not a regular
 // file or a look that fails reads the file as before.
@@ -27,6 +33,7 @@
 // once kept, and a load copies it out.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,7 +71,8 @@ public:
         std::string key_;  // code page, family and path; empty: the read may not be kept
         std::string path_;
         std::optional<platform::fso::FileIdentity> before_;
-        std::int64_t began_ = 0;
+        std::int64_t began_ = 0;     // on the file system's clock
+        std::int64_t lookedAt_ = 0;  // when the look at the file began, on the steady clock
     };
 
     // A hit copies the kept text and index into `text` and `index`; otherwise they are untouched.
@@ -82,9 +90,13 @@ public:
 
 private:
     struct Entry {
+        Entry(const platform::fso::FileIdentity& i, const std::string& t, const markup::MarkerIndex& x, std::int64_t at)
+            : identity(i), text(t), index(x), lookedAt(at) {}
         platform::fso::FileIdentity identity;
         std::string text;
         markup::MarkerIndex index;
+        // The latest look that found the file so, on the steady clock (in nanoseconds).
+        mutable std::atomic<std::int64_t> lookedAt;
     };
     using Order = std::list<std::string>;  // keys, the most recently used first
     struct Slot {

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "cms/core/TemplateFileMemo.h"
+#include "platform/asp/ObjectContext.h"
 
 using vorpix::TemplateFileMemo;
 namespace markup = vorpix::markup;
@@ -280,4 +282,52 @@ TEST_F(TemplateFileMemoTest, AFileFoundIsKnownUntilItChanges) {
         EXPECT_TRUE(memo.found(path, within, yes));
         EXPECT_EQ(checks, 2) << "a file just written is checked each time";
     }
+}
+
+namespace {
+// A public view's context on the calling thread: it keeps its reads, and began now.
+struct PublicView {
+    PublicView() : context(std::make_shared<platform::asp::ObjectContext>(nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        context->keepReads();
+        scope.emplace(context);
+    }
+    std::shared_ptr<platform::asp::ObjectContext> context;
+    std::optional<platform::asp::ObjectContext::Scope> scope;
+};
+}  // namespace
+
+// Views side by side share a look at the file made after the earlier one began; a change made
+// before a view began is seen by it, however recent another view's look.
+TEST_F(TemplateFileMemoTest, ViewsSideBySideShareALookButEachSeesWhatChangedBeforeItBegan) {
+    const std::string file = (folder / "page.html").string();
+    TemplateFileMemo memo(8, 1 << 20, kTrustAll);
+    auto elsewhere = [&](bool asAView) {  // a look of another request, on a thread of its own
+        Loaded l;
+        std::thread([&] {
+            std::optional<PublicView> view;
+            if (asAView) view.emplace();
+            l = loadThrough(memo, file);
+        }).join();
+        return l;
+    };
+    write(file, "<p>a</p>");
+    EXPECT_FALSE(elsewhere(false).hit);
+    {
+        PublicView v;
+        EXPECT_EQ(elsewhere(false).text, "<p>a</p>");  // looked at after v began
+        write(file, "<p>bb</p>");
+        Loaded shared = loadThrough(memo, file);
+        EXPECT_TRUE(shared.hit);
+        EXPECT_EQ(shared.text, "<p>a</p>") << "the file was so during this view";
+        EXPECT_EQ(elsewhere(true).text, "<p>bb</p>") << "a view begun after the change";
+    }
+    write(file, "<p>ccc</p>");
+    {
+        PublicView v;
+        EXPECT_EQ(loadThrough(memo, file).text, "<p>ccc</p>");
+        write(file, "<p>dddd</p>");
+        EXPECT_EQ(loadThrough(memo, file).text, "<p>ccc</p>") << "a view sees one version of the file throughout";
+    }
+    write(file, "<p>eeeee</p>");
+    EXPECT_EQ(loadThrough(memo, file).text, "<p>eeeee</p>") << "outside a view every look is made";
 }
