@@ -46,10 +46,10 @@ std::shared_ptr<const TemplateFileMemo::Entry> TemplateFileMemo::lookUp(Look& lo
     // their processors then fight over.
     const std::int64_t began = viewBegan();
     if (began != INT64_MAX) {
-        std::lock_guard lock(mutex_);
+        std::shared_lock lock(mutex_);
         auto at = slots_.find(key);
         if (at != slots_.end() && at->second.entry->lookedAt.load(std::memory_order_relaxed) >= began) {
-            order_.splice(order_.begin(), order_, at->second.place);
+            at->second.used.store(true, std::memory_order_relaxed);
             look.hit_ = true;
             return at->second.entry;
         }
@@ -57,20 +57,29 @@ std::shared_ptr<const TemplateFileMemo::Entry> TemplateFileMemo::lookUp(Look& lo
     look.lookedAt_ = steadyNow();
     look.before_ = fso::identityOf(look.path_);
     if (!look.before_ || !look.before_->regular) return nullptr;
+    std::shared_ptr<const Entry> changed;
     {
-        std::lock_guard lock(mutex_);
+        std::shared_lock lock(mutex_);
         auto at = slots_.find(key);
         if (at != slots_.end()) {
             const Entry& entry = *at->second.entry;
             if (entry.identity == *look.before_) {
-                if (entry.lookedAt.load(std::memory_order_relaxed) < look.lookedAt_)
-                    entry.lookedAt.store(look.lookedAt_, std::memory_order_relaxed);
-                order_.splice(order_.begin(), order_, at->second.place);
+                // The latest look wins; a later one of another thread may have stored already.
+                std::int64_t seen = entry.lookedAt.load(std::memory_order_relaxed);
+                while (seen < look.lookedAt_ &&
+                       !entry.lookedAt.compare_exchange_weak(seen, look.lookedAt_, std::memory_order_relaxed)) {
+                }
+                at->second.used.store(true, std::memory_order_relaxed);
                 look.hit_ = true;
                 return at->second.entry;
             }
-            drop(at);  // the file changed: its old entry can serve no one
+            changed = at->second.entry;
         }
+    }
+    if (changed) {
+        // The file changed: its old entry can serve no one (unless another thread kept anew).
+        std::unique_lock lock(mutex_);
+        if (auto at = slots_.find(key); at != slots_.end() && at->second.entry == changed) drop(at);
     }
     look.key_ = std::move(key);
     return nullptr;
@@ -112,13 +121,20 @@ void TemplateFileMemo::keep(const Look& look, const std::string& text, const mar
         const auto after = fso::identityOf(look.path_);
         if (!after || !(*after == before)) return;  // changed while it was read
         auto entry = std::make_shared<const Entry>(before, text, index, look.lookedAt_);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (auto at = slots_.find(look.key_); at != slots_.end()) drop(at);
-        while (!order_.empty() && (slots_.size() >= maxEntries_ || bytes_ + text.size() > maxBytes_))
-            drop(slots_.find(order_.back()));
+        // The oldest entry not used since it was last passed over goes first; a used one gets
+        // another round (hits only mark entries, so that they never wait for each other).
+        while (!order_.empty() && (slots_.size() >= maxEntries_ || bytes_ + text.size() > maxBytes_)) {
+            auto oldest = slots_.find(order_.back());
+            if (oldest->second.used.exchange(false, std::memory_order_relaxed))
+                order_.splice(order_.begin(), order_, oldest->second.place);
+            else
+                drop(oldest);
+        }
         order_.push_front(look.key_);
         try {
-            slots_.emplace(look.key_, Slot{std::move(entry), order_.begin()});
+            slots_.try_emplace(look.key_, std::move(entry), order_.begin());
         } catch (...) {
             order_.pop_front();
             throw;
@@ -136,12 +152,12 @@ void TemplateFileMemo::drop(std::unordered_map<std::string, Slot>::iterator at) 
 }
 
 std::size_t TemplateFileMemo::entries() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return slots_.size();
 }
 
 std::size_t TemplateFileMemo::bytes() const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return bytes_;
 }
 

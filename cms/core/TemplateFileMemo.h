@@ -28,9 +28,9 @@
 // file or a look that fails reads the file as before.
 //
 // Bounded in entries and in the bytes of the kept texts (an index holds one small record a
-// marker): the entry used least recently goes first, and a text larger than a quarter of the
-// bytes is never kept. Safe for many threads: an entry is never changed
-// once kept, and a load copies it out.
+// marker): the oldest entry not used since it was last passed over goes first, and a text larger
+// than a quarter of the bytes is never kept. Safe for many threads: an entry is never changed
+// once kept (but for when it was last looked at), and a load copies it out.
 #pragma once
 
 #include <atomic>
@@ -41,6 +41,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,10 +99,12 @@ private:
         // The latest look that found the file so, on the steady clock (in nanoseconds).
         mutable std::atomic<std::int64_t> lookedAt;
     };
-    using Order = std::list<std::string>;  // keys, the most recently used first
+    using Order = std::list<std::string>;  // keys, the most recently kept or passed over first
     struct Slot {
+        Slot(std::shared_ptr<const Entry> e, std::list<std::string>::iterator p) : entry(std::move(e)), place(p) {}
         std::shared_ptr<const Entry> entry;
         Order::iterator place;
+        mutable std::atomic<bool> used{false};  // served since it was kept or last passed over
     };
     void drop(std::unordered_map<std::string, Slot>::iterator at);
     // The entry kept under `key` while the file at look.path_ is as it was then; fills `look` for
@@ -110,7 +113,7 @@ private:
 
     const std::size_t maxEntries_, maxBytes_;
     const std::int64_t settle_;
-    mutable std::mutex mutex_;
+    mutable std::shared_mutex mutex_;  // shared by looks, held alone to keep and drop
     std::unordered_map<std::string, Slot> slots_;
     Order order_;
     std::size_t bytes_ = 0;
