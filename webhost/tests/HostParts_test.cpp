@@ -202,9 +202,10 @@ std::string sinkText(std::FILE* sink) {
     return text;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+// The sink's lines, each without its line break.
+std::vector<std::string> sinkLines(std::FILE* sink) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(sinkText(sink));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -225,7 +226,7 @@ TEST(RequestLog, EveryLineArrivesWholeANoteAfterTheLinesBeforeItAndTheRestAtTheE
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(sink);
     constexpr int kThreads = 8, kEach = 2000;  // more than one gathering's bytes
-    std::string before, after;
+    std::size_t before = 0;
     {
         RequestLog log(sink.get());
         auto writeLines = [&](const char* round) {
@@ -239,14 +240,13 @@ TEST(RequestLog, EveryLineArrivesWholeANoteAfterTheLinesBeforeItAndTheRestAtTheE
         };
         writeLines("first");
         log.note("between");
-        before = sinkText(sink.get());
+        before = sinkLines(sink.get()).size();
         writeLines("second");
     }
-    after = sinkText(sink.get());
     const std::regex whole(R"re(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ 127\.0\.0\.1 "GET /vrx\.asp\?(first|second)=(\d+\.\d+)" 200 0 0\.0ms$)re");
-    const std::vector<std::string> lines = linesOf(after);
+    const std::vector<std::string> lines = sinkLines(sink.get());
     ASSERT_EQ(lines.size(), std::size_t(2 * kThreads * kEach + 1));
-    EXPECT_EQ(linesOf(before).size(), std::size_t(kThreads * kEach + 1));
+    EXPECT_EQ(before, std::size_t(kThreads * kEach + 1));
     EXPECT_EQ(lines[kThreads * kEach], "vorpix-web: between");
     std::set<std::string> seen;
     for (std::size_t i = 0; i < lines.size(); ++i) {
