@@ -35,7 +35,9 @@ ConnectionPool::Lease ConnectionPool::borrow() {
             connection = std::move(idle_.back());
             idle_.pop_back();
         }
-        // One whose session the server ended while it waited (a restart) is dropped, not lent.
+        // One whose session the server ended while it waited (a restart), whose server went away
+        // (stopped, killed) or whose database file was replaced is dropped, not lent: the request
+        // opens a fresh one, so the host recovers by itself once the database is back.
         if (connection->Reusable()) return Lease(*this, std::move(connection));
     }
     auto connection = std::make_shared<platform::ado::Connection>();
@@ -47,9 +49,9 @@ void ConnectionPool::giveBack(std::shared_ptr<platform::ado::Connection> connect
     try {
         if (!connection->IsOpen()) return;
         if (connection->InTransaction()) connection->RollbackTrans();
-        // One whose server went away (stopped, restarted, killed) is dropped: the next request
-        // opens a fresh one, so the host recovers by itself once the database is back.
-        if (!connection->Reusable()) return;
+        // Whether it may serve again (its server still there, its files still the database's) is
+        // asked once, when it is lent: asking here as well cost every request a look at each
+        // database file, or a read of the server's socket, for nothing the lending misses.
     } catch (...) {
         return;  // a connection in doubt is not lent again
     }

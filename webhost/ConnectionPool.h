@@ -5,9 +5,9 @@
 // Application store, cms/core/DatabaseSettings.h) and gives it back when it ends; the next request
 // gets it again instead of opening a new one, so the statements the data layer prepared on it
 // stay ready. No data is kept between requests: the library reads its rows afresh every time.
-// A connection given back inside a transaction has it rolled back; one that failed is closed
-// and not kept, nor is one whose session ended while it waited. At most `keep` idle connections
-// are kept.
+// A connection given back inside a transaction has it rolled back; one whose session failed or
+// ended while it waited, or whose database file was replaced, is closed when it would be lent
+// next (asked once a request, not at both ends). At most `keep` idle connections are kept.
 //
 // A database server found silent by one request (it took no connection, or said nothing in the
 // middle of a statement, for its wait) is known to the whole host: from then on nothing is

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/com/NoCase.h"
 
@@ -101,21 +102,79 @@ bool RequestLog::flushWaiting() {
     return true;
 }
 
-void RequestLog::put(std::string line) {
+void RequestLog::put(std::string lines) {
     if (!flushWaiting()) {
-        if (waiting_.size() + line.size() <= kKeptUnwritten) waiting_ += line;
-        else ++lost_;
+        // Kept line by line, as far as the room goes; the rest counted.
+        std::size_t from = 0;
+        while (from < lines.size()) {
+            std::size_t end = lines.find('\n', from);
+            end = end == std::string::npos ? lines.size() : end + 1;
+            if (waiting_.size() + (end - from) <= kKeptUnwritten) waiting_.append(lines, from, end - from);
+            else ++lost_;
+            from = end;
+        }
         return;
     }
-    waiting_ = std::move(line);
+    waiting_ = std::move(lines);
     flushWaiting();
+}
+
+RequestLog::RequestLog(std::FILE* sink) : sink_(sink), writer_([this] { writeInMoments(); }) {}
+
+RequestLog::~RequestLog() {
+    {
+        std::lock_guard lock(gatherMutex_);
+        ending_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+    writeOut();
+}
+
+void RequestLog::writeOut(std::string line) {
+    std::lock_guard lock(mutex_);
+    std::string lines;
+    {
+        std::lock_guard gathering(gatherMutex_);
+        lines.swap(gathered_);
+    }
+    lines += line;
+    if (!lines.empty()) put(std::move(lines));
+}
+
+void RequestLog::flush() { writeOut(); }
+
+void RequestLog::writeInMoments() {
+    std::unique_lock lock(gatherMutex_);
+    for (;;) {
+        if (gathered_.empty() && !ending_) {
+            writerIdle_ = true;
+            wake_.wait(lock, [this] { return !gathered_.empty() || ending_; });
+            writerIdle_ = false;
+        }
+        if (ending_) return;  // the log's end writes the rest
+        // Lines of other requests join the first one for a moment; one that makes kGathered
+        // bytes wait writes them itself meanwhile.
+        wake_.wait_for(lock, kMoment, [this] { return ending_; });
+        lock.unlock();
+        writeOut();
+        lock.lock();
+    }
 }
 
 void RequestLog::write(const LoggedRequest& request) {
     std::string line = formatLogLine(request);
     line.push_back('\n');
-    std::lock_guard lock(mutex_);
-    put(std::move(line));
+    bool wake = false, full = false;
+    {
+        std::lock_guard lock(gatherMutex_);
+        gathered_ += line;
+        // Only a sleeping writer is woken: one already gathering takes this line with the rest.
+        wake = std::exchange(writerIdle_, false);
+        full = gathered_.size() >= kGathered;
+    }
+    if (wake) wake_.notify_one();
+    if (full) writeOut();
 }
 
 std::string noteText(std::string_view text) {
@@ -135,8 +194,7 @@ void RequestLog::note(std::string_view text) {
     std::string line = "vorpix-web: ";
     line += noteText(text);
     line.push_back('\n');
-    std::lock_guard lock(mutex_);
-    put(std::move(line));
+    writeOut(std::move(line));
 }
 
 }  // namespace webhost

@@ -1,6 +1,7 @@
 // LinkText.cpp - case-insensitive markers, the link tag walk and the status handler.
 #include "cms/pageserver/LinkText.h"
 
+#include "cms/core/TemplateFileMemo.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -126,18 +127,22 @@ bool docFileExists(const std::string& docDir, const std::string& path) { return 
 
 bool DocumentFiles::exists(const std::string& docDir, const std::string& path) {
     if (docDir.empty()) return false;
-    if (folder_ && docDir == docDir_) {
+    if (docDir == docDir_) {
         auto known = seen_.find(path);
         if (known != seen_.end()) return known->second;
     }
     bool found = false;
     try {
-        if (!folder_ || docDir != docDir_) {
-            folder_ = std::make_shared<platform::fso::FileSystemObject>(docDir);
+        if (docDir != docDir_) {
+            folder_.reset();
             docDir_ = docDir;
             seen_.clear();
         }
-        found = folder_->FileExists(path);
+        // A document found at an earlier view and unchanged since is known by one look at it.
+        found = TemplateFileMemo::documents().found(path, docDir, [&] {
+            if (!folder_) folder_ = std::make_shared<platform::fso::FileSystemObject>(docDir);
+            return folder_->FileExists(path);
+        });
     } catch (const platform::com::ComError&) {
         return false;
     }

@@ -68,7 +68,8 @@ std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blank
 bool docFileExists(const std::string& docDir, const std::string& path);
 
 // The same checks for the many links of one text: the folder's real path found once for them all,
-// and a document that several links name looked for once.
+// and a document that several links name looked for once; one found at an earlier view and
+// unchanged since is known by one look at it (TemplateFileMemo::documents).
 class DocumentFiles {
 public:
     bool exists(const std::string& docDir, const std::string& path);

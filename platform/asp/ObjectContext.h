@@ -8,6 +8,7 @@
 // Outside a request (a desktop program, a test that binds nothing) there is no context.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,9 +37,13 @@ public:
         return it == answers_.end() ? nullptr : &it->second;
     }
     void keep(std::string key, std::string answer) { answers_.insert_or_assign(std::move(key), std::move(answer)); }
+    // When the request began keeping reads: what another request found of a file since then is
+    // what this one could have found itself (cms/core/TemplateFileMemo.h).
+    std::chrono::steady_clock::time_point began() const { return began_; }
 
 private:
     std::unordered_map<std::string, std::string> answers_;  // asked for every link and menu entry
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
 };
 
 class ObjectContext : public com::Dispatch {

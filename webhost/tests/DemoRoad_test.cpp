@@ -2,7 +2,11 @@
 // installation, spoken to over HTTP by visitors with their own sessions.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -306,6 +310,45 @@ TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     Visitor stranger(server->port());
     EXPECT_EQ(stranger.get("/myDocuments/01/001/members.txt").status, 403);
     EXPECT_EQ(stranger.get("/myDocuments/01/missing.txt").status, 404);
+}
+
+// A document a page links is looked for at every view: once the host knows it (it has stood
+// unchanged for a while), the view after it went, became a folder or came back shows that.
+TEST_F(DemoRoad, ADocumentsLinkFollowsTheFileAtTheNextView) {
+    const fs::path doc = *folder / "wwwroot/myDocuments/01/welcome.txt", aside = *folder / "welcome.txt.aside";
+    // Changed some seconds ago at least, so that the host keeps what it found.
+    auto settled = [&] {
+        struct stat st {};
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return ::stat(doc.c_str(), &st) == 0 && now.tv_sec - st.st_ctim.tv_sec >= 3 && now.tv_sec - st.st_mtim.tv_sec >= 3;
+    };
+    for (int i = 0; i < 1000 && !settled(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(settled());
+    const std::string link = "<a href=\"javascript:top.popup('01','welcome.txt')\"", dead = "<li>A public document</li>";
+    Visitor ann(server->port());
+    auto linked = [&](const char* when) {
+        auto v = ann.get(vrx(page::home));
+        EXPECT_EQ(v.status, 200) << when;
+        EXPECT_FALSE(has(v.body, dead)) << when;
+        return has(v.body, link);
+    };
+    auto unlinked = [&](const char* when) {
+        auto v = ann.get(vrx(page::home));
+        EXPECT_EQ(v.status, 200) << when;
+        EXPECT_FALSE(has(v.body, link)) << when;
+        return has(v.body, dead);
+    };
+    EXPECT_TRUE(linked("first"));
+    EXPECT_TRUE(linked("known"));
+    fs::rename(doc, aside);
+    EXPECT_TRUE(unlinked("gone"));
+    fs::create_directory(doc);
+    EXPECT_TRUE(unlinked("a folder"));
+    fs::remove(doc);
+    fs::rename(aside, doc);
+    EXPECT_TRUE(linked("back"));
+    EXPECT_TRUE(linked("back again"));
 }
 
 // The rights follow the file that would be served, whatever spelling or link names it.

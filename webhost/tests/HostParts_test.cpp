@@ -1,6 +1,14 @@
 // HostParts_test.cpp - command line, route lookup, log lines and error pages of the host.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
 #include "webhost/ErrorPages.h"
 #include "webhost/HandlerTable.h"
 #include "webhost/HostOptions.h"
@@ -180,4 +188,85 @@ TEST(HostOptions, AnIPv6AddressIsWrittenInBrackets) {
     auto p = parseHostOptions({"--install", "x", "--listen", "[::1]:9000"});
     EXPECT_EQ(p.options.listenAddress, "::1");
     EXPECT_EQ(p.options.listenPort, 9000);
+}
+
+namespace {
+// What the sink holds now, from its start.
+std::string sinkText(std::FILE* sink) {
+    std::fflush(sink);
+    std::string text;
+    std::rewind(sink);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, sink)) > 0;) text.append(buf, n);
+    std::fseek(sink, 0, SEEK_END);
+    return text;
+}
+
+// The sink's lines, each without its line break.
+std::vector<std::string> sinkLines(std::FILE* sink) {
+    std::vector<std::string> lines;
+    std::istringstream in(sinkText(sink));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+LoggedRequest numbered(const std::string& target) {
+    LoggedRequest r;
+    r.remoteAddr = "127.0.0.1";
+    r.method = "GET";
+    r.target = target;
+    r.status = 200;
+    return r;
+}
+}  // namespace
+
+// Lines of many threads at once arrive every one, whole and unmixed; a note goes out after every
+// line taken before it, and the log's end writes the rest.
+TEST(RequestLog, EveryLineArrivesWholeANoteAfterTheLinesBeforeItAndTheRestAtTheEnd) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(sink);
+    constexpr int kThreads = 8, kEach = 2000;  // more than one gathering's bytes
+    std::size_t before = 0;
+    {
+        RequestLog log(sink.get());
+        auto writeLines = [&](const char* round) {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back([&, t] {
+                    for (int i = 0; i < kEach; ++i)
+                        log.write(numbered("/vrx.asp?" + std::string(round) + "=" + std::to_string(t) + "." + std::to_string(i)));
+                });
+            for (auto& t : threads) t.join();
+        };
+        writeLines("first");
+        log.note("between");
+        before = sinkLines(sink.get()).size();
+        writeLines("second");
+    }
+    const std::regex whole(R"re(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ 127\.0\.0\.1 "GET /vrx\.asp\?(first|second)=(\d+\.\d+)" 200 0 0\.0ms$)re");
+    const std::vector<std::string> lines = sinkLines(sink.get());
+    ASSERT_EQ(lines.size(), std::size_t(2 * kThreads * kEach + 1));
+    EXPECT_EQ(before, std::size_t(kThreads * kEach + 1));
+    EXPECT_EQ(lines[kThreads * kEach], "vorpix-web: between");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == std::size_t(kThreads * kEach)) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, whole)) << lines[i];
+        EXPECT_EQ(m[1] == "first", i < std::size_t(kThreads * kEach)) << lines[i];
+        EXPECT_TRUE(seen.insert(m[1].str() + m[2].str()).second) << "twice: " << lines[i];
+    }
+}
+
+// A line arrives by itself within moments, with no note or stop after it.
+TEST(RequestLog, ALoneLineArrivesWithoutANoteAfterIt) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(sink);
+    RequestLog log(sink.get());
+    log.write(numbered("/alone"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string text;
+    while ((text = sinkText(sink.get())).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_NE(text.find("\"GET /alone\" 200 "), std::string::npos) << text;
 }

@@ -46,7 +46,7 @@ constexpr int kSitePages = 100000;
 // connections) on a free port until destroyed.
 class InProcessHost {
 public:
-    explicit InProcessHost(const fs::path& install) : log_(std::tmpfile()), requestLog_(log_) {
+    explicit InProcessHost(const fs::path& install) : log_(std::tmpfile(), &std::fclose), requestLog_(log_.get()) {
         webhost::HostOptions options;
         options.install = install;
         options.listenPort = 0;
@@ -66,14 +66,13 @@ public:
         if (serving_.joinable()) serving_.join();
         host_.reset();
         app_.reset();
-        std::fclose(log_);
         fs::current_path(fs::temp_directory_path());  // the start-up made the installation the working folder
     }
     const std::string& failure() const { return failure_; }
     int port() const { return port_; }
 
 private:
-    std::FILE* log_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log_;  // outlives the log, which writes what waits at its end
     webhost::RequestLog requestLog_;
     std::unique_ptr<webhost::WebApplication> app_;
     std::unique_ptr<webhost::WebHost> host_;

@@ -181,6 +181,23 @@ TEST(StopAndStart, SignalsStopCleanly) {
     }
 }
 
+// Every request answered before a stop has its line in the log when the host has stopped.
+TEST(StopAndStart, EveryRequestsLineIsWrittenByTheTimeTheHostHasStopped) {
+    TempInstall install(fixture);
+    ServerProcess server(install.path());
+    ASSERT_TRUE(server.started()) << server.log();
+    constexpr int kRequests = 300;
+    {
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_keep_alive(true);
+        for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(c.Get("/index.html?marker=stop-" + std::to_string(i)));
+    }
+    EXPECT_EQ(server.stop(SIGTERM), 0) << server.log();
+    const std::string log = server.log();
+    for (int i = 0; i < kRequests; ++i)
+        EXPECT_NE(log.find("\"GET /index.html?marker=stop-" + std::to_string(i) + "\" 200 "), std::string::npos) << i;
+}
+
 // Several hosts may serve one folder; the second says so in its first line, the first did not.
 TEST(StopAndStart, ASecondHostOverOneFolderSaysItIsServedElsewhereToo) {
     TempInstall install(fixture);

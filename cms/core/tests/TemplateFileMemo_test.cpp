@@ -1,5 +1,6 @@
 // TemplateFileMemo_test.cpp - template files kept while they stay as read: every change of the
-// file read again, its bounds, and loads beside a writer that replaces the file.
+// file read again, its bounds, and loads beside a writer that replaces the file; files found
+// known until they change.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "cms/core/TemplateFileMemo.h"
+#include "platform/asp/ObjectContext.h"
 
 using vorpix::TemplateFileMemo;
 namespace markup = vorpix::markup;
@@ -197,4 +200,134 @@ TEST_F(TemplateFileMemoTest, LoadsBesideAWriterSeeOneWholeVersion) {
     for (auto& t : readers) t.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(lastMissed.load(), 0);
+}
+
+// A yes of the check is kept while the file stays as it was: one look answers then. A no, a file
+// not settled, a path taken apart or another folder's check asks the check again.
+TEST_F(TemplateFileMemoTest, AFileFoundIsKnownUntilItChanges) {
+    const fs::path file = folder / "welcome.txt";
+    const std::string path = file.string(), within = folder.string() + "/";
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool found;  // what the check says after the change
+    } cases[] = {
+        {"rewritten, same size, times apart by nanoseconds",
+         [&] {
+             write(file, "b");
+             stamp(file, 500);
+         },
+         true},
+        {"replaced by a rename",
+         [&] {
+             write(folder / "new.txt", "c");
+             fs::rename(folder / "new.txt", file);
+         },
+         true},
+        {"deleted", [&] { fs::remove(file); }, false},
+        {"replaced by a folder",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        fs::remove_all(file);
+        TemplateFileMemo memo(8, 0, kTrustAll);
+        write(file, "a");
+        stamp(file, 0);
+        int checks = 0;
+        auto check = [&] {
+            ++checks;
+            return fs::is_regular_file(file);
+        };
+        EXPECT_TRUE(memo.found(path, within, check));
+        EXPECT_TRUE(memo.found(path, within, check));
+        EXPECT_EQ(checks, 1);
+        c.apply();
+        EXPECT_EQ(memo.found(path, within, check), c.found);
+        EXPECT_EQ(checks, 2);
+    }
+    fs::remove_all(file);
+
+    write(file, "a");
+    int checks = 0;
+    auto yes = [&] {
+        ++checks;
+        return true;
+    };
+    auto no = [&] {
+        ++checks;
+        return false;
+    };
+    {
+        TemplateFileMemo memo(8, 0, kTrustAll);
+        EXPECT_FALSE(memo.found(path, within, no));
+        EXPECT_FALSE(memo.found(path, within, no));
+        EXPECT_EQ(checks, 2) << "a no is asked again";
+        EXPECT_TRUE(memo.found(path, within, yes));
+        EXPECT_TRUE(memo.found(path, "/elsewhere/", yes));
+        EXPECT_EQ(checks, 4) << "each folder's check is its own";
+        const std::string roundabout = (folder / ".." / folder.filename() / "welcome.txt").string();
+        EXPECT_TRUE(memo.found(roundabout, within, yes));
+        EXPECT_TRUE(memo.found(roundabout, within, yes));
+        EXPECT_EQ(checks, 6) << "a path the file system takes apart is checked each time";
+    }
+    {
+        TemplateFileMemo memo(8, 0, std::int64_t(3600) * 1'000'000'000);
+        checks = 0;
+        EXPECT_TRUE(memo.found(path, within, yes));
+        EXPECT_TRUE(memo.found(path, within, yes));
+        EXPECT_EQ(checks, 2) << "a file just written is checked each time";
+    }
+}
+
+namespace {
+// A public view's context on the calling thread: it keeps its reads, and began now.
+struct PublicView {
+    PublicView() : context(std::make_shared<platform::asp::ObjectContext>(nullptr, nullptr, nullptr, nullptr, nullptr)) {
+        context->keepReads();
+        scope.emplace(context);
+    }
+    std::shared_ptr<platform::asp::ObjectContext> context;
+    std::optional<platform::asp::ObjectContext::Scope> scope;
+};
+}  // namespace
+
+// Views side by side share a look at the file made after the earlier one began; a change made
+// before a view began is seen by it, however recent another view's look.
+TEST_F(TemplateFileMemoTest, ViewsSideBySideShareALookButEachSeesWhatChangedBeforeItBegan) {
+    const std::string file = (folder / "page.html").string();
+    TemplateFileMemo memo(8, 1 << 20, kTrustAll);
+    auto elsewhere = [&](bool asAView) {  // a look of another request, on a thread of its own
+        Loaded l;
+        std::thread([&] {
+            std::optional<PublicView> view;
+            if (asAView) view.emplace();
+            l = loadThrough(memo, file);
+        }).join();
+        return l;
+    };
+    write(file, "<p>a</p>");
+    EXPECT_FALSE(elsewhere(false).hit);
+    {
+        PublicView v;
+        EXPECT_EQ(elsewhere(false).text, "<p>a</p>");  // looked at after v began
+        write(file, "<p>bb</p>");
+        Loaded shared = loadThrough(memo, file);
+        EXPECT_TRUE(shared.hit);
+        EXPECT_EQ(shared.text, "<p>a</p>") << "the file was so during this view";
+        EXPECT_EQ(elsewhere(true).text, "<p>bb</p>") << "a view begun after the change";
+    }
+    write(file, "<p>ccc</p>");
+    {
+        PublicView v;
+        EXPECT_EQ(loadThrough(memo, file).text, "<p>ccc</p>");
+        write(file, "<p>dddd</p>");
+        EXPECT_EQ(loadThrough(memo, file).text, "<p>ccc</p>") << "a view sees one version of the file throughout";
+    }
+    write(file, "<p>eeeee</p>");
+    EXPECT_EQ(loadThrough(memo, file).text, "<p>eeeee</p>") << "outside a view every look is made";
 }
