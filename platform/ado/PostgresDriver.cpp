@@ -150,7 +150,7 @@ struct BoundParams {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;  // empty without binary values
     std::vector<Oid> types;
-    // std::hash of the bound statement's text these values go with, where one was made.
+    // textHash of the bound statement's text these values go with, where one was made.
     std::optional<std::size_t> textHash;
 };
 
@@ -275,13 +275,13 @@ struct StatementKeyView {
     StatementKeyView(const StatementKey& k) : sql(k.sql), types(k.types) {}
     std::string_view sql;
     std::span<const Oid> types;
-    std::optional<std::size_t> sqlHash;  // std::hash of sql, where it was made before
+    std::optional<std::size_t> sqlHash;  // textHash of sql, where it was made before
     StatementKey owned() const { return {std::string(sql), std::vector<Oid>(types.begin(), types.end())}; }
 };
 struct StatementKeyHash {
     using is_transparent = void;
     std::size_t operator()(StatementKeyView k) const {
-        std::size_t h = k.sqlHash ? *k.sqlHash : std::hash<std::string_view>{}(k.sql);
+        std::size_t h = k.sqlHash ? *k.sqlHash : textHash(k.sql);
         for (Oid t : k.types) h = (h ^ t) * 0x100000001b3ULL;
         return h;
     }
