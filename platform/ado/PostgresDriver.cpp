@@ -156,21 +156,26 @@ struct BoundParams {
 
 using Description = std::shared_ptr<const std::vector<ColumnInfo>>;
 
+// The columns of an answer: `before` (a kept statement's description, noted from its answers
+// before) where it has as many, else made from the answer. The server answers a kept statement in
+// the shape it was prepared with, or refuses to ("cached plan must not change result type", after
+// which it is prepared anew, without a description): a description noted once holds for all its
+// answers, and is not compared name by name at each one.
+Description describedBy(const PGresult* r, const Description& before) {
+    const int n = PQnfields(r);
+    if (before && before->size() == static_cast<std::size_t>(n)) return before;
+    auto columns = std::make_shared<std::vector<ColumnInfo>>();
+    columns->reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) columns->push_back({PQfname(r, i), kindFromType(PQftype(r, i))});
+    return columns;
+}
+
 class PostgresRows final : public Rows {
 public:
-    // `described`: the columns of an answer of the same statement before, shared where this
-    // answer has the same ones.
-    explicit PostgresRows(ResultPtr r, const Description& described = nullptr) : r_(std::move(r)) {
+    // `described`: the columns of the answer (describedBy), made from it where there are none.
+    explicit PostgresRows(ResultPtr r, Description described = nullptr)
+        : r_(std::move(r)), columns_(described ? std::move(described) : describedBy(r_.get(), nullptr)) {
         rows_ = PQntuples(r_.get());
-        if (described && describes(*described)) {
-            columns_ = described;
-            return;
-        }
-        int n = PQnfields(r_.get());
-        auto columns = std::make_shared<std::vector<ColumnInfo>>();
-        columns->reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) columns->push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
-        columns_ = std::move(columns);
     }
     const std::vector<ColumnInfo>& columns() const override { return *columns_; }
     std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
@@ -235,16 +240,6 @@ public:
     }
 
 private:
-    bool describes(const std::vector<ColumnInfo>& columns) const {
-        const int n = PQnfields(r_.get());
-        if (columns.size() != static_cast<std::size_t>(n)) return false;
-        for (int i = 0; i < n; ++i)
-            if (columns[i].kind != kindFromType(PQftype(r_.get(), i)) ||
-                std::strcmp(PQfname(r_.get(), i), columns[i].name.c_str()) != 0)
-                return false;
-        return true;
-    }
-
     ResultPtr r_;
     Description columns_;
     int rows_ = 0;
@@ -478,7 +473,9 @@ public:
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
-        return std::make_unique<PostgresRows>(run(sql, params));
+        Description columns;
+        ResultPtr r = run(sql, params, &columns);
+        return std::make_unique<PostgresRows>(std::move(r), std::move(columns));
     }
 
     // Outside a transaction the reads go in one pipeline: all sent, then all answers read. A
@@ -509,8 +506,9 @@ public:
             left = pipeline(text, params, left, asSent, answers);
         for (std::size_t i : left) {
             try {
-                answers[i].rows = std::make_unique<PostgresRows>(asSent[i] ? runAsSent(text(i), params[i])
-                                                                           : run(sqls[i], {}));
+                Description columns;
+                ResultPtr r = asSent[i] ? runAsSent(text(i), params[i]) : run(sqls[i], {}, &columns);
+                answers[i].rows = std::make_unique<PostgresRows>(std::move(r), std::move(columns));
             } catch (...) {
                 answers[i].error = std::current_exception();
             }
@@ -749,7 +747,8 @@ private:
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
-    ResultPtr run(const std::string& given, const Params& givenParams) {
+    // `described`, where given, receives the columns of a kept statement's answer (describedBy).
+    ResultPtr run(const std::string& given, const Params& givenParams, Description* described = nullptr) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         // The values the text carries are bound instead, so that one kept statement serves them all.
         const std::shared_ptr<const BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
@@ -770,7 +769,7 @@ private:
             sessionNoWait_ = true;
         }
         if (idle && preparable(sql))
-            if (ResultPtr r = runPrepared(sql, b)) return r;
+            if (ResultPtr r = runPrepared(sql, b, described)) return r;
         return runAsSent(sql, b);
     }
     // The text with the lock wait's setting in its own condition, if it is a write that takes one;
@@ -852,7 +851,7 @@ private:
         return r;
     }
     // The answer of the text's kept statement; null when the text is to run as sent.
-    ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
+    ResultPtr runPrepared(const std::string& sql, const BoundParams& b, Description* described = nullptr) {
         const StatementKeyView key(sql, b.types);
         const PreparedStatements::Plan plan = prepared_.planRun(*this, key, sql, b);
         if (plan.name.empty()) return nullptr;
@@ -861,7 +860,13 @@ private:
                                  b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (described) {
+                *described = describedBy(r.get(), plan.columns);
+                if (*described != plan.columns) prepared_.describe(key, *described);
+            }
+            return r;
+        }
         if (keptStatementStale(r.get()) && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
             prepared_.drop(*this, key);
             return nullptr;
@@ -938,10 +943,9 @@ private:
             case PGRES_TUPLES_OK:
             case PGRES_COMMAND_OK: {
                 // A kept statement answers in the same shape each time: its description is made once.
-                auto rows = std::make_unique<PostgresRows>(std::move(r), s.plan.columns);
-                if (!s.plan.name.empty() && rows->sharedColumns() != s.plan.columns)
-                    prepared_.describe(s.key, rows->sharedColumns());
-                answers[s.index].rows = std::move(rows);
+                Description columns = describedBy(r.get(), s.plan.columns);
+                if (!s.plan.name.empty() && columns != s.plan.columns) prepared_.describe(s.key, columns);
+                answers[s.index].rows = std::make_unique<PostgresRows>(std::move(r), std::move(columns));
                 break;
             }
             case PGRES_PIPELINE_ABORTED: again.push_back(s.index); break;

@@ -2,6 +2,8 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -135,6 +137,11 @@ struct Recordset::Impl {
                 return p;
             }
         }
+        // Where the name was found before in these columns, by a recordset read before: the
+        // statement's description is shared by every answer of a kept statement or a batch.
+        FoundName& before = foundNames()[foundSlot(name)];
+        if (before.columns == columnsHeld && before.field < fields && named(cols[column(before.field)].name, name))
+            return foundAt(before.field);
         // The fields in order, so the first of equal names wins. A recordset has a few dozen
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
@@ -144,9 +151,34 @@ struct Recordset::Impl {
         else
             while (field < fields && !named(cols[visible[field]].name, name)) ++field;
         if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
+        before.columns = columnsHeld;
+        before.field = field;
+        return foundAt(field);
+    }
+    std::size_t foundAt(std::size_t field) const {
         if (field < 64) found |= std::uint64_t{1} << field;
         lastField = field;
         return field;
+    }
+
+    // The field a name was found at in a description, for the recordsets read after on the same
+    // description: by the description and where the name lies (the callers name their fields
+    // in literals), checked at each use. A name found at a field is the first of every spelling
+    // equal to it without regard to case, so a field whose column bears the name asked is the
+    // one to answer. The description is held, so that no other takes its address meanwhile.
+    struct FoundName {
+        std::shared_ptr<const std::vector<detail::ColumnInfo>> columns;
+        std::size_t field = 0;
+    };
+    static constexpr std::size_t kFoundNames = 256;
+    static std::array<FoundName, kFoundNames>& foundNames() {
+        thread_local std::array<FoundName, kFoundNames> names;
+        return names;
+    }
+    std::size_t foundSlot(std::string_view name) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(columnsHeld.get()) ^
+                        reinterpret_cast<std::uintptr_t>(name.data()) * 0x9e3779b97f4a7c15ULL ^ name.size();
+        return static_cast<std::size_t>((at ^ at >> 29) % kFoundNames);
     }
 
     const com::Variant& value(std::size_t field) const {

@@ -180,6 +180,31 @@ TEST_P(RecordsetTest, OfFieldsWithOneNameTheFirstAnswers) {
     EXPECT_EQ(rs.FieldCount(), 3u);
 }
 
+TEST_P(RecordsetTest, RecordsetsOfOneDescriptionFindEachNameAsTheFirstDid) {
+    // Kept answers share one description: recordsets opened on it one after another, with names
+    // asked through one buffer in other spellings and orders, and a read of other columns between.
+    ReadSnapshot snapshot(conn());
+    const char* twice = "select name as label, id, id as LABEL from n where id = 2";
+    const char* other = "select id as label, name as id from n where id = 2";
+    std::string asked;
+    auto value = [&](const char* sql, const char* name) {
+        Recordset rs;
+        rs.Open(sql, connection());
+        asked = name;
+        const Variant& v = rs[asked].Value();
+        return v.isString() ? v.asString() : std::to_string(v.asLong());
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(value(twice, "LABEL"), "two");
+        EXPECT_EQ(value(twice, "id"), "2");
+        EXPECT_EQ(value(other, "label"), "2");
+        EXPECT_EQ(value(other, "ID"), "two");
+        EXPECT_EQ(value(twice, "Label"), "two");
+        EXPECT_EQ(errorOf([&] { value(twice, "name"); }), adoerr::kItemNotFound);
+        EXPECT_EQ(value(other, "id"), "two");
+    }
+}
+
 TEST_P(RecordsetTest, AQueryTheEngineRefusesRaisesItsMessage) {
     Recordset rs;
     try {
