@@ -73,11 +73,6 @@ std::shared_ptr<KeptReads::Result> KeptReads::make() {
     return std::allocate_shared<Result>(std::pmr::polymorphic_allocator<Result>(&arena_->memory), &arena_->memory);
 }
 
-std::shared_ptr<std::pmr::vector<std::size_t>> KeptReads::makeIndexes() {
-    using Indexes = std::pmr::vector<std::size_t>;
-    return std::allocate_shared<Indexes>(std::pmr::polymorphic_allocator<Indexes>(&arena_->memory));
-}
-
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
     auto result = make();
     result->columns = rows.sharedColumns();

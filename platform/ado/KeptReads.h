@@ -93,9 +93,8 @@ public:
     static bool keepable(std::string_view sql);
     // The rows read whole, as an answer in this snapshot's arena.
     std::shared_ptr<const Result> readWhole(Rows& rows);
-    // An empty answer, and a list of column places for answers, in this snapshot's arena.
+    // An empty answer, in this snapshot's arena.
     std::shared_ptr<Result> make();
-    std::shared_ptr<std::pmr::vector<std::size_t>> makeIndexes();
     // The arena, for what is made to be taken over by answers (freed only with the arena).
     std::pmr::memory_resource* memory() { return &arena_->memory; }
     // The arena itself, for whoever holds an answer beyond the snapshot.

@@ -170,15 +170,17 @@ struct Recordset::Impl {
         std::shared_ptr<const std::vector<detail::ColumnInfo>> columns;
         std::size_t field = 0;
     };
-    static constexpr std::size_t kFoundNames = 256;
+    static constexpr std::size_t kFoundNames = 256;  // the top eight bits of a product pick one
     static std::array<FoundName, kFoundNames>& foundNames() {
         thread_local std::array<FoundName, kFoundNames> names;
         return names;
     }
+    // Every bit of both addresses counts (descriptions lie close together, and differ only in
+    // their middle bits): the slot is the top of a product of them all.
     std::size_t foundSlot(std::string_view name) const {
-        const auto at = reinterpret_cast<std::uintptr_t>(columnsHeld.get()) ^
-                        reinterpret_cast<std::uintptr_t>(name.data()) * 0x9e3779b97f4a7c15ULL ^ name.size();
-        return static_cast<std::size_t>((at ^ at >> 29) % kFoundNames);
+        const std::uint64_t at = (reinterpret_cast<std::uintptr_t>(columnsHeld.get()) * 0x9e3779b97f4a7c15ULL) ^
+                                 reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+        return static_cast<std::size_t>((at * 0xd6e8feb86659fd93ULL) >> 56);  // kFoundNames slots
     }
 
     const com::Variant& value(std::size_t field) const {
