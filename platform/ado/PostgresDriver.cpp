@@ -195,22 +195,24 @@ public:
                     continue;
                 }
                 const int c = static_cast<int>(column);
-                const int length = PQgetlength(r_.get(), row_, c);
-                if (length == 0 && PQgetisnull(r_.get(), row_, c))
+                const char* p = PQgetvalue(r_.get(), row_, c);
+                if (*p == '\0' && PQgetisnull(r_.get(), row_, c))
                     out.emplace_back(com::Null);
                 else
-                    out.emplace_back(std::string_view(PQgetvalue(r_.get(), row_, c), static_cast<std::size_t>(length)));
+                    out.emplace_back(std::string_view(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c))));
             }
     }
 
     com::Variant value(std::size_t column) const override {
-        int c = static_cast<int>(column);
-        // A null has no length: only an empty value is asked whether it is one.
-        const int length = PQgetlength(r_.get(), row_, c);
-        if (length == 0 && PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        const int c = static_cast<int>(column);
+        const ColumnKind kind = (*columns_)[column].kind;
+        // Every value ends in a NUL, a null being an empty one: only an empty value is asked
+        // whether it is null, and a whole number is read to its NUL without asking its length.
         const char* p = PQgetvalue(r_.get(), row_, c);
-        std::string_view text(p, static_cast<std::size_t>(length));
-        ColumnKind kind = (*columns_)[column].kind;
+        if (*p == '\0' && PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        if (kind == ColumnKind::Short || kind == ColumnKind::Long || kind == ColumnKind::Wide)
+            if (const auto v = wholeNumber(p)) return integerValue(*v, kind);
+        std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
         switch (kind) {
         case ColumnKind::Boolean: return com::Variant(text == "t");
         case ColumnKind::Short:
@@ -240,6 +242,18 @@ public:
     }
 
 private:
+    // The whole number written at p up to its NUL (a sign, then at most eighteen digits: no
+    // overflow to watch); none for anything else, which is read as before.
+    static std::optional<std::int64_t> wholeNumber(const char* p) {
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        std::int64_t v = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits) v = v * 10 + (*p - '0');
+        if (*p != '\0' || digits == 0 || digits > 18) return std::nullopt;
+        return negative ? -v : v;
+    }
+
     ResultPtr r_;
     Description columns_;
     int rows_ = 0;

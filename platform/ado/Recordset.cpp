@@ -83,12 +83,16 @@ struct Recordset::Impl {
     void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
         columnsHeld = std::move(cols);
         const auto& columns = *columnsHeld;
+        // Told by its length first: a read of a few dozen columns is opened on every view.
+        auto isKey = [](const std::string& name) {
+            return name.size() == kRowKeyColumn.size() && com::iequals(name, kRowKeyColumn);
+        };
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (com::iequals(columns[i].name, kRowKeyColumn)) keyColumn = i;  // the last one is the key this recordset added
+            if (isKey(columns[i].name)) keyColumn = i;  // the last one is the key this recordset added
         fields = columns.size();
         if (!keyColumn) return;
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (!com::iequals(columns[i].name, kRowKeyColumn)) visible.push_back(i);
+            if (!isKey(columns[i].name)) visible.push_back(i);
         fields = visible.size();
     }
 

@@ -95,6 +95,40 @@ TEST_P(RecordsetTest, ValuesComeBackInTheKindOfTheirColumn) {
     }
 }
 
+TEST_P(RecordsetTest, WholeNumbersAtTheirEdgesAndEmptyTextsComeBackAsStored) {
+    conn().Execute("create table z (o integer, s smallint, l integer, w bigint, t text)");
+    conn().Execute("insert into z (o, s, l, w, t) values (1, -32768, -2147483648, -9223372036854775807, '')");
+    conn().Execute("insert into z (o, s, l, w, t) values (2, 32767, 2147483647, 9223372036854775807, '0')");
+    conn().Execute("insert into z (o, s, l, w, t) values (3, 0, -1, -5000000000, null)");
+    std::vector<std::string> seen;
+    for (bool kept : {false, true}) {
+        std::optional<ReadSnapshot> snapshot;
+        if (kept) snapshot.emplace(conn());
+        Recordset rs;
+        rs.Open("select s, l, w, t from z order by o", connection());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::string row;
+            for (const char* name : {"s", "l", "w"}) {
+                const Variant& v = rs[name].Value();
+                const std::string number = v.type() == VarType::Double    ? std::to_string(v.asDouble())
+                                           : v.type() == VarType::Integer ? std::to_string(v.asInteger())
+                                                                          : std::to_string(v.asLong());
+                row += v.typeName() + ":" + number + " ";
+            }
+            row += rs["t"].IsNull() ? "null" : "'" + rs["t"].Value().asString() + "'";
+            seen.push_back(row);
+        }
+    }
+    const std::vector<std::string> rows = {
+        "Integer:-32768 Long:-2147483648 Double:-9223372036854775808.000000 ''",
+        "Integer:32767 Long:2147483647 Double:9223372036854775808.000000 '0'",
+        "Integer:0 Long:-1 Double:-5000000000.000000 null",
+    };
+    std::vector<std::string> expected = rows;
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_P(RecordsetTest, ForwardOnlyReadMovesOnOnly) {
     Recordset rs;
     rs.Open("select id, name from n order by id", connection());
