@@ -335,19 +335,33 @@ Chosen choose(const detail::KeptReads::Result& all, std::string_view keyColumn, 
 // whose values lie in another answer's (a base) is chosen anew.
 const Chosen& chosenColumns(const detail::KeptReads::Result& all, std::string_view keyColumn,
                             const std::vector<std::string>& columns) {
-    constexpr std::size_t kSlots = 64;
-    thread_local std::array<Chosen, kSlots> before;
+    // Two places for each set, the one used longer ago making room (as the texts asked lately
+    // keep theirs, HashedText.h), for the few dozen batches of a view.
+    constexpr std::size_t kSets = 64;
+    struct Before {
+        std::array<Chosen, 2 * kSets> ways;
+        std::array<std::uint8_t, kSets> older{};
+    };
+    thread_local Before before;
     thread_local Chosen fresh;
     if (all.base) return fresh = choose(all, keyColumn, columns);
-    const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(all.columns.get()) * 0x9e3779b97f4a7c15ULL ^ columns.size();
-    Chosen& slot = before[static_cast<std::size_t>((mixed * 0xd6e8feb86659fd93ULL) >> 58)];  // kSlots: the top six bits
-    if (slot.batch != all.columns || slot.keyColumn != keyColumn || slot.columns != columns) {
-        slot = choose(all, keyColumn, columns);
-        slot.batch = all.columns;
-        slot.keyColumn.assign(keyColumn);
-        slot.columns = columns;
-    }
-    return slot;
+    // One batch is taken with several lists of columns: the names count in the set too.
+    std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(all.columns.get()) * 0x9e3779b97f4a7c15ULL ^ detail::textHash(keyColumn);
+    for (const auto& c : columns) mixed = (mixed ^ detail::textHash(c)) * 0x9e3779b97f4a7c15ULL;
+    const std::size_t set = static_cast<std::size_t>((mixed * 0xd6e8feb86659fd93ULL) >> 58);  // kSets: the top six bits
+    Chosen* ways = &before.ways[set * 2];
+    for (std::size_t w = 0; w < 2; ++w)
+        if (ways[w].batch == all.columns && ways[w].keyColumn == keyColumn && ways[w].columns == columns) {
+            before.older[set] = static_cast<std::uint8_t>(1 - w);
+            return ways[w];
+        }
+    Chosen& room = ways[before.older[set]];
+    room = choose(all, keyColumn, columns);
+    room.batch = all.columns;
+    room.keyColumn.assign(keyColumn);
+    room.columns = columns;
+    before.older[set] = static_cast<std::uint8_t>(1 - before.older[set]);
+    return room;
 }
 
 std::shared_ptr<const std::string> adjusted(detail::HashedText sql, Engine engine) {
@@ -375,7 +389,10 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     // row's key text made without a copy of its own. Made in the snapshot's arena, where the
     // answers take their rows over.
     using Starts = std::pmr::vector<std::size_t>;
-    std::pmr::unordered_map<std::string_view, Starts> found(kept->memory());
+    struct KeyHash {
+        std::size_t operator()(std::string_view k) const noexcept { return detail::textHash(k); }
+    };
+    std::pmr::unordered_map<std::string_view, Starts, KeyHash> found(kept->memory());
     found.reserve(keys.size());
     std::vector<std::pair<const std::string*, Starts*>> asked;  // a key given twice is kept once
     asked.reserve(keys.size());

@@ -143,9 +143,14 @@ struct Recordset::Impl {
         }
         // Where the name was found before in these columns, by a recordset read before: the
         // statement's description is shared by every answer of a kept statement or a batch.
-        FoundName& before = foundNames()[foundSlot(name)];
-        if (before.columns == columnsHeld && before.field < fields && named(cols[column(before.field)].name, name))
-            return foundAt(before.field);
+        FoundNames& memo = foundNames();
+        const std::size_t set = foundSet(name);
+        FoundName* ways = &memo.ways[set * 2];
+        for (std::size_t w = 0; w < 2; ++w)
+            if (ways[w].columns == columnsHeld && ways[w].field < fields && named(cols[column(ways[w].field)].name, name)) {
+                memo.older[set] = static_cast<std::uint8_t>(1 - w);
+                return foundAt(ways[w].field);
+            }
         // The fields in order, so the first of equal names wins. A recordset has a few dozen
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
@@ -155,8 +160,10 @@ struct Recordset::Impl {
         else
             while (field < fields && !named(cols[visible[field]].name, name)) ++field;
         if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        before.columns = columnsHeld;
-        before.field = field;
+        FoundName& room = ways[memo.older[set]];  // the one of the two used longer ago
+        room.columns = columnsHeld;
+        room.field = field;
+        memo.older[set] = static_cast<std::uint8_t>(1 - memo.older[set]);
         return foundAt(field);
     }
     std::size_t foundAt(std::size_t field) const {
@@ -174,17 +181,23 @@ struct Recordset::Impl {
         std::shared_ptr<const std::vector<detail::ColumnInfo>> columns;
         std::size_t field = 0;
     };
-    static constexpr std::size_t kFoundNames = 256;  // the top eight bits of a product pick one
-    static std::array<FoundName, kFoundNames>& foundNames() {
-        thread_local std::array<FoundName, kFoundNames> names;
+    // Two places for each set, as the texts asked lately keep theirs (HashedText.h), so that
+    // the names of a view's few hundred fields seldom push each other out.
+    static constexpr std::size_t kFoundSets = 256;  // the top eight bits of a product pick one
+    struct FoundNames {
+        std::array<FoundName, 2 * kFoundSets> ways;
+        std::array<std::uint8_t, kFoundSets> older{};
+    };
+    static FoundNames& foundNames() {
+        thread_local FoundNames names;
         return names;
     }
     // Every bit of both addresses counts (descriptions lie close together, and differ only in
-    // their middle bits): the slot is the top of a product of them all.
-    std::size_t foundSlot(std::string_view name) const {
+    // their middle bits): the set is the top of a product of them all.
+    std::size_t foundSet(std::string_view name) const {
         const std::uint64_t at = (reinterpret_cast<std::uintptr_t>(columnsHeld.get()) * 0x9e3779b97f4a7c15ULL) ^
                                  reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
-        return static_cast<std::size_t>((at * 0xd6e8feb86659fd93ULL) >> 56);  // kFoundNames slots
+        return static_cast<std::size_t>((at * 0xd6e8feb86659fd93ULL) >> 56);
     }
 
     const com::Variant& value(std::size_t field) const {
