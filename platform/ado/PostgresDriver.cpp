@@ -83,10 +83,9 @@ int hexDigit(char c) {
 struct BoundParams {
     // `bound`: the types of values taken out of a statement's text (BoundValues.h), one for each
     // value; none: every value's type is the engine's to infer.
-    explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr) {
-        std::size_t n = params.size();
-        values.resize(n, nullptr);
-        types.resize(n, 0);
+    explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr)
+        : values(params.size(), nullptr), types(params.size(), 0) {
+        const std::size_t n = params.size();
         // Whole numbers of 32 bits and truth values written one after another in one buffer,
         // each ended by a NUL: room for twelve bytes each is made at once, so the buffer never
         // moves while it is written (nor when it is moved itself).

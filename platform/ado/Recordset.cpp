@@ -202,10 +202,14 @@ struct Recordset::Impl {
 
     const com::Variant& value(std::size_t field) const {
         std::size_t c = column(field);
+        // A kept answer walked in place, the most of a view's values: read-only, so nothing pending.
+        if (kept) {
+            if (atEnd || rowNumber == 0) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
+            return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
+        }
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
-        if (kept) return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
         if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
         if (cache.empty()) {
             cache.resize(columns().size());
