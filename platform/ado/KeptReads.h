@@ -121,8 +121,11 @@ private:
     };
     // Before what is made in it, which it outlives.
     std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
-    // Keyed by the texts copied into the arena; looked up by the text a caller holds.
-    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{&arena_->memory};
+    // Keyed by the texts copied into the arena; looked up by the text a caller holds. Room for
+    // the reads of most views is made at once, so that the table seldom grows while they come.
+    static constexpr std::size_t kReadsOfAView = 128;
+    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{kReadsOfAView, KeyHash{}, KeyEqual{},
+                                                                        &arena_->memory};
     bool stopped_ = false;
 };
 
