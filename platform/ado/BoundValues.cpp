@@ -13,6 +13,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
+#include "platform/ado/HashedText.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/com/NoCase.h"
 
@@ -573,7 +574,7 @@ std::optional<BoundStatement> fromPlan(const Plan& plan, const Shape& shape) {
 
 std::shared_ptr<const BoundStatement> shared(std::optional<BoundStatement> bound) {
     if (!bound) return nullptr;
-    bound->textHash = std::hash<std::string_view>{}(bound->text);
+    bound->textHash = textHash(bound->text);
     return std::make_shared<const BoundStatement>(std::move(*bound));
 }
 
@@ -637,48 +638,6 @@ std::shared_ptr<const BoundStatement> bindByShape(std::string_view sql, Engine e
     return shared(std::move(bound));
 }
 
-// What a thread made of the texts it bound lately, by the whole text: a text asked again (the
-// statements of a page, of every page) is answered by one hash and one comparison, without
-// reading it token by token for its shape. Two places for each hash's set, the one used longer
-// ago making room; a few hundred texts of at most a few kilobytes for each engine, so the memory
-// stays small however many texts pass.
-class RecentTexts {
-public:
-    struct Entry {
-        std::size_t hash = 0;
-        std::string text;
-        std::shared_ptr<const BoundStatement> bound;  // null: the text runs as given
-        bool filled = false;
-    };
-
-    // The entry of the text, if the thread bound it lately.
-    const Entry* find(std::string_view text, std::size_t hash) {
-        Entry* set = &entries_[(hash % kSets) * kWays];
-        for (std::size_t w = 0; w < kWays; ++w)
-            if (set[w].filled && set[w].hash == hash && set[w].text == text) {
-                older_[hash % kSets] = static_cast<std::uint8_t>(1 - w);
-                return &set[w];
-            }
-        return nullptr;
-    }
-
-    void keep(std::string_view text, std::size_t hash, std::shared_ptr<const BoundStatement> bound) {
-        const std::size_t at = hash % kSets;
-        Entry* set = &entries_[at * kWays];
-        std::size_t w = !set[0].filled ? 0 : !set[1].filled ? 1 : older_[at];
-        set[w].hash = hash;
-        set[w].text.assign(text);
-        set[w].bound = std::move(bound);
-        set[w].filled = true;
-        older_[at] = static_cast<std::uint8_t>(1 - w);
-    }
-
-private:
-    static constexpr std::size_t kSets = 128, kWays = 2;
-    std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
-    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets, 0);
-};
-
 }  // namespace
 
 std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Params& params, Engine engine) {
@@ -693,12 +652,16 @@ std::shared_ptr<const BoundStatement> bindValues(std::string_view sql, const Par
     // thread's keeping large.
     constexpr std::size_t kLongestRecent = 4096;
     if (sql.size() > kLongestRecent) return bindByShape(sql, engine);
-    thread_local std::array<RecentTexts, 2> recentByEngine;
-    RecentTexts& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
-    const std::size_t hash = std::hash<std::string_view>{}(sql);
-    if (const RecentTexts::Entry* seen = recent.find(sql, hash)) return seen->bound;
+    // What the thread made of the texts it bound lately, by the whole text: a text asked again (the
+    // statements of a page, of every page) is answered by one hash and one comparison, without
+    // reading it token by token for its shape.
+    using Recent = RecentTexts<std::shared_ptr<const BoundStatement>>;  // null: the text runs as given
+    thread_local std::array<Recent, 2> recentByEngine;
+    Recent& recent = recentByEngine[engine == Engine::SQLite ? 0 : 1];
+    const HashedText text(sql);
+    if (const auto* seen = recent.find(text)) return *seen;
     auto bound = bindByShape(sql, engine);
-    recent.keep(sql, hash, bound);
+    recent.keep(text, bound);
     return bound;
 }
 

@@ -43,7 +43,7 @@ struct BoundStatement {
     std::string text;                // with the engine's numbered placeholders
     Params values;                   // the caller's values first, then those taken out
     std::vector<BoundType> types;    // one for each value
-    std::size_t textHash = 0;        // std::hash of text, for the tables of prepared statements
+    std::size_t textHash = 0;        // textHash of text, for the tables of prepared statements
     // SQLite: the statement bound with its list of numbers as comparisons, to be run instead
     // where the column (of the table) holds no texts; none where this binding is the only one.
     std::shared_ptr<const BoundStatement> ifNumbers;

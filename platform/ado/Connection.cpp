@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <typeinfo>
@@ -290,6 +291,79 @@ std::optional<std::string_view> keyText(const com::Variant& value, std::array<ch
     }
 }
 
+// The columns a batch's answers take (keepReadsOf): the key's column, the description of the
+// columns named (the batch's own where none are), and where each lies in the batch's values.
+struct Chosen {
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> batch;  // held, so that no other takes its address
+    std::vector<std::string> columns;
+    std::string keyColumn;
+    std::size_t key = 0;
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> named;
+    std::shared_ptr<const std::pmr::vector<std::size_t>> taken;
+};
+
+Chosen choose(const detail::KeptReads::Result& all, std::string_view keyColumn, const std::vector<std::string>& columns) {
+    const auto& have = *all.columns;
+    auto indexOf = [&](std::string_view name) {
+        for (std::size_t c = 0; c < have.size(); ++c)
+            if (com::iequals(have[c].name, name)) return c;
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch holds no column " + std::string(name));
+    };
+    Chosen chosen;
+    chosen.key = indexOf(keyColumn);
+    auto taken = std::make_shared<std::pmr::vector<std::size_t>>();
+    if (columns.empty()) {
+        chosen.named = all.columns;  // none named: the batch's own description, shared
+        for (std::size_t at = 0; at < have.size(); ++at) taken->push_back(all.columnAt(at));
+    } else {
+        auto renamed = std::make_shared<std::vector<detail::ColumnInfo>>();
+        renamed->reserve(columns.size());
+        for (const auto& c : columns) {
+            const std::size_t at = indexOf(c);
+            taken->push_back(all.columnAt(at));
+            renamed->push_back({c, have[at].kind});
+        }
+        chosen.named = std::move(renamed);
+    }
+    chosen.taken = std::move(taken);
+    return chosen;
+}
+
+// The choice made for the same batch's description and the same names by a request before: a
+// kept statement's description serves every request, so its answers' description is made once
+// too (and a recordset finds its names where one before found them, Recordset.cpp). A batch
+// whose values lie in another answer's (a base) is chosen anew.
+const Chosen& chosenColumns(const detail::KeptReads::Result& all, std::string_view keyColumn,
+                            const std::vector<std::string>& columns) {
+    // Two places for each set, the one used longer ago making room (as the texts asked lately
+    // keep theirs, HashedText.h), for the few dozen batches of a view.
+    constexpr std::size_t kSets = 64;
+    struct Before {
+        std::array<Chosen, 2 * kSets> ways;
+        std::array<std::uint8_t, kSets> older{};
+    };
+    thread_local Before before;
+    thread_local Chosen fresh;
+    if (all.base) return fresh = choose(all, keyColumn, columns);
+    // One batch is taken with several lists of columns: the names count in the set too.
+    std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(all.columns.get()) * 0x9e3779b97f4a7c15ULL ^ detail::textHash(keyColumn);
+    for (const auto& c : columns) mixed = (mixed ^ detail::textHash(c)) * 0x9e3779b97f4a7c15ULL;
+    const std::size_t set = static_cast<std::size_t>((mixed * 0xd6e8feb86659fd93ULL) >> 58);  // kSets: the top six bits
+    Chosen* ways = &before.ways[set * 2];
+    for (std::size_t w = 0; w < 2; ++w)
+        if (ways[w].batch == all.columns && ways[w].keyColumn == keyColumn && ways[w].columns == columns) {
+            before.older[set] = static_cast<std::uint8_t>(1 - w);
+            return ways[w];
+        }
+    Chosen& room = ways[before.older[set]];
+    room = choose(all, keyColumn, columns);
+    room.batch = all.columns;
+    room.keyColumn.assign(keyColumn);
+    room.columns = columns;
+    before.older[set] = static_cast<std::uint8_t>(1 - before.older[set]);
+    return room;
+}
+
 std::shared_ptr<const std::string> adjusted(detail::HashedText sql, Engine engine) {
     auto query = detail::adjustedQuery(sql, engine);
     if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
@@ -305,34 +379,20 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     const detail::HashedText batchText(batch);
     auto all = kept->result(batchText,
                             [&] { return connection.driver()->query(*adjusted(batchText, connection.engine())); });
-    const auto& have = *all->columns;
-    auto indexOf = [&](std::string_view name) {
-        for (std::size_t c = 0; c < have.size(); ++c)
-            if (com::iequals(have[c].name, name)) return c;
-        raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch holds no column " + std::string(name));
-    };
-    const std::size_t key = indexOf(keyColumn);
-    // Every key's answer shares the batch's values and one description of its columns.
-    auto taken = kept->makeIndexes();
-    // None named: the batch's own description, shared.
-    std::shared_ptr<const std::vector<detail::ColumnInfo>> named = all->columns;
-    if (!columns.empty()) {
-        auto renamed = std::make_shared<std::vector<detail::ColumnInfo>>();
-        renamed->reserve(columns.size());
-        for (const auto& c : columns) {
-            const std::size_t at = indexOf(c);
-            taken->push_back(all->columnAt(at));
-            renamed->push_back({c, have[at].kind});
-        }
-        named = std::move(renamed);
-    } else {
-        for (std::size_t at = 0; at < have.size(); ++at) taken->push_back(all->columnAt(at));
-    }
+    // Every key's answer shares the batch's values and one description of its columns (taken
+    // out of the choice, which a read made meanwhile could choose anew).
+    const Chosen& chosen = chosenColumns(*all, keyColumn, columns);
+    const std::size_t key = chosen.key;
+    const std::shared_ptr<const std::pmr::vector<std::size_t>> taken = chosen.taken;
+    const std::shared_ptr<const std::vector<detail::ColumnInfo>> named = chosen.named;
     // The rows of each key asked, in the batch's order: only the asked keys are looked up, each
     // row's key text made without a copy of its own. Made in the snapshot's arena, where the
     // answers take their rows over.
     using Starts = std::pmr::vector<std::size_t>;
-    std::pmr::unordered_map<std::string_view, Starts> found(kept->memory());
+    struct KeyHash {
+        std::size_t operator()(std::string_view k) const noexcept { return detail::textHash(k); }
+    };
+    std::pmr::unordered_map<std::string_view, Starts, KeyHash> found(kept->memory());
     found.reserve(keys.size());
     std::vector<std::pair<const std::string*, Starts*>> asked;  // a key given twice is kept once
     asked.reserve(keys.size());

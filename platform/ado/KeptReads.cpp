@@ -36,12 +36,19 @@ bool KeptReads::keepable(std::string_view sql) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
     std::size_t i = 0;
     while (i < sql.size() && blank(sql[i])) ++i;
+    // The word and the blank after it read at one load where the text has eight bytes there (it
+    // is asked of every read, several times), the word compared lowered.
     static constexpr std::string_view kSelect = "select";
-    if (sql.size() - i <= kSelect.size()) return false;
-    // The word is compared at one look, lowered.
-    const std::uint64_t word = com::asciiLowerWord(com::loadWordAt(sql.substr(i, kSelect.size()), 0));
-    if (word != com::loadWordAt(kSelect, 0)) return false;
-    return blank(sql[i + kSelect.size()]);
+    static constexpr std::uint64_t kSelectWord = [] {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < kSelect.size(); ++k) w |= std::uint64_t{static_cast<unsigned char>(kSelect[k])} << (8 * k);
+        return w;
+    }();
+    const std::string_view rest = sql.substr(i);
+    std::size_t have = 0;
+    const std::uint64_t word = com::loadWordAt(rest, 0, have);
+    if (have <= kSelect.size()) return false;
+    return com::asciiLowerWord(word & com::lowBytes(kSelect.size())) == kSelectWord && blank(rest[kSelect.size()]);
 }
 
 void KeptReads::keep(HashedText sql, std::shared_ptr<const Result> result) {
@@ -64,11 +71,6 @@ HashedText KeptReads::copied(HashedText sql) {
 
 std::shared_ptr<KeptReads::Result> KeptReads::make() {
     return std::allocate_shared<Result>(std::pmr::polymorphic_allocator<Result>(&arena_->memory), &arena_->memory);
-}
-
-std::shared_ptr<std::pmr::vector<std::size_t>> KeptReads::makeIndexes() {
-    using Indexes = std::pmr::vector<std::size_t>;
-    return std::allocate_shared<Indexes>(std::pmr::polymorphic_allocator<Indexes>(&arena_->memory));
 }
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {

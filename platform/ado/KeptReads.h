@@ -93,9 +93,8 @@ public:
     static bool keepable(std::string_view sql);
     // The rows read whole, as an answer in this snapshot's arena.
     std::shared_ptr<const Result> readWhole(Rows& rows);
-    // An empty answer, and a list of column places for answers, in this snapshot's arena.
+    // An empty answer, in this snapshot's arena.
     std::shared_ptr<Result> make();
-    std::shared_ptr<std::pmr::vector<std::size_t>> makeIndexes();
     // The arena, for what is made to be taken over by answers (freed only with the arena).
     std::pmr::memory_resource* memory() { return &arena_->memory; }
     // The arena itself, for whoever holds an answer beyond the snapshot.
@@ -122,8 +121,11 @@ private:
     };
     // Before what is made in it, which it outlives.
     std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
-    // Keyed by the texts copied into the arena; looked up by the text a caller holds.
-    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{&arena_->memory};
+    // Keyed by the texts copied into the arena; looked up by the text a caller holds. Room for
+    // the reads of most views is made at once, so that the table seldom grows while they come.
+    static constexpr std::size_t kReadsOfAView = 128;
+    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{kReadsOfAView, KeyHash{}, KeyEqual{},
+                                                                        &arena_->memory};
     bool stopped_ = false;
 };
 

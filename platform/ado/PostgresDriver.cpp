@@ -83,10 +83,9 @@ int hexDigit(char c) {
 struct BoundParams {
     // `bound`: the types of values taken out of a statement's text (BoundValues.h), one for each
     // value; none: every value's type is the engine's to infer.
-    explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr) {
-        std::size_t n = params.size();
-        values.resize(n, nullptr);
-        types.resize(n, 0);
+    explicit BoundParams(const Params& params, const std::vector<BoundType>* bound = nullptr)
+        : values(params.size(), nullptr), types(params.size(), 0) {
+        const std::size_t n = params.size();
         // Whole numbers of 32 bits and truth values written one after another in one buffer,
         // each ended by a NUL: room for twelve bytes each is made at once, so the buffer never
         // moves while it is written (nor when it is moved itself).
@@ -150,27 +149,32 @@ struct BoundParams {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;  // empty without binary values
     std::vector<Oid> types;
-    // std::hash of the bound statement's text these values go with, where one was made.
+    // textHash of the bound statement's text these values go with, where one was made.
     std::optional<std::size_t> textHash;
 };
 
 using Description = std::shared_ptr<const std::vector<ColumnInfo>>;
 
+// The columns of an answer: `before` (a kept statement's description, noted from its answers
+// before) where it has as many, else made from the answer. The server answers a kept statement in
+// the shape it was prepared with, or refuses to ("cached plan must not change result type", after
+// which it is prepared anew, without a description): a description noted once holds for all its
+// answers, and is not compared name by name at each one.
+Description describedBy(const PGresult* r, const Description& before) {
+    const int n = PQnfields(r);
+    if (before && before->size() == static_cast<std::size_t>(n)) return before;
+    auto columns = std::make_shared<std::vector<ColumnInfo>>();
+    columns->reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) columns->push_back({PQfname(r, i), kindFromType(PQftype(r, i))});
+    return columns;
+}
+
 class PostgresRows final : public Rows {
 public:
-    // `described`: the columns of an answer of the same statement before, shared where this
-    // answer has the same ones.
-    explicit PostgresRows(ResultPtr r, const Description& described = nullptr) : r_(std::move(r)) {
+    // `described`: the columns of the answer (describedBy), made from it where there are none.
+    explicit PostgresRows(ResultPtr r, Description described = nullptr)
+        : r_(std::move(r)), columns_(described ? std::move(described) : describedBy(r_.get(), nullptr)) {
         rows_ = PQntuples(r_.get());
-        if (described && describes(*described)) {
-            columns_ = described;
-            return;
-        }
-        int n = PQnfields(r_.get());
-        auto columns = std::make_shared<std::vector<ColumnInfo>>();
-        columns->reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) columns->push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
-        columns_ = std::move(columns);
     }
     const std::vector<ColumnInfo>& columns() const override { return *columns_; }
     std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
@@ -190,22 +194,24 @@ public:
                     continue;
                 }
                 const int c = static_cast<int>(column);
-                const int length = PQgetlength(r_.get(), row_, c);
-                if (length == 0 && PQgetisnull(r_.get(), row_, c))
+                const char* p = PQgetvalue(r_.get(), row_, c);
+                if (*p == '\0' && PQgetisnull(r_.get(), row_, c))
                     out.emplace_back(com::Null);
                 else
-                    out.emplace_back(std::string_view(PQgetvalue(r_.get(), row_, c), static_cast<std::size_t>(length)));
+                    out.emplace_back(std::string_view(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c))));
             }
     }
 
     com::Variant value(std::size_t column) const override {
-        int c = static_cast<int>(column);
-        // A null has no length: only an empty value is asked whether it is one.
-        const int length = PQgetlength(r_.get(), row_, c);
-        if (length == 0 && PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        const int c = static_cast<int>(column);
+        const ColumnKind kind = (*columns_)[column].kind;
+        // Every value ends in a NUL, a null being an empty one: only an empty value is asked
+        // whether it is null, and a whole number is read to its NUL without asking its length.
         const char* p = PQgetvalue(r_.get(), row_, c);
-        std::string_view text(p, static_cast<std::size_t>(length));
-        ColumnKind kind = (*columns_)[column].kind;
+        if (*p == '\0' && PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        if (kind == ColumnKind::Short || kind == ColumnKind::Long || kind == ColumnKind::Wide)
+            if (const auto v = wholeNumber(p)) return integerValue(*v, kind);
+        std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
         switch (kind) {
         case ColumnKind::Boolean: return com::Variant(text == "t");
         case ColumnKind::Short:
@@ -235,14 +241,16 @@ public:
     }
 
 private:
-    bool describes(const std::vector<ColumnInfo>& columns) const {
-        const int n = PQnfields(r_.get());
-        if (columns.size() != static_cast<std::size_t>(n)) return false;
-        for (int i = 0; i < n; ++i)
-            if (columns[i].kind != kindFromType(PQftype(r_.get(), i)) ||
-                std::strcmp(PQfname(r_.get(), i), columns[i].name.c_str()) != 0)
-                return false;
-        return true;
+    // The whole number written at p up to its NUL (a sign, then at most eighteen digits: no
+    // overflow to watch); none for anything else, which is read as before.
+    static std::optional<std::int64_t> wholeNumber(const char* p) {
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        std::int64_t v = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits) v = v * 10 + (*p - '0');
+        if (*p != '\0' || digits == 0 || digits > 18) return std::nullopt;
+        return negative ? -v : v;
     }
 
     ResultPtr r_;
@@ -275,13 +283,13 @@ struct StatementKeyView {
     StatementKeyView(const StatementKey& k) : sql(k.sql), types(k.types) {}
     std::string_view sql;
     std::span<const Oid> types;
-    std::optional<std::size_t> sqlHash;  // std::hash of sql, where it was made before
+    std::optional<std::size_t> sqlHash;  // textHash of sql, where it was made before
     StatementKey owned() const { return {std::string(sql), std::vector<Oid>(types.begin(), types.end())}; }
 };
 struct StatementKeyHash {
     using is_transparent = void;
     std::size_t operator()(StatementKeyView k) const {
-        std::size_t h = k.sqlHash ? *k.sqlHash : std::hash<std::string_view>{}(k.sql);
+        std::size_t h = k.sqlHash ? *k.sqlHash : textHash(k.sql);
         for (Oid t : k.types) h = (h ^ t) * 0x100000001b3ULL;
         return h;
     }
@@ -478,7 +486,9 @@ public:
     }
 
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
-        return std::make_unique<PostgresRows>(run(sql, params));
+        Description columns;
+        ResultPtr r = run(sql, params, &columns);
+        return std::make_unique<PostgresRows>(std::move(r), std::move(columns));
     }
 
     // Outside a transaction the reads go in one pipeline: all sent, then all answers read. A
@@ -509,8 +519,9 @@ public:
             left = pipeline(text, params, left, asSent, answers);
         for (std::size_t i : left) {
             try {
-                answers[i].rows = std::make_unique<PostgresRows>(asSent[i] ? runAsSent(text(i), params[i])
-                                                                           : run(sqls[i], {}));
+                Description columns;
+                ResultPtr r = asSent[i] ? runAsSent(text(i), params[i]) : run(sqls[i], {}, &columns);
+                answers[i].rows = std::make_unique<PostgresRows>(std::move(r), std::move(columns));
             } catch (...) {
                 answers[i].error = std::current_exception();
             }
@@ -749,7 +760,8 @@ private:
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
-    ResultPtr run(const std::string& given, const Params& givenParams) {
+    // `described`, where given, receives the columns of a kept statement's answer (describedBy).
+    ResultPtr run(const std::string& given, const Params& givenParams, Description* described = nullptr) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         // The values the text carries are bound instead, so that one kept statement serves them all.
         const std::shared_ptr<const BoundStatement> bound = bindValues(given, givenParams, Engine::PostgreSQL);
@@ -770,7 +782,7 @@ private:
             sessionNoWait_ = true;
         }
         if (idle && preparable(sql))
-            if (ResultPtr r = runPrepared(sql, b)) return r;
+            if (ResultPtr r = runPrepared(sql, b, described)) return r;
         return runAsSent(sql, b);
     }
     // The text with the lock wait's setting in its own condition, if it is a write that takes one;
@@ -852,7 +864,7 @@ private:
         return r;
     }
     // The answer of the text's kept statement; null when the text is to run as sent.
-    ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
+    ResultPtr runPrepared(const std::string& sql, const BoundParams& b, Description* described = nullptr) {
         const StatementKeyView key(sql, b.types);
         const PreparedStatements::Plan plan = prepared_.planRun(*this, key, sql, b);
         if (plan.name.empty()) return nullptr;
@@ -861,7 +873,13 @@ private:
                                  b.lengthsIfAny(), b.formatsIfAny(), 0));
         ResultPtr r = answer(sent);
         auto status = PQresultStatus(r.get());
-        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (described) {
+                *described = describedBy(r.get(), plan.columns);
+                if (*described != plan.columns) prepared_.describe(key, *described);
+            }
+            return r;
+        }
         if (keptStatementStale(r.get()) && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
             prepared_.drop(*this, key);
             return nullptr;
@@ -938,10 +956,9 @@ private:
             case PGRES_TUPLES_OK:
             case PGRES_COMMAND_OK: {
                 // A kept statement answers in the same shape each time: its description is made once.
-                auto rows = std::make_unique<PostgresRows>(std::move(r), s.plan.columns);
-                if (!s.plan.name.empty() && rows->sharedColumns() != s.plan.columns)
-                    prepared_.describe(s.key, rows->sharedColumns());
-                answers[s.index].rows = std::move(rows);
+                Description columns = describedBy(r.get(), s.plan.columns);
+                if (!s.plan.name.empty() && columns != s.plan.columns) prepared_.describe(s.key, columns);
+                answers[s.index].rows = std::make_unique<PostgresRows>(std::move(r), std::move(columns));
                 break;
             }
             case PGRES_PIPELINE_ABORTED: again.push_back(s.index); break;

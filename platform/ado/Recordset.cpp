@@ -2,6 +2,8 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,12 +83,16 @@ struct Recordset::Impl {
     void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
         columnsHeld = std::move(cols);
         const auto& columns = *columnsHeld;
+        // Told by its length first: a read of a few dozen columns is opened on every view.
+        auto isKey = [](const std::string& name) {
+            return name.size() == kRowKeyColumn.size() && com::iequals(name, kRowKeyColumn);
+        };
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (com::iequals(columns[i].name, kRowKeyColumn)) keyColumn = i;  // the last one is the key this recordset added
+            if (isKey(columns[i].name)) keyColumn = i;  // the last one is the key this recordset added
         fields = columns.size();
         if (!keyColumn) return;
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (!com::iequals(columns[i].name, kRowKeyColumn)) visible.push_back(i);
+            if (!isKey(columns[i].name)) visible.push_back(i);
         fields = visible.size();
     }
 
@@ -135,6 +141,16 @@ struct Recordset::Impl {
                 return p;
             }
         }
+        // Where the name was found before in these columns, by a recordset read before: the
+        // statement's description is shared by every answer of a kept statement or a batch.
+        FoundNames& memo = foundNames();
+        const std::size_t set = foundSet(name);
+        FoundName* ways = &memo.ways[set * 2];
+        for (std::size_t w = 0; w < 2; ++w)
+            if (ways[w].columns == columnsHeld && ways[w].field < fields && named(cols[column(ways[w].field)].name, name)) {
+                memo.older[set] = static_cast<std::uint8_t>(1 - w);
+                return foundAt(ways[w].field);
+            }
         // The fields in order, so the first of equal names wins. A recordset has a few dozen
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
@@ -144,17 +160,56 @@ struct Recordset::Impl {
         else
             while (field < fields && !named(cols[visible[field]].name, name)) ++field;
         if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
+        FoundName& room = ways[memo.older[set]];  // the one of the two used longer ago
+        room.columns = columnsHeld;
+        room.field = field;
+        memo.older[set] = static_cast<std::uint8_t>(1 - memo.older[set]);
+        return foundAt(field);
+    }
+    std::size_t foundAt(std::size_t field) const {
         if (field < 64) found |= std::uint64_t{1} << field;
         lastField = field;
         return field;
     }
 
+    // The field a name was found at in a description, for the recordsets read after on the same
+    // description: by the description and where the name lies (the callers name their fields
+    // in literals), checked at each use. A name found at a field is the first of every spelling
+    // equal to it without regard to case, so a field whose column bears the name asked is the
+    // one to answer. The description is held, so that no other takes its address meanwhile.
+    struct FoundName {
+        std::shared_ptr<const std::vector<detail::ColumnInfo>> columns;
+        std::size_t field = 0;
+    };
+    // Two places for each set, as the texts asked lately keep theirs (HashedText.h), so that
+    // the names of a view's few hundred fields seldom push each other out.
+    static constexpr std::size_t kFoundSets = 256;  // the top eight bits of a product pick one
+    struct FoundNames {
+        std::array<FoundName, 2 * kFoundSets> ways;
+        std::array<std::uint8_t, kFoundSets> older{};
+    };
+    static FoundNames& foundNames() {
+        thread_local FoundNames names;
+        return names;
+    }
+    // Every bit of both addresses counts (descriptions lie close together, and differ only in
+    // their middle bits): the set is the top of a product of them all.
+    std::size_t foundSet(std::string_view name) const {
+        const std::uint64_t at = (reinterpret_cast<std::uintptr_t>(columnsHeld.get()) * 0x9e3779b97f4a7c15ULL) ^
+                                 reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+        return static_cast<std::size_t>((at * 0xd6e8feb86659fd93ULL) >> 56);
+    }
+
     const com::Variant& value(std::size_t field) const {
         std::size_t c = column(field);
+        // A kept answer walked in place, the most of a view's values: read-only, so nothing pending.
+        if (kept) {
+            if (atEnd || rowNumber == 0) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
+            return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
+        }
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
-        if (kept) return kept->value(static_cast<std::size_t>(rowNumber - 1), c);  // not copied
         if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
         if (cache.empty()) {
             cache.resize(columns().size());

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "platform/com/NoCase.h"
 
@@ -209,17 +208,16 @@ std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
 }
 
 std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine) {
-    // A few hundred texts each: a thread's keeping stays small, and texts with values written
-    // into them (ids) cannot make it grow without end. Once full it keeps what it holds: the
-    // texts every view asks come first, and the texts of one page each would only push them out.
-    constexpr std::size_t kMaxKept = 256;
-    using Kept = std::unordered_map<TextKey, std::shared_ptr<const std::string>, TextKeyHash, TextKeyEqual>;
+    // A few hundred texts each, the one used longer ago making room: texts with values written
+    // into them (ids) pass through without making the thread's keeping grow, and the texts of
+    // the pages asked now are kept however many pages were asked before.
+    using Kept = RecentTexts<std::shared_ptr<const std::string>>;  // null: not one query
     thread_local std::array<Kept, 2> byEngine;
     Kept& kept = byEngine[engine == Engine::SQLite ? 0 : 1];
-    if (auto it = kept.find(sql); it != kept.end()) return it->second;
+    if (const auto* seen = kept.find(sql)) return *seen;
     auto query = oneQuery(sql.text, engine);
     auto adjusted = query ? std::make_shared<const std::string>(std::move(*query)) : nullptr;
-    if (kept.size() < kMaxKept) kept.emplace(TextKey(sql), adjusted);
+    kept.keep(sql, adjusted);
     return adjusted;
 }
 

@@ -168,8 +168,9 @@ std::vector<Statement> rewrite(std::string_view sql, Engine engine);
 
 // The text adjusted for the engine when it is exactly one query (no identity switch); else none.
 std::optional<std::string> oneQuery(std::string_view sql, Engine engine);
-// oneQuery's answer, null where it answers none; kept for each thread by the text, for the texts
-// the system reads with on every request are adjusted once, not at every read.
+// oneQuery's answer, null where it answers none; the few hundred texts a thread asked last are
+// kept by the text, for the texts the system reads with on every request are adjusted once, not
+// at every read.
 std::shared_ptr<const std::string> adjustedQuery(HashedText sql, Engine engine);
 
 // What an updatable read needs to know of its query: the one table it reads, and where to add the

@@ -110,6 +110,44 @@ TEST_P(KeptReadsTest, ARecordsetOnAKeptAnswerReadsOnAfterTheKeepingEnds) {
     }
 }
 
+TEST_P(KeptReadsTest, OneBatchTakenWithOtherColumnsRequestAfterRequest) {
+    // The same batch in request after request (its statement kept, its description shared by
+    // now), its answers taken with other columns, in other orders, by another key: each request's
+    // answers have the columns it named.
+    const std::string batch = "select grp, id, name from t order by id";
+    auto byGrp = [](const std::string& grp) { return "select id, name from t where grp = " + grp + " order by id"; };
+    auto byId = [](const std::string& id) { return "select grp, id, name from t where id = " + id; };
+    auto fields = [&](const std::string& sql) {
+        Recordset rs;
+        rs.Open(sql, watched_);
+        std::string out;
+        for (; !rs.Eof(); rs.MoveNext())
+            for (std::size_t i = 0; i < rs.FieldCount(); ++i)
+                if (const auto& v = rs.Fields(i).Value(); v.isString())
+                    out += rs.Fields(i).Name() + "=" + v.asString() + " ";
+                else
+                    out += rs.Fields(i).Name() + "=" + std::to_string(v.asLong()) + " ";
+        return out;
+    };
+    for (int request = 0; request < 4; ++request) {
+        ReadSnapshot snapshot(*watched_);
+        switch (request % 3) {
+        case 0:
+            keepReadsOf(*watched_, batch, "grp", {"id", "name"}, {"10"}, byGrp);
+            EXPECT_EQ(fields(byGrp("10")), "id=1 name=one id=3 name=three ") << request;
+            break;
+        case 1:
+            keepReadsOf(*watched_, batch, "GRP", {"Name", "ID"}, {"20"}, byGrp);
+            EXPECT_EQ(fields(byGrp("20")), "Name=two ID=2 ") << request;
+            break;
+        default:
+            keepReadsOf(*watched_, batch, "id", {}, {"3"}, byId);
+            EXPECT_EQ(fields(byId("3")), "grp=10 id=3 name=three ") << request;
+            break;
+        }
+    }
+}
+
 TEST_P(KeptReadsTest, AnythingButAReadEndsTheKeeping) {
     const std::string one = "select id, name from t where id = 1";
     struct Case {

@@ -95,6 +95,40 @@ TEST_P(RecordsetTest, ValuesComeBackInTheKindOfTheirColumn) {
     }
 }
 
+TEST_P(RecordsetTest, WholeNumbersAtTheirEdgesAndEmptyTextsComeBackAsStored) {
+    conn().Execute("create table z (o integer, s smallint, l integer, w bigint, t text)");
+    conn().Execute("insert into z (o, s, l, w, t) values (1, -32768, -2147483648, -9223372036854775807, '')");
+    conn().Execute("insert into z (o, s, l, w, t) values (2, 32767, 2147483647, 9223372036854775807, '0')");
+    conn().Execute("insert into z (o, s, l, w, t) values (3, 0, -1, -5000000000, null)");
+    std::vector<std::string> seen;
+    for (bool kept : {false, true}) {
+        std::optional<ReadSnapshot> snapshot;
+        if (kept) snapshot.emplace(conn());
+        Recordset rs;
+        rs.Open("select s, l, w, t from z order by o", connection());
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::string row;
+            for (const char* name : {"s", "l", "w"}) {
+                const Variant& v = rs[name].Value();
+                const std::string number = v.type() == VarType::Double    ? std::to_string(v.asDouble())
+                                           : v.type() == VarType::Integer ? std::to_string(v.asInteger())
+                                                                          : std::to_string(v.asLong());
+                row += v.typeName() + ":" + number + " ";
+            }
+            row += rs["t"].IsNull() ? "null" : "'" + rs["t"].Value().asString() + "'";
+            seen.push_back(row);
+        }
+    }
+    const std::vector<std::string> rows = {
+        "Integer:-32768 Long:-2147483648 Double:-9223372036854775808.000000 ''",
+        "Integer:32767 Long:2147483647 Double:9223372036854775808.000000 '0'",
+        "Integer:0 Long:-1 Double:-5000000000.000000 null",
+    };
+    std::vector<std::string> expected = rows;
+    expected.insert(expected.end(), rows.begin(), rows.end());
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_P(RecordsetTest, ForwardOnlyReadMovesOnOnly) {
     Recordset rs;
     rs.Open("select id, name from n order by id", connection());
@@ -178,6 +212,31 @@ TEST_P(RecordsetTest, OfFieldsWithOneNameTheFirstAnswers) {
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "one", "one", "1", "one", "one", "2", "two", "two", "2", "two", "two",
                                               "3", "three", "three", "3", "three", "three"}));
     EXPECT_EQ(rs.FieldCount(), 3u);
+}
+
+TEST_P(RecordsetTest, RecordsetsOfOneDescriptionFindEachNameAsTheFirstDid) {
+    // Kept answers share one description: recordsets opened on it one after another, with names
+    // asked through one buffer in other spellings and orders, and a read of other columns between.
+    ReadSnapshot snapshot(conn());
+    const char* twice = "select name as label, id, id as LABEL from n where id = 2";
+    const char* other = "select id as label, name as id from n where id = 2";
+    std::string asked;
+    auto value = [&](const char* sql, const char* name) {
+        Recordset rs;
+        rs.Open(sql, connection());
+        asked = name;
+        const Variant& v = rs[asked].Value();
+        return v.isString() ? v.asString() : std::to_string(v.asLong());
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(value(twice, "LABEL"), "two");
+        EXPECT_EQ(value(twice, "id"), "2");
+        EXPECT_EQ(value(other, "label"), "2");
+        EXPECT_EQ(value(other, "ID"), "two");
+        EXPECT_EQ(value(twice, "Label"), "two");
+        EXPECT_EQ(errorOf([&] { value(twice, "name"); }), adoerr::kItemNotFound);
+        EXPECT_EQ(value(other, "id"), "two");
+    }
 }
 
 TEST_P(RecordsetTest, AQueryTheEngineRefusesRaisesItsMessage) {

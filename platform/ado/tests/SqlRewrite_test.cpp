@@ -1,12 +1,16 @@
 // SqlRewrite_test.cpp - the literal-aware adjustments of the system's SQL for each engine.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "platform/ado/SqlRewrite.h"
 
 using platform::ado::Engine;
 using platform::ado::detail::adjustedQuery;
 using platform::ado::detail::HashedText;
 using platform::ado::detail::oneQuery;
+using platform::ado::detail::textHash;
 using platform::ado::detail::analyseSelect;
 using platform::ado::detail::isPlainName;
 using platform::ado::detail::rewrite;
@@ -104,6 +108,45 @@ TEST(SqlRewrite, AQueryAdjustedOnceAnswersAsAdjustedAnew) {
                     EXPECT_EQ(*kept, *expected) << text;
                 }
             }
+}
+
+TEST(SqlRewrite, TheTextsOfThePagesAskedNowAreKeptHoweverManyCameBefore) {
+    // Views spread over a site's pages: far more texts than a thread keeps, each asked once. The
+    // texts asked now are still kept (answered again by the same adjusted text), and each answer
+    // is the text's own.
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL})
+        std::thread([e] {
+            for (int page = 0; page < 2000; ++page) {
+                const std::string text = "select title from pages where pageId = " + std::to_string(page) + " and x = N'y'";
+                EXPECT_EQ(*adjustedQuery(HashedText(text), e), *oneQuery(text, e));
+            }
+            for (int page = 5000; page < 5040; ++page) {
+                const std::string text = "select title from pages where pageId = " + std::to_string(page);
+                const auto first = adjustedQuery(HashedText(text), e);
+                const auto again = adjustedQuery(HashedText(text), e);
+                EXPECT_EQ(first, again) << text;
+                EXPECT_EQ(*again, text);
+            }
+        }).join();
+}
+
+TEST(SqlRewrite, EveryByteOfATextReachesItsHash) {
+    // Texts of every length up to a few steps of the hash, each byte changed in turn (the last
+    // bytes of a text are read apart from its whole steps).
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::string text(n, 'a');
+        for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + i % 23);
+        const std::size_t hash = textHash(text);
+        EXPECT_NE(textHash(text + ' '), hash) << n;
+        for (std::size_t i = 0; i < n; ++i)
+            for (char other : {'\0', 'Z', '\xff'}) {
+                std::string changed = text;
+                if (changed[i] == other) continue;
+                changed[i] = other;
+                EXPECT_NE(textHash(changed), hash) << n << " at " << i;
+            }
+    }
+    EXPECT_EQ(HashedText("select 1").hash, textHash("select 1"));
 }
 
 TEST(SqlRewrite, SplitsStatementsAtTopLevelSemicolons) {

@@ -128,14 +128,15 @@ TEST_P(StatementCacheTest, AWriteInsideATransactionRolledBackIsGone) {
     EXPECT_EQ(ids("select id from t order by id"), "1,2,7");
 }
 
-// A read sent ahead with others, its text kept by now, answers the columns its table has at
-// this run: renamed, of another type, or more of them.
+// A read sent ahead with others, or alone, its text kept by now, answers the columns its table
+// has at this run: renamed, of another type, or more of them.
 TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
     const std::string all = "select * from t order by id";
-    // The first row's fields as "name=type ...", read ahead with another read.
+    bool ahead = true;
+    // The first row's fields as "name=type ...", read ahead with another read, or alone.
     auto described = [&] {
         ReadSnapshot snapshot(conn());
-        readAhead(conn(), {all, "select id from t where id = 1"});
+        if (ahead) readAhead(conn(), {all, "select id from t where id = 1"});
         Recordset rs;
         rs.Open(all, connection());
         std::string out;
@@ -153,9 +154,16 @@ TEST_P(StatementCacheTest, AReadSentAheadAnswersTheColumnsOfTheTableAsItIsNow) {
          "id=Long title=Long "},
         {{"alter table t add column extra varchar(5)"}, "id=Long title=Long extra=Null "},
     };
-    for (const auto& step : steps) {
-        for (const auto& sql : step.change) conn().Execute(sql);
-        for (int visit = 0; visit < 3; ++visit) EXPECT_EQ(described(), step.fields) << step.fields << " visit " << visit;
+    for (bool sentAhead : {true, false}) {
+        ahead = sentAhead;
+        conn().Execute("drop table t");
+        conn().Execute("create table t (id integer, name varchar(20))");
+        conn().Execute("insert into t (id, name) values (1, 'one')");
+        for (const auto& step : steps) {
+            for (const auto& sql : step.change) conn().Execute(sql);
+            for (int visit = 0; visit < 3; ++visit)
+                EXPECT_EQ(described(), step.fields) << step.fields << " visit " << visit << (ahead ? " ahead" : " alone");
+        }
     }
 }
 
