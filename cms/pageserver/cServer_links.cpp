@@ -348,7 +348,7 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> paths;
     std::vector<double> ids;
     std::vector<std::string> names;  // each text a link names a page by, once
-    auto take = [&](std::string id) {
+    auto take = [&](std::string&& id) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
         if (id.empty() || id.size() > 64) return;
         if (id.find("<!--!") != npos) return;
@@ -364,21 +364,24 @@ void cServer::keepLinkReads(std::string_view html) {
         }
         names.push_back(std::move(id));
     };
-    // Both markers begin with "page": one walk finds them, the "page(" ones taken first.
+    // Both markers begin with "page": one walk finds them, the "page(" ones taken first. A link
+    // names the same page as others do: each text is taken once.
+    std::vector<std::string> named;
     std::vector<std::string_view> byId;  // what follows each "pageId="
     for (std::size_t at = 0; (at = ifind(html, "page", at)) != npos; at += 4) {
         const std::string_view after = html.substr(at + 4);
         if (after.starts_with('(')) {
             std::string_view rest = after.substr(1, 65);
             std::size_t c = rest.find(')');
-            if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+            if (c != npos) named.push_back(unquoted(vb::LCase(rest.substr(0, c))));
         } else if (after.size() >= 3 && platform::com::iequals(after.substr(0, 3), "id=")) {
             std::string_view rest = after.substr(3, 65);
             byId.push_back(rest.substr(0, rest.find_first_of("&\"' >")));
         }
     }
-    for (std::string_view id : byId) take(std::string(id));
-    firstOfEach(names);
+    for (std::string_view id : byId) named.emplace_back(id);
+    firstOfEach(named);
+    for (std::string& id : named) take(std::move(id));
     firstOfEach(ids);
     std::erase(paths, std::string());
     firstOfEach(paths);
@@ -492,9 +495,27 @@ void cServer::keepLinkReads(std::string_view html) {
                                                                                             to.Value(), day)));
         }
     }
+    // A folder is judged by its first page, where that is no folder itself: the first row of each
+    // in the rows sent ahead. A folder without any there is left to isPage's own reads.
+    FewKeys<std::string, std::optional<bool>> firstOnLine;  // by folder; none where the first is one
+    if (ahead && !folders.empty())
+        if (auto rs = read(conn_, firstPages); !rs.Eof()) {
+            const platform::ado::Field type = rs["Type"], parent = rs["Parent"], online = rs["online"],
+                                       from = rs["onlineFrom"], to = rs["onlineTo"];
+            // Every row is added: the first one under a folder is the one found.
+            for (; !rs.Eof(); rs.MoveNext()) {
+                firstOnLine.add(vb::TextOf(parent.Value()), folderType(type.Value())
+                                                       ? std::nullopt
+                                                       : std::optional<bool>(onlineToday(online.Value(), from.Value(),
+                                                                                         to.Value(), day)));
+            }
+        }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
-        if (const auto* row = onLine.find(path)) return *row;
+        const auto* row = onLine.find(path);
+        if (!row) return std::nullopt;
+        if (*row) return *row;
+        if (const auto* first = firstOnLine.find(path)) return *first;
         return std::nullopt;
     };
     for (const auto& name : names) {
@@ -507,16 +528,23 @@ void cServer::keepLinkReads(std::string_view html) {
         if (auto answer = answerOf(path))
             platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
     }
-    // A page that links name only by id, and whose isPage answer is put above, is read by path
-    // by none of them: its live rows are kept only where isPage will read them.
-    std::vector<std::string> kept = namedOnes;
-    for (std::size_t i = namedPaths; i < paths.size(); ++i)
-        if (std::find(asked.begin(), asked.end(), paths[i]) != asked.end() || !answerOf(paths[i]))
-            kept.push_back(paths[i]);
+    // A page whose isPage answer is put above for every text that names it is read by path by
+    // none of them: its live rows (and a folder's first pages) are kept only where isPage will
+    // read them. Nothing is put without a memo, nor for an id whose path was asked; a path that
+    // links write otherwise than in its normal form is named by texts whose answer is not put.
+    auto answered = [&](const std::string& path, bool byName) {
+        return memo && answerOf(path) && std::find(asked.begin(), asked.end(), path) == asked.end() &&
+               (!byName || tree::normalizeIdent(path) == path);
+    };
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!answered(paths[i], i < namedPaths)) kept.push_back(paths[i]);
     ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
                      pageserver::livePageQuery);
-    // A folder link is judged by its first page.
     if (!ahead) return;
+    std::erase_if(folders, [&](const std::string& folder) {
+        return memo && answerOf(folder) && std::find(kept.begin(), kept.end(), folder) == kept.end();
+    });
     ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
                      folders, pageserver::firstLivePageQuery, ado::KeptRows::First);
 }

@@ -100,6 +100,34 @@ TEST_P(Links, PageReferences) {
     }
 }
 
+TEST_P(Links, AFolderIsJudgedByItsFirstPage) {
+    // Products' first page is Widget, System's is the folder Shop templates (whose first page is
+    // Detail), and Shop is made a folder without pages.
+    setApp("vorpix_hyperlink_check", Variant(true));
+    exec("update VORPIX_PAGES_LIVE set Type = 'F' where pageId = 7");
+    const std::string text =
+        "<a href=\"page(5)\">a</a> <a href=\"page(01.EN.02)\">b</a> <a href=\"vrx.asp?pageId=01.en.02\">c</a> "
+        "<a href=\"page(8)\">d</a> <a href=\"page(01.en.99)\">e</a> <a href=\"page(7)\">f</a> "
+        "<a href=\"/vrx.asp?pageId=7\">g</a>";
+    struct Case {
+        const char* change;
+        std::string out;
+    } cases[] = {
+        {"update VORPIX_PAGES_LIVE set online = 0 where pageId = 10", "a b c d e f g"},
+        {"update VORPIX_PAGES_LIVE set onlineTo = '' where pageId = 6",
+         "<a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "a</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 +
+             "b</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "c</a> d e f g"},
+        {"update VORPIX_PAGES_LIVE set online = 1 where pageId = 10",
+         "<a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "a</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 +
+             "b</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "c</a> <a href=\"/vrx.asp?pageId=8\"" + kStatus1 +
+             "d</a> <a href=\"/vrx.asp?pageId=8\"" + kStatus1 + "e</a> f g"},
+    };
+    for (const auto& c : cases) {
+        exec(c.change);
+        EXPECT_EQ(links(text), c.out) << c.change;
+    }
+}
+
 TEST_P(Links, PublicAndFrameSetAddresses) {
     setApp("vrx_default_pageId", Variant(std::int16_t(1)));
     struct Case {
