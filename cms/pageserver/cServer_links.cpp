@@ -87,45 +87,86 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
-// What the tag's "href=" places are followed by, letter case ignored: for each kind, whether
-// searching the tag for "href=" joined to one of its beginnings finds it, all in one walk.
+// What the tag's "href" places are followed by, letter case ignored, all in one walk: for each
+// kind, whether searching the tag for "href=" joined to one of its beginnings finds it, and
+// where the public addresses written whole first stand.
 struct HrefKinds {
     bool doubleQuoted = false;  // "\""
     bool page = false, vrx = false, frameset = false, file = false;
     bool external = false;  // an address of the outside world
+    // The address's name written in braces or brackets, or with a space after it or after its
+    // "=": such a tag is made plain first (nearly none is, and is then left without a search).
+    bool odd = false;
+    bool bare[2] = {false, false};  // by vrx (1) or frame set (0): the address without its "/"
+    // By vrx or frame set, then quote (0 double, 1 single): the first "href=" that the quote and
+    // the address with its "/" follow.
+    std::size_t slashed[2][2] = {{npos, npos}, {npos, npos}};
+    // By quote, the first "href=" that the quote and "page(" or "file(" follow.
+    std::size_t pageAt[2] = {npos, npos}, fileAt[2] = {npos, npos};
 };
+
+// Where the walk saw the tag, the first of `at` (by quote, double first) that stands.
+std::size_t firstOf(const std::size_t (&at)[2]) { return at[0] != npos ? at[0] : at[1]; }
+
+// Which of the target names the tag holds, letter case ignored, in one walk over its "_".
+struct TargetWords {
+    bool parent = false, top = false, blank = false, self = false;
+};
+
+TargetWords targetWords(std::string_view tag) {
+    TargetWords words;
+    for (std::size_t at = tag.find('_'); at != npos; at = tag.find('_', at + 1)) {
+        const std::string_view rest = tag.substr(at + 1);
+        auto is = [&](std::string_view w) {
+            return rest.size() >= w.size() && platform::com::iequals(rest.substr(0, w.size()), w);
+        };
+        words.parent = words.parent || is("parent");
+        words.top = words.top || is("top");
+        words.blank = words.blank || is("blank");
+        words.self = words.self || is("self");
+    }
+    return words;
+}
 
 HrefKinds hrefKinds(std::string_view tag) {
     HrefKinds kinds;
-    for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
-        const std::string_view rest = tag.substr(at + 5);
+    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
+        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) kinds.odd = true;
+        const std::string_view after = tag.substr(at + 4);
+        if (after.starts_with(' ') || after.starts_with("= ")) kinds.odd = true;
+        if (!after.starts_with('=')) continue;
+        const std::string_view rest = after.substr(1);
         // Every beginning but the bare quote is looked for after either quote.
         if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) continue;
-        if (rest[0] == '"') kinds.doubleQuoted = true;
+        const int quote = rest[0] == '"' ? 0 : 1;
+        if (quote == 0) kinds.doubleQuoted = true;
         const std::string_view word = rest.substr(1);
         auto starts = [&](std::string_view w) {
             return word.size() >= w.size() && platform::com::iequals(word.substr(0, w.size()), w);
         };
-        kinds.page = kinds.page || starts("page(");
-        kinds.vrx = kinds.vrx || starts("vrx.asp") || starts("/vrx.asp");
-        kinds.frameset = kinds.frameset || starts("frameset.asp") || starts("/frameset.asp");
-        kinds.file = kinds.file || starts("file(");
+        if (starts("page(")) {
+            kinds.page = true;
+            if (kinds.pageAt[quote] == npos) kinds.pageAt[quote] = at;
+        }
+        for (int vrx = 0; vrx < 2; ++vrx) {
+            const std::string_view name = vrx ? std::string_view("vrx.asp") : std::string_view("frameset.asp");
+            bool& kind = vrx ? kinds.vrx : kinds.frameset;
+            if (starts(name)) {
+                kind = kinds.bare[vrx] = true;
+            } else if (word.starts_with('/') && word.size() > name.size() &&
+                       platform::com::iequals(word.substr(1, name.size()), name)) {
+                kind = true;
+                if (kinds.slashed[vrx][quote] == npos) kinds.slashed[vrx][quote] = at;
+            }
+        }
+        if (starts("file(")) {
+            kinds.file = true;
+            if (kinds.fileAt[quote] == npos) kinds.fileAt[quote] = at;
+        }
         for (std::string_view scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
             kinds.external = kinds.external || starts(scheme);
     }
     return kinds;
-}
-
-// Whether the tag may write the address's name in one of the ways made plain first: in braces or
-// brackets, or with a space after it or after its "=". A tag without any (nearly every one) is
-// left as those replacements would leave it, without a search for each.
-bool oddHref(std::string_view tag) {
-    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
-        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) return true;
-        const std::string_view rest = tag.substr(at + 4);
-        if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
-    }
-    return false;
 }
 
 // The design rows of a few paths and ids, where reads do not go ahead (SQLite), as equalities: a
@@ -181,16 +222,18 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         pageserver::DocumentFiles& docs = walk.docs;
         bool scriptString = false;
         // The tag is changed in place: most replacements find nothing and then copy nothing.
-        if (oddHref(tag)) {
+        HrefKinds kinds = hrefKinds(tag);
+        if (kinds.odd) {
             if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
             ireplaceIn(tag, "[href]", "href");
             ireplaceIn(tag, "href =", "href=");
             ireplaceIn(tag, "href= ", "href=");
+            kinds = hrefKinds(tag);
         }
 
         for (int pass = 0;; ++pass) {
             // The tag stays as it is until a kind's branch below is taken.
-            const HrefKinds kinds = hrefKinds(tag);
+            if (pass > 0) kinds = hrefKinds(tag);
             const int quote = kinds.doubleQuoted ? 1 : 2;
             auto dead = [&](std::size_t s, std::string_view rest) -> std::string {
                 if (!isArea) return "";
@@ -203,14 +246,17 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- a page reference
             if (kinds.page) {
-                if (icontains(tag, "_parent")) {
+                TargetWords words = targetWords(tag);
+                std::size_t s = firstOf(kinds.pageAt);
+                if (words.parent) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
                     ireplaceIn(tag, "target='_parent'", "target=_top");
+                    words = targetWords(tag);
+                    s = ifind(tag, "href=\"page(");
+                    if (s == npos) s = ifind(tag, "href='page(");
                 }
-                const bool target = icontains(tag, "_parent") || icontains(tag, "_top") || icontains(tag, "_blank");
-                std::size_t s = ifind(tag, "href=\"page(");
-                if (s == npos) s = ifind(tag, "href='page(");
+                const bool target = words.parent || words.top || words.blank;
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
                 std::string id = unquoted(vb::LCase(std::string_view(tag).substr(s + 11, c - s - 11)));
@@ -241,20 +287,30 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             if (vrx || frameset) {
                 const AddressMarkers& m = addressMarkers(vrx);
                 const std::string_view slashed = m.slashed;
-                ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
-                ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
+                // Where the tag stays as the walk saw it, the walk tells where its address stands.
+                const bool moved = kinds.bare[vrx] || frameset;
+                if (kinds.bare[vrx]) {
+                    ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
+                    ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
+                }
                 if (frameset) tag = frameSetTarget(tag);
-                std::size_t s = ifind(tag, m.doubleQuotedSlashed);
+                std::size_t s = moved ? ifind(tag, m.doubleQuotedSlashed) : kinds.slashed[vrx][0];
                 std::size_t closing = npos;
                 if (s != npos) {
                     closing = tag.find('"', s + 6);
                 } else {
-                    s = ifind(tag, m.singleQuotedSlashed);
+                    s = moved ? ifind(tag, m.singleQuotedSlashed) : kinds.slashed[vrx][1];
                     if (s != npos) closing = tag.find('\'', s + 6);
                 }
                 if (check && closing != npos) {
-                    std::string address = tag.substr(s + 6, closing - s - 6);
-                    if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
+                    const std::string_view address = std::string_view(tag).substr(s + 6, closing - s - 6);
+                    // The first "pageId=" gives the value; the address has one when any such
+                    // follows a "?" or "&".
+                    const std::size_t first = ifind(address, "pageId=");
+                    bool hasPageId = false;
+                    for (std::size_t at = first; at != npos && !hasPageId; at = ifind(address, "pageId=", at + 1))
+                        hasPageId = at > 0 && (address[at - 1] == '?' || address[at - 1] == '&');
+                    if (!hasPageId) {
                         const std::string d = appText("vrx_default_pageId");
                         const std::string asked = std::string(slashed) + "?";
                         if (icontains(tag, asked))
@@ -263,9 +319,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                             ireplaceIn(tag, slashed, asked + "pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
-                        std::size_t v = ifind(address, "pageId=") + 7;
+                        const std::size_t v = first + 7;
                         std::size_t amp = address.find('&', v);
-                        std::string value = address.substr(v, amp == npos ? npos : amp - v);
+                        std::string value(address.substr(v, amp == npos ? npos : amp - v));
                         if (value.find("<!--!") == npos) {
                             if (isPageOn(value, walk.day)) {
                                 if (!tree::isNumericIdent(value))
@@ -287,15 +343,20 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- a document reference
             if (kinds.file) {
-                const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
-                ireplaceIn(tag, "_parent", "_top");
-                if (icontains(tag, "_blank")) {
+                // "_top" written for "_parent" makes no other name and takes none away.
+                const TargetWords words = targetWords(tag);
+                const bool target = words.self || words.top || words.parent;
+                if (words.parent) ireplaceIn(tag, "_parent", "_top");
+                if (words.blank) {
                     ireplaceIn(tag, "target=_blank", "");
                     ireplaceIn(tag, "target=\"_blank\"", "");
                     ireplaceIn(tag, "target='_blank'", "");
                 }
-                std::size_t s = ifind(tag, "href=\"file(");
-                if (s == npos) s = ifind(tag, "href='file(");
+                std::size_t s = firstOf(kinds.fileAt);
+                if (words.parent || words.blank) {
+                    s = ifind(tag, "href=\"file(");
+                    if (s == npos) s = ifind(tag, "href='file(");
+                }
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
                 std::string f = unquoted(vb::Trim(tag.substr(s + 11, c - s - 11)));
@@ -330,8 +391,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- an external address, or anything else
             const bool external = kinds.external;
-            ireplaceIn(tag, "_parent", "_top");
-            if (external) ireplaceIn(tag, "_self", "_top");
+            const TargetWords words = targetWords(tag);
+            if (words.parent) ireplaceIn(tag, "_parent", "_top");
+            if (external && words.self) ireplaceIn(tag, "_self", "_top");
             return removeStatus(tag, quote);
         }
     });

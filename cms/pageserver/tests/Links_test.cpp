@@ -80,6 +80,10 @@ TEST_P(Links, PageReferences) {
          "<a href=\"/frameset.asp?pageId=2\" target=\"_blank\"" + kStatus1 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_parent\">x</a>",
          "<a href=\"/frameset.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+        {true, false, "<a target='_Parent' href=\"page(2)\">x</a>",
+         "<a target=_top href=\"/frameset.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {true, false, "<a class=\"my_self\" href='page(2)'>x</a>",
+         "<a class=\"my_self\" href='javascript:top.page(\"2\",\"01.en.01\")'" + kStatus2 + "x</a>"},
         // The check removes links to missing or off-line pages (the text stays) and leaves areas
         // without an address; a template tag is left alone.
         {false, true, "<a href=\"page(6)\">off</a> and <a href=\"page(99)\">gone</a>", "off and gone"},
@@ -172,6 +176,11 @@ TEST_P(Links, DocumentReferences) {
         {false, "<a href=\"file(Gone)\">g</a>",
          "<a href=\"javascript:top.popup('01','gone.pdf')\"" + kStatus1 + "g</a>"},
         {false, "<a href=\"file(../../etc/passwd)\">x</a>", "x"},      // outside the folder: no document
+        // A target before the address, changed or taken away, moves the address.
+        {false, "<a target=\"_PARENT\" href='file(Prices)'>p</a>",
+         "<a target=\"_top\" href='/docs/01/price list.pdf'" + kStatus2 + "p</a>"},
+        {false, "<a target=_blank href=\"file(price%20list.pdf)\">p</a>",
+         "<a  href=\"javascript:top.popup('01','price list.pdf')\"" + kStatus1 + "p</a>"},
     };
     for (const auto& c : cases) {
         setApp("vorpix_hyperlink_check", Variant(c.check));
