@@ -141,30 +141,46 @@ HrefKinds hrefKinds(std::string_view tag) {
         const int quote = rest[0] == '"' ? 0 : 1;
         if (quote == 0) kinds.doubleQuoted = true;
         const std::string_view word = rest.substr(1);
+        if (word.empty()) continue;
         auto starts = [&](std::string_view w) {
             return word.size() >= w.size() && platform::com::iequals(word.substr(0, w.size()), w);
         };
-        if (starts("page(")) {
-            kinds.page = true;
-            if (kinds.pageAt[quote] == npos) kinds.pageAt[quote] = at;
-        }
-        for (int vrx = 0; vrx < 2; ++vrx) {
-            const std::string_view name = vrx ? std::string_view("vrx.asp") : std::string_view("frameset.asp");
+        // Only the beginnings of the address's first letter are compared.
+        auto framesOrVrx = [&](int vrx, std::string_view name) {
             bool& kind = vrx ? kinds.vrx : kinds.frameset;
             if (starts(name)) {
                 kind = kinds.bare[vrx] = true;
-            } else if (word.starts_with('/') && word.size() > name.size() &&
+            } else if (word[0] == '/' && word.size() > name.size() &&
                        platform::com::iequals(word.substr(1, name.size()), name)) {
                 kind = true;
                 if (kinds.slashed[vrx][quote] == npos) kinds.slashed[vrx][quote] = at;
             }
+        };
+        switch (platform::com::asciiLower(word[0])) {
+            case 'p':
+                if (starts("page(")) {
+                    kinds.page = true;
+                    if (kinds.pageAt[quote] == npos) kinds.pageAt[quote] = at;
+                }
+                break;
+            case 'v': framesOrVrx(1, "vrx.asp"); break;
+            case '/':
+                framesOrVrx(1, "vrx.asp");
+                framesOrVrx(0, "frameset.asp");
+                break;
+            case 'f':
+                framesOrVrx(0, "frameset.asp");
+                if (starts("file(")) {
+                    kinds.file = true;
+                    if (kinds.fileAt[quote] == npos) kinds.fileAt[quote] = at;
+                }
+                kinds.external = kinds.external || starts("ftp://") || starts("file://");
+                break;
+            case 'h': kinds.external = kinds.external || starts("http://") || starts("https://"); break;
+            case 'g': kinds.external = kinds.external || starts("gopher://"); break;
+            case 'w': kinds.external = kinds.external || starts("wais://"); break;
+            default: break;
         }
-        if (starts("file(")) {
-            kinds.file = true;
-            if (kinds.fileAt[quote] == npos) kinds.fileAt[quote] = at;
-        }
-        for (std::string_view scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
-            kinds.external = kinds.external || starts(scheme);
     }
     return kinds;
 }
