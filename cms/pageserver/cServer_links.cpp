@@ -444,22 +444,22 @@ void cServer::keepLinkReads(std::string_view html) {
     };
     // Both markers begin with "page": one walk finds them, the "page(" ones taken first. A link
     // names the same page as others do: each text is taken once.
-    std::vector<std::string> named;
+    std::vector<std::string> texts;
     std::vector<std::string_view> byId;  // what follows each "pageId="
     for (std::size_t at = 0; (at = ifind(html, "page", at)) != npos; at += 4) {
         const std::string_view after = html.substr(at + 4);
         if (after.starts_with('(')) {
             std::string_view rest = after.substr(1, 65);
             std::size_t c = rest.find(')');
-            if (c != npos) named.push_back(unquoted(vb::LCase(rest.substr(0, c))));
+            if (c != npos) texts.push_back(unquoted(vb::LCase(rest.substr(0, c))));
         } else if (after.size() >= 3 && platform::com::iequals(after.substr(0, 3), "id=")) {
             std::string_view rest = after.substr(3, 65);
             byId.push_back(rest.substr(0, rest.find_first_of("&\"' >")));
         }
     }
-    for (std::string_view id : byId) named.emplace_back(id);
-    firstOfEach(named);
-    for (std::string& id : named) take(std::move(id));
+    for (std::string_view id : byId) texts.emplace_back(id);
+    firstOfEach(texts);
+    for (std::string& id : texts) take(std::move(id));
     firstOfEach(ids);
     std::erase(paths, std::string());
     firstOfEach(paths);
@@ -483,16 +483,20 @@ void cServer::keepLinkReads(std::string_view html) {
         if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
     }
     const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + listed;
-    std::string live, firstPages;
+    // Sent ahead, the live rows (by linkedNode) and the first pages of the folders among them (by
+    // firstOf, in their order) are one read: the rows of the one hold no key of the other.
+    std::string live;
     if (ahead) {
         std::vector<std::string> named;
         if (!paths.empty()) named.push_back("nodeId in " + pathList);
         if (!ids.empty()) named.push_back(pathsOfIds);
-        live = anyOf(pageserver::kLivePageColumns, named);
-        firstPages =
-            "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE where Parent in (" +
-            anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
-        readAhead(conn_, {design, live, firstPages});
+        live = anyOf("select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
+                     "from VORPIX_PAGES_LIVE where ",
+                     named) +
+               " union all select null, Parent, nodeId, Type, online, onlineFrom, onlineTo, orderId from "
+               "VORPIX_PAGES_LIVE where Parent in (" +
+               anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
+        readAhead(conn_, {design, live});
     }
     // getNodeId and getPageId look in the request's memo first, where the answers the design rows
     // give go below; their reads need keeping only for a request without one.
@@ -560,34 +564,31 @@ void cServer::keepLinkReads(std::string_view html) {
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
     FewKeys<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    // A folder is judged by its first page, where that is no folder itself: the first row of each
+    // among the rows sent ahead. A folder without any there is left to isPage's own reads.
+    FewKeys<std::string, std::optional<bool>> firstOnLine;  // by folder; none where the first is one
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
                                    from = rs["onlineFrom"], to = rs["onlineTo"];
+        const std::optional<platform::ado::Field> firstOf =
+            ahead ? std::optional<platform::ado::Field>(rs["firstOf"]) : std::nullopt;
         for (; !rs.Eof(); rs.MoveNext()) {
             const bool folder = folderType(type.Value());
+            auto onlineNow = [&] {
+                return folder ? std::nullopt
+                              : std::optional<bool>(onlineToday(online.Value(), from.Value(), to.Value(), day));
+            };
+            // Every first page is added: the first one under a folder is the one found.
+            if (firstOf && !firstOf->Value().isNull()) {
+                firstOnLine.add(vb::TextOf(firstOf->Value()), onlineNow());
+                continue;
+            }
             std::string nodeId = vb::TextOf(path.Value());
             if (folder) folders.push_back(nodeId);
-            onLine.add(std::move(nodeId), folder ? std::nullopt
-                                                          : std::optional<bool>(onlineToday(online.Value(), from.Value(),
-                                                                                            to.Value(), day)));
+            onLine.add(std::move(nodeId), onlineNow());
         }
     }
-    // A folder is judged by its first page, where that is no folder itself: the first row of each
-    // in the rows sent ahead. A folder without any there is left to isPage's own reads.
-    FewKeys<std::string, std::optional<bool>> firstOnLine;  // by folder; none where the first is one
-    if (ahead && !folders.empty())
-        if (auto rs = read(conn_, firstPages); !rs.Eof()) {
-            const platform::ado::Field type = rs["Type"], parent = rs["Parent"], online = rs["online"],
-                                       from = rs["onlineFrom"], to = rs["onlineTo"];
-            // Every row is added: the first one under a folder is the one found.
-            for (; !rs.Eof(); rs.MoveNext()) {
-                firstOnLine.add(vb::TextOf(parent.Value()), folderType(type.Value())
-                                                       ? std::nullopt
-                                                       : std::optional<bool>(onlineToday(online.Value(), from.Value(),
-                                                                                         to.Value(), day)));
-            }
-        }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
         const auto* row = onLine.find(path);
@@ -617,14 +618,14 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (!answered(paths[i], i < namedPaths)) kept.push_back(paths[i]);
-    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
-                     pageserver::livePageQuery);
+    ado::keepReadsOf(*conn, live, ahead ? "linkedNode" : "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
+                     kept, pageserver::livePageQuery);
     if (!ahead) return;
     std::erase_if(folders, [&](const std::string& folder) {
         return memo && answerOf(folder) && std::find(kept.begin(), kept.end(), folder) == kept.end();
     });
-    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
-                     folders, pageserver::firstLivePageQuery, ado::KeptRows::First);
+    ado::keepReadsOf(*conn, live, "firstOf", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
+                     pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
