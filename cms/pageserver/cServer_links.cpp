@@ -621,8 +621,10 @@ void cServer::keepLinkReads(std::string_view html) {
     ado::keepReadsOf(*conn, live, ahead ? "linkedNode" : "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
                      kept, pageserver::livePageQuery);
     if (!ahead) return;
+    FewKeys<std::string_view, bool> keptOnes;
+    for (const auto& path : kept) keptOnes.add(path);
     std::erase_if(folders, [&](const std::string& folder) {
-        return memo && answerOf(folder) && std::find(kept.begin(), kept.end(), folder) == kept.end();
+        return memo && answerOf(folder) && !keptOnes.contains(std::string_view(folder));
     });
     ado::keepReadsOf(*conn, live, "firstOf", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
                      pageserver::firstLivePageQuery, ado::KeptRows::First);
