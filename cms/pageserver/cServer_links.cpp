@@ -87,45 +87,102 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
-// What the tag's "href=" places are followed by, letter case ignored: for each kind, whether
-// searching the tag for "href=" joined to one of its beginnings finds it, all in one walk.
+// What the tag's "href" places are followed by, letter case ignored, all in one walk: for each
+// kind, whether searching the tag for "href=" joined to one of its beginnings finds it, and
+// where the public addresses written whole first stand.
 struct HrefKinds {
     bool doubleQuoted = false;  // "\""
     bool page = false, vrx = false, frameset = false, file = false;
     bool external = false;  // an address of the outside world
+    // The address's name written in braces or brackets, or with a space after it or after its
+    // "=": such a tag is made plain first (nearly none is, and is then left without a search).
+    bool odd = false;
+    bool bare[2] = {false, false};  // by vrx (1) or frame set (0): the address without its "/"
+    // By vrx or frame set, then quote (0 double, 1 single): the first "href=" that the quote and
+    // the address with its "/" follow.
+    std::size_t slashed[2][2] = {{npos, npos}, {npos, npos}};
+    // By quote, the first "href=" that the quote and "page(" or "file(" follow.
+    std::size_t pageAt[2] = {npos, npos}, fileAt[2] = {npos, npos};
 };
+
+// Where the walk saw the tag, the first of `at` (by quote, double first) that stands.
+std::size_t firstOf(const std::size_t (&at)[2]) { return at[0] != npos ? at[0] : at[1]; }
+
+// Which of the target names the tag holds, letter case ignored, in one walk over its "_".
+struct TargetWords {
+    bool parent = false, top = false, blank = false, self = false;
+};
+
+TargetWords targetWords(std::string_view tag) {
+    TargetWords words;
+    for (std::size_t at = tag.find('_'); at != npos; at = tag.find('_', at + 1)) {
+        const std::string_view rest = tag.substr(at + 1);
+        auto is = [&](std::string_view w) {
+            return rest.size() >= w.size() && platform::com::iequals(rest.substr(0, w.size()), w);
+        };
+        words.parent = words.parent || is("parent");
+        words.top = words.top || is("top");
+        words.blank = words.blank || is("blank");
+        words.self = words.self || is("self");
+    }
+    return words;
+}
 
 HrefKinds hrefKinds(std::string_view tag) {
     HrefKinds kinds;
-    for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
-        const std::string_view rest = tag.substr(at + 5);
+    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
+        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) kinds.odd = true;
+        const std::string_view after = tag.substr(at + 4);
+        if (after.starts_with(' ') || after.starts_with("= ")) kinds.odd = true;
+        if (!after.starts_with('=')) continue;
+        const std::string_view rest = after.substr(1);
         // Every beginning but the bare quote is looked for after either quote.
         if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) continue;
-        if (rest[0] == '"') kinds.doubleQuoted = true;
+        const int quote = rest[0] == '"' ? 0 : 1;
+        if (quote == 0) kinds.doubleQuoted = true;
         const std::string_view word = rest.substr(1);
+        if (word.empty()) continue;
         auto starts = [&](std::string_view w) {
             return word.size() >= w.size() && platform::com::iequals(word.substr(0, w.size()), w);
         };
-        kinds.page = kinds.page || starts("page(");
-        kinds.vrx = kinds.vrx || starts("vrx.asp") || starts("/vrx.asp");
-        kinds.frameset = kinds.frameset || starts("frameset.asp") || starts("/frameset.asp");
-        kinds.file = kinds.file || starts("file(");
-        for (std::string_view scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
-            kinds.external = kinds.external || starts(scheme);
+        // Only the beginnings of the address's first letter are compared.
+        auto framesOrVrx = [&](int vrx, std::string_view name) {
+            bool& kind = vrx ? kinds.vrx : kinds.frameset;
+            if (starts(name)) {
+                kind = kinds.bare[vrx] = true;
+            } else if (word[0] == '/' && word.size() > name.size() &&
+                       platform::com::iequals(word.substr(1, name.size()), name)) {
+                kind = true;
+                if (kinds.slashed[vrx][quote] == npos) kinds.slashed[vrx][quote] = at;
+            }
+        };
+        switch (platform::com::asciiLower(word[0])) {
+            case 'p':
+                if (starts("page(")) {
+                    kinds.page = true;
+                    if (kinds.pageAt[quote] == npos) kinds.pageAt[quote] = at;
+                }
+                break;
+            case 'v': framesOrVrx(1, "vrx.asp"); break;
+            case '/':
+                framesOrVrx(1, "vrx.asp");
+                framesOrVrx(0, "frameset.asp");
+                break;
+            case 'f':
+                framesOrVrx(0, "frameset.asp");
+                if (starts("file(")) {
+                    kinds.file = true;
+                    if (kinds.fileAt[quote] == npos) kinds.fileAt[quote] = at;
+                }
+                kinds.external = kinds.external || starts("ftp://") || starts("file://");
+                break;
+            case 'h': kinds.external = kinds.external || starts("http://") || starts("https://"); break;
+            case 'g': kinds.external = kinds.external || starts("gopher://"); break;
+            case 'w': kinds.external = kinds.external || starts("wais://"); break;
+            default: break;
+        }
     }
     return kinds;
-}
-
-// Whether the tag may write the address's name in one of the ways made plain first: in braces or
-// brackets, or with a space after it or after its "=". A tag without any (nearly every one) is
-// left as those replacements would leave it, without a search for each.
-bool oddHref(std::string_view tag) {
-    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
-        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) return true;
-        const std::string_view rest = tag.substr(at + 4);
-        if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
-    }
-    return false;
 }
 
 // The design rows of a few paths and ids, where reads do not go ahead (SQLite), as equalities: a
@@ -181,16 +238,18 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         pageserver::DocumentFiles& docs = walk.docs;
         bool scriptString = false;
         // The tag is changed in place: most replacements find nothing and then copy nothing.
-        if (oddHref(tag)) {
+        HrefKinds kinds = hrefKinds(tag);
+        if (kinds.odd) {
             if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
             ireplaceIn(tag, "[href]", "href");
             ireplaceIn(tag, "href =", "href=");
             ireplaceIn(tag, "href= ", "href=");
+            kinds = hrefKinds(tag);
         }
 
         for (int pass = 0;; ++pass) {
             // The tag stays as it is until a kind's branch below is taken.
-            const HrefKinds kinds = hrefKinds(tag);
+            if (pass > 0) kinds = hrefKinds(tag);
             const int quote = kinds.doubleQuoted ? 1 : 2;
             auto dead = [&](std::size_t s, std::string_view rest) -> std::string {
                 if (!isArea) return "";
@@ -203,14 +262,17 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- a page reference
             if (kinds.page) {
-                if (icontains(tag, "_parent")) {
+                TargetWords words = targetWords(tag);
+                std::size_t s = firstOf(kinds.pageAt);
+                if (words.parent) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
                     ireplaceIn(tag, "target='_parent'", "target=_top");
+                    words = targetWords(tag);
+                    s = ifind(tag, "href=\"page(");
+                    if (s == npos) s = ifind(tag, "href='page(");
                 }
-                const bool target = icontains(tag, "_parent") || icontains(tag, "_top") || icontains(tag, "_blank");
-                std::size_t s = ifind(tag, "href=\"page(");
-                if (s == npos) s = ifind(tag, "href='page(");
+                const bool target = words.parent || words.top || words.blank;
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
                 std::string id = unquoted(vb::LCase(std::string_view(tag).substr(s + 11, c - s - 11)));
@@ -241,20 +303,30 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             if (vrx || frameset) {
                 const AddressMarkers& m = addressMarkers(vrx);
                 const std::string_view slashed = m.slashed;
-                ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
-                ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
+                // Where the tag stays as the walk saw it, the walk tells where its address stands.
+                const bool moved = kinds.bare[vrx] || frameset;
+                if (kinds.bare[vrx]) {
+                    ireplaceIn(tag, m.doubleQuoted, m.doubleQuotedSlashed);
+                    ireplaceIn(tag, m.singleQuoted, m.singleQuotedSlashed);
+                }
                 if (frameset) tag = frameSetTarget(tag);
-                std::size_t s = ifind(tag, m.doubleQuotedSlashed);
+                std::size_t s = moved ? ifind(tag, m.doubleQuotedSlashed) : kinds.slashed[vrx][0];
                 std::size_t closing = npos;
                 if (s != npos) {
                     closing = tag.find('"', s + 6);
                 } else {
-                    s = ifind(tag, m.singleQuotedSlashed);
+                    s = moved ? ifind(tag, m.singleQuotedSlashed) : kinds.slashed[vrx][1];
                     if (s != npos) closing = tag.find('\'', s + 6);
                 }
                 if (check && closing != npos) {
-                    std::string address = tag.substr(s + 6, closing - s - 6);
-                    if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
+                    const std::string_view address = std::string_view(tag).substr(s + 6, closing - s - 6);
+                    // The first "pageId=" gives the value; the address has one when any such
+                    // follows a "?" or "&".
+                    const std::size_t first = ifind(address, "pageId=");
+                    bool hasPageId = false;
+                    for (std::size_t at = first; at != npos && !hasPageId; at = ifind(address, "pageId=", at + 1))
+                        hasPageId = at > 0 && (address[at - 1] == '?' || address[at - 1] == '&');
+                    if (!hasPageId) {
                         const std::string d = appText("vrx_default_pageId");
                         const std::string asked = std::string(slashed) + "?";
                         if (icontains(tag, asked))
@@ -263,9 +335,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                             ireplaceIn(tag, slashed, asked + "pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
-                        std::size_t v = ifind(address, "pageId=") + 7;
+                        const std::size_t v = first + 7;
                         std::size_t amp = address.find('&', v);
-                        std::string value = address.substr(v, amp == npos ? npos : amp - v);
+                        std::string value(address.substr(v, amp == npos ? npos : amp - v));
                         if (value.find("<!--!") == npos) {
                             if (isPageOn(value, walk.day)) {
                                 if (!tree::isNumericIdent(value))
@@ -287,15 +359,20 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- a document reference
             if (kinds.file) {
-                const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
-                ireplaceIn(tag, "_parent", "_top");
-                if (icontains(tag, "_blank")) {
+                // "_top" written for "_parent" makes no other name and takes none away.
+                const TargetWords words = targetWords(tag);
+                const bool target = words.self || words.top || words.parent;
+                if (words.parent) ireplaceIn(tag, "_parent", "_top");
+                if (words.blank) {
                     ireplaceIn(tag, "target=_blank", "");
                     ireplaceIn(tag, "target=\"_blank\"", "");
                     ireplaceIn(tag, "target='_blank'", "");
                 }
-                std::size_t s = ifind(tag, "href=\"file(");
-                if (s == npos) s = ifind(tag, "href='file(");
+                std::size_t s = firstOf(kinds.fileAt);
+                if (words.parent || words.blank) {
+                    s = ifind(tag, "href=\"file(");
+                    if (s == npos) s = ifind(tag, "href='file(");
+                }
                 std::size_t c = tag.find(')', s);
                 if (c == npos) return removeStatus(tag, quote);
                 std::string f = unquoted(vb::Trim(tag.substr(s + 11, c - s - 11)));
@@ -330,8 +407,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
             // --- an external address, or anything else
             const bool external = kinds.external;
-            ireplaceIn(tag, "_parent", "_top");
-            if (external) ireplaceIn(tag, "_self", "_top");
+            const TargetWords words = targetWords(tag);
+            if (words.parent) ireplaceIn(tag, "_parent", "_top");
+            if (external && words.self) ireplaceIn(tag, "_self", "_top");
             return removeStatus(tag, quote);
         }
     });
@@ -348,7 +426,7 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> paths;
     std::vector<double> ids;
     std::vector<std::string> names;  // each text a link names a page by, once
-    auto take = [&](std::string id) {
+    auto take = [&](std::string&& id) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
         if (id.empty() || id.size() > 64) return;
         if (id.find("<!--!") != npos) return;
@@ -364,21 +442,24 @@ void cServer::keepLinkReads(std::string_view html) {
         }
         names.push_back(std::move(id));
     };
-    // Both markers begin with "page": one walk finds them, the "page(" ones taken first.
+    // Both markers begin with "page": one walk finds them, the "page(" ones taken first. A link
+    // names the same page as others do: each text is taken once.
+    std::vector<std::string> texts;
     std::vector<std::string_view> byId;  // what follows each "pageId="
     for (std::size_t at = 0; (at = ifind(html, "page", at)) != npos; at += 4) {
         const std::string_view after = html.substr(at + 4);
         if (after.starts_with('(')) {
             std::string_view rest = after.substr(1, 65);
             std::size_t c = rest.find(')');
-            if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
+            if (c != npos) texts.push_back(unquoted(vb::LCase(rest.substr(0, c))));
         } else if (after.size() >= 3 && platform::com::iequals(after.substr(0, 3), "id=")) {
             std::string_view rest = after.substr(3, 65);
             byId.push_back(rest.substr(0, rest.find_first_of("&\"' >")));
         }
     }
-    for (std::string_view id : byId) take(std::string(id));
-    firstOfEach(names);
+    for (std::string_view id : byId) texts.emplace_back(id);
+    firstOfEach(texts);
+    for (std::string& id : texts) take(std::move(id));
     firstOfEach(ids);
     std::erase(paths, std::string());
     firstOfEach(paths);
@@ -402,16 +483,20 @@ void cServer::keepLinkReads(std::string_view html) {
         if (!ids.empty()) listed.append(paths.empty() ? "" : " or ").append("pageId in ").append(idList);
     }
     const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + listed;
-    std::string live, firstPages;
+    // Sent ahead, the live rows (by linkedNode) and the first pages of the folders among them (by
+    // firstOf, in their order) are one read: the rows of the one hold no key of the other.
+    std::string live;
     if (ahead) {
         std::vector<std::string> named;
         if (!paths.empty()) named.push_back("nodeId in " + pathList);
         if (!ids.empty()) named.push_back(pathsOfIds);
-        live = anyOf(pageserver::kLivePageColumns, named);
-        firstPages =
-            "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE where Parent in (" +
-            anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
-        readAhead(conn_, {design, live, firstPages});
+        live = anyOf("select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
+                     "from VORPIX_PAGES_LIVE where ",
+                     named) +
+               " union all select null, Parent, nodeId, Type, online, onlineFrom, onlineTo, orderId from "
+               "VORPIX_PAGES_LIVE where Parent in (" +
+               anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
+        readAhead(conn_, {design, live});
     }
     // getNodeId and getPageId look in the request's memo first, where the answers the design rows
     // give go below; their reads need keeping only for a request without one.
@@ -479,22 +564,37 @@ void cServer::keepLinkReads(std::string_view html) {
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
     FewKeys<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    // A folder is judged by its first page, where that is no folder itself: the first row of each
+    // among the rows sent ahead. A folder without any there is left to isPage's own reads.
+    FewKeys<std::string, std::optional<bool>> firstOnLine;  // by folder; none where the first is one
     const std::string day = vorpix::today();
     if (auto rs = read(conn_, live); !rs.Eof()) {
         const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
                                    from = rs["onlineFrom"], to = rs["onlineTo"];
+        const std::optional<platform::ado::Field> firstOf =
+            ahead ? std::optional<platform::ado::Field>(rs["firstOf"]) : std::nullopt;
         for (; !rs.Eof(); rs.MoveNext()) {
             const bool folder = folderType(type.Value());
+            auto onlineNow = [&] {
+                return folder ? std::nullopt
+                              : std::optional<bool>(onlineToday(online.Value(), from.Value(), to.Value(), day));
+            };
+            // Every first page is added: the first one under a folder is the one found.
+            if (firstOf && !firstOf->Value().isNull()) {
+                firstOnLine.add(vb::TextOf(firstOf->Value()), onlineNow());
+                continue;
+            }
             std::string nodeId = vb::TextOf(path.Value());
             if (folder) folders.push_back(nodeId);
-            onLine.add(std::move(nodeId), folder ? std::nullopt
-                                                          : std::optional<bool>(onlineToday(online.Value(), from.Value(),
-                                                                                            to.Value(), day)));
+            onLine.add(std::move(nodeId), onlineNow());
         }
     }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
-        if (const auto* row = onLine.find(path)) return *row;
+        const auto* row = onLine.find(path);
+        if (!row) return std::nullopt;
+        if (*row) return *row;
+        if (const auto* first = firstOnLine.find(path)) return *first;
         return std::nullopt;
     };
     for (const auto& name : names) {
@@ -507,18 +607,27 @@ void cServer::keepLinkReads(std::string_view html) {
         if (auto answer = answerOf(path))
             platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
     }
-    // A page that links name only by id, and whose isPage answer is put above, is read by path
-    // by none of them: its live rows are kept only where isPage will read them.
-    std::vector<std::string> kept = namedOnes;
-    for (std::size_t i = namedPaths; i < paths.size(); ++i)
-        if (std::find(asked.begin(), asked.end(), paths[i]) != asked.end() || !answerOf(paths[i]))
-            kept.push_back(paths[i]);
-    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
-                     pageserver::livePageQuery);
-    // A folder link is judged by its first page.
+    // A page whose isPage answer is put above for every text that names it is read by path by
+    // none of them: its live rows (and a folder's first pages) are kept only where isPage will
+    // read them. Nothing is put without a memo, nor for an id whose path was asked; a path that
+    // links write otherwise than in its normal form is named by texts whose answer is not put.
+    auto answered = [&](const std::string& path, bool byName) {
+        return memo && answerOf(path) && std::find(asked.begin(), asked.end(), path) == asked.end() &&
+               (!byName || tree::normalizeIdent(path) == path);
+    };
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!answered(paths[i], i < namedPaths)) kept.push_back(paths[i]);
+    ado::keepReadsOf(*conn, live, ahead ? "linkedNode" : "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
+                     kept, pageserver::livePageQuery);
     if (!ahead) return;
-    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"},
-                     folders, pageserver::firstLivePageQuery, ado::KeptRows::First);
+    FewKeys<std::string_view, bool> keptOnes;
+    for (const auto& path : kept) keptOnes.add(path);
+    std::erase_if(folders, [&](const std::string& folder) {
+        return memo && answerOf(folder) && !keptOnes.contains(std::string_view(folder));
+    });
+    ado::keepReadsOf(*conn, live, "firstOf", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
+                     pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {

@@ -80,6 +80,10 @@ TEST_P(Links, PageReferences) {
          "<a href=\"/frameset.asp?pageId=2\" target=\"_blank\"" + kStatus1 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_parent\">x</a>",
          "<a href=\"/frameset.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+        {true, false, "<a target='_Parent' href=\"page(2)\">x</a>",
+         "<a target=_top href=\"/frameset.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {true, false, "<a class=\"my_self\" href='page(2)'>x</a>",
+         "<a class=\"my_self\" href='javascript:top.page(\"2\",\"01.en.01\")'" + kStatus2 + "x</a>"},
         // The check removes links to missing or off-line pages (the text stays) and leaves areas
         // without an address; a template tag is left alone.
         {false, true, "<a href=\"page(6)\">off</a> and <a href=\"page(99)\">gone</a>", "off and gone"},
@@ -97,6 +101,34 @@ TEST_P(Links, PageReferences) {
         setApp("vorpix_frames", Variant(c.frames));
         setApp("vorpix_hyperlink_check", Variant(c.check));
         EXPECT_EQ(links(c.in), c.out) << c.in;
+    }
+}
+
+TEST_P(Links, AFolderIsJudgedByItsFirstPage) {
+    // Products' first page is Widget, System's is the folder Shop templates (whose first page is
+    // Detail), and Shop is made a folder without pages.
+    setApp("vorpix_hyperlink_check", Variant(true));
+    exec("update VORPIX_PAGES_LIVE set Type = 'F' where pageId = 7");
+    const std::string text =
+        "<a href=\"page(5)\">a</a> <a href=\"page(01.EN.02)\">b</a> <a href=\"vrx.asp?pageId=01.en.02\">c</a> "
+        "<a href=\"page(8)\">d</a> <a href=\"page(01.en.99)\">e</a> <a href=\"page(7)\">f</a> "
+        "<a href=\"/vrx.asp?pageId=7\">g</a>";
+    struct Case {
+        const char* change;
+        std::string out;
+    } cases[] = {
+        {"update VORPIX_PAGES_LIVE set online = 0 where pageId = 10", "a b c d e f g"},
+        {"update VORPIX_PAGES_LIVE set onlineTo = '' where pageId = 6",
+         "<a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "a</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 +
+             "b</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "c</a> d e f g"},
+        {"update VORPIX_PAGES_LIVE set online = 1 where pageId = 10",
+         "<a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "a</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 +
+             "b</a> <a href=\"/vrx.asp?pageId=5\"" + kStatus1 + "c</a> <a href=\"/vrx.asp?pageId=8\"" + kStatus1 +
+             "d</a> <a href=\"/vrx.asp?pageId=8\"" + kStatus1 + "e</a> f g"},
+    };
+    for (const auto& c : cases) {
+        exec(c.change);
+        EXPECT_EQ(links(text), c.out) << c.change;
     }
 }
 
@@ -144,6 +176,11 @@ TEST_P(Links, DocumentReferences) {
         {false, "<a href=\"file(Gone)\">g</a>",
          "<a href=\"javascript:top.popup('01','gone.pdf')\"" + kStatus1 + "g</a>"},
         {false, "<a href=\"file(../../etc/passwd)\">x</a>", "x"},      // outside the folder: no document
+        // A target before the address, changed or taken away, moves the address.
+        {false, "<a target=\"_PARENT\" href='file(Prices)'>p</a>",
+         "<a target=\"_top\" href='/docs/01/price list.pdf'" + kStatus2 + "p</a>"},
+        {false, "<a target=_blank href=\"file(price%20list.pdf)\">p</a>",
+         "<a  href=\"javascript:top.popup('01','price list.pdf')\"" + kStatus1 + "p</a>"},
     };
     for (const auto& c : cases) {
         setApp("vorpix_hyperlink_check", Variant(c.check));
