@@ -58,6 +58,10 @@ TEST(NoCaseSearch, FindsTheFirstPlaceFromAnOffset) {
         {"abc", "c", 3, npos},
         {"ab\xc3\xa9 page(", "page(", 0, 5},  // bytes outside ASCII pass as they are
         {"</A></a>", "</a>", 1, 4},
+        // failing candidates of both cases in turn, and the capital found before a later small one
+        {"PxpxPxpxPage", "page", 0, 8},
+        {"pqpqpqpqpqpqpqpqPAGE", "page", 0, 16},
+        {"page(0123456789page(", "page(", 1, 15},
     };
     for (const auto& c : cases) EXPECT_EQ(ifind(c.text, c.find, c.from), c.at) << c.text << " / " << c.find;
 }
