@@ -31,21 +31,31 @@ namespace {
 
 // Of the ancestors (their paths): their design rows, and by their design ids their live types,
 // first groups (when `groups`) and menu settings (when `menus`), in one read instead of one for
-// each. Each row is of one part (p.part), the others' columns empty; each part's key column is
-// set on its rows alone, so that each single read is answered from its own part's rows. The menu
-// settings' columns (m.*) come after kAncestorsOwnColumns columns of its own; the design row's
-// pageId comes first among the columns of that name, equal to the menu's own on its rows.
+// each. Each row is of one part, the others' columns empty; each part's key column is set on its
+// rows alone, so that each single read is answered from its own part's rows. The menu settings'
+// columns (m.*) come after kAncestorsOwnColumns columns of its own; pageId comes first among the
+// columns of that name, the menu's own on its rows. Read once, the design rows' ids are probed
+// as an array by each part: a scan each, where joins to every part cost PostgreSQL a plan of
+// twice the nodes to start and run. The first part's empty columns are typed as their tables'
+// (a null row's), so that the other parts' empty ones take those types. The read begins with
+// "select", as every read kept for the request does.
 constexpr std::size_t kAncestorsOwnColumns = 9;
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
-    // Parts 0 and 1 the design rows and types; the groups and menu settings next, where read.
-    const int groupPart = groups ? 2 : -1, menuPart = menus ? (groups ? 3 : 2) : -1;
-    return "select case when p.part = 0 then d.nodeId end as designNode, case when p.part = 0 then d.pageId end as "
-           "designId, d.pageId, d.nodeId, t.pageId as typeId, t.Type, g.pageId as groupPage, g.groupId, m.pageId as "
-           "menuPage, m.* from VORPIX_PAGES_DESIGN d cross join " + partsOf(2 + groups + menus) + " p "
-           "left outer join VORPIX_PAGES_LIVE t on p.part = 1 and t.pageId = d.pageId "
-           "left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + std::to_string(groupPart) + " and g.pageId = d.pageId "
-           "left outer join VORPIX_DYNMENU_LIVE m on p.part = " + std::to_string(menuPart) + " and m.pageId = d.pageId "
-           "where d.nodeId in " + sqlTextList(ancestors) + " order by g.groupId";
+    const std::string ids = " = any(array(select pageId from a))", noMenu = ", null, (null::VORPIX_DYNMENU_LIVE).*";
+    std::string sql = "select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " +
+                      sqlTextList(ancestors) +
+                      ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
+                      "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
+                      "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage, "
+                      "(null::VORPIX_DYNMENU_LIVE).* from a union all select null, null, pageId, null, pageId, Type, null, "
+                      "null" + noMenu + " from VORPIX_PAGES_LIVE where pageId" + ids;
+    if (groups)
+        sql += " union all select null, null, pageId, null, null, null, pageId, groupId" + noMenu +
+               " from VORPIX_PAGES_GROUPS_LIVE where pageId" + ids;
+    if (menus)
+        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId, m.* from "
+               "VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
+    return sql + ") p order by groupId";
 }
 
 // The page's own design row, menu settings and first group (when `groups`), in one read: each

@@ -72,8 +72,8 @@ std::string walksQuery(const std::string& pages, const std::vector<std::string>&
     return sql;
 }
 
-// The registry rows the levels name, of one kind; of several, one part each (partsOf), every row
-// once: a row's own read answers it once, however many levels name it.
+// The registry rows the levels name, of one kind; of several, one part each, every row once: a
+// row's own read answers it once, however many levels name it.
 std::string filesQuery(const std::vector<const RegistryColumns*>& kinds, const std::string& pages,
                        const std::vector<std::string>& paths) {
     std::string sql;
@@ -86,21 +86,31 @@ std::string filesQuery(const std::vector<const RegistryColumns*>& kinds, const s
         appendPathList(sql, paths);
         return sql += ')';
     }
-    sql.append("select distinct ");
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-        const std::string r = "r" + std::to_string(k) + ".";
-        sql.append(k ? ", " : "").append(r).append(kinds[k]->idColumn).append(", ").append(r).append(kinds[k]->fileColumn);
-    }
-    sql.append(" from ").append(pages).append(" a cross join ").append(partsOf(kinds.size())).append(" p");
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-        const std::string r = "r" + std::to_string(k);
-        sql.append(" left outer join ").append(kinds[k]->table).append(" ").append(r).append(" on p.part = ");
-        sql.append(std::to_string(k)).append(" and ").append(r).append(".").append(kinds[k]->idColumn);
-        sql.append(" = a.").append(kinds[k]->pageColumn);
-    }
-    sql.append(" where a.nodeId in ");
+    // The levels' rows read once; each kind's registry rows probed by their ids as an array: a scan
+    // each, where joins of every kind cost PostgreSQL twice the plan nodes to start and run. The
+    // first part's empty columns are typed as their tables' (a null row's), the later parts' take
+    // those types. The read begins with "select", as every read kept for the request does.
+    sql.append("select * from (with a as materialized (select ");
+    for (std::size_t k = 0; k < kinds.size(); ++k) sql.append(k ? ", " : "").append(kinds[k]->pageColumn);
+    sql.append(" from ").append(pages).append(" where nodeId in ");
     appendPathList(sql, paths);
-    return sql;
+    sql.append(")");
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        sql.append(k ? " union all select " : " select ");
+        for (std::size_t j = 0; j < kinds.size(); ++j) {
+            sql.append(j ? ", " : "");
+            if (j == k)
+                sql.append(kinds[j]->idColumn).append(", ").append(kinds[j]->fileColumn);
+            else if (k == 0)
+                sql.append("(null::").append(kinds[j]->table).append(").").append(kinds[j]->idColumn).append(", (null::")
+                    .append(kinds[j]->table).append(").").append(kinds[j]->fileColumn);
+            else
+                sql.append("null, null");
+        }
+        sql.append(" from ").append(kinds[k]->table).append(" where ").append(kinds[k]->idColumn);
+        sql.append(" = any(array(select ").append(kinds[k]->pageColumn).append(" from a))");
+    }
+    return sql += ") r";
 }
 
 // The walk's id: the first level from the page up whose column is not 0; 0 when none is, or the

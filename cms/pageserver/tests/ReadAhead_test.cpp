@@ -4,6 +4,11 @@
 // read that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/tests/PageServerFixture.h"
 #include "platform/ado/StatementObserver.h"
@@ -363,6 +368,34 @@ TEST_P(ReadAhead, ARefusedViewSendsNoMoreStatementsThanItsMembersAskAndTheFirstT
     const auto [alone, none] = statements(false);
     const auto [ahead, firstTrip] = statements(true);
     EXPECT_LE(ahead, alone + firstTrip) << "sent together first: " << firstTrip;
+}
+
+TEST_P(ReadAhead, TheReadsSentAheadOfAPageDeepInTheTreeAreSentTogether) {
+    // Bolt (13) takes its templates, group and menu from its levels. On PostgreSQL, past the
+    // first statement, every statement of those tables sent on its own is one a member sends
+    // reading on its own too: a read sent ahead that the connection cannot keep would be sent
+    // alone, late.
+    if (db().engine() != platform::ado::Engine::PostgreSQL) GTEST_SKIP() << "reads are sent ahead on PostgreSQL";
+    addPartsPages();
+    auto sent = [&](bool keep, std::vector<std::pair<std::string, bool>>& statements) {
+        platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+            if (e.kind == platform::ado::StatementEvent::Kind::Statement) statements.emplace_back(e.sql, e.together);
+        });
+        return road("13", keep);
+    };
+    std::vector<std::pair<std::string, bool>> plain, kept;
+    EXPECT_EQ(sent(true, kept), sent(false, plain));
+    ASSERT_FALSE(kept.empty());
+    auto levels = [](const std::string& sql) {
+        for (const char* table : {"VORPIX_TEMPLATES", "VORPIX_STYLESHEETS", "VORPIX_BASETEMPLATES", "VORPIX_DYNMENU_LIVE",
+                                  "VORPIX_PAGES_GROUPS_LIVE"})
+            if (sql.find(table) != std::string::npos) return true;
+        return false;
+    };
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        if (!kept[i].second && levels(kept[i].first))
+            EXPECT_TRUE(std::any_of(plain.begin(), plain.end(), [&](const auto& p) { return p.first == kept[i].first; }))
+                << "sent alone: " << kept[i].first;
 }
 
 VORPIX_DATABASE_TEST_SUITE(ReadAhead);
