@@ -471,12 +471,9 @@ void cServer::keepLinkReads(std::string_view html) {
     const bool check = appBool("vorpix_hyperlink_check");
     const bool ahead = check && readsAhead(conn_);
     // The design rows of both kinds in one read: those of the paths named and of the ids (a path
-    // names one design row, so an id's row is all there is of its path). A condition over a
-    // subquery is a read of its own (anyOf), so that every one uses an index.
+    // names one design row, so an id's row is all there is of its path).
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     const std::string idList = ids.empty() ? std::string() : sqlIdList(ids);
-    const std::string pathsOfIds =
-        ids.empty() ? std::string() : "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
     std::string listed = ahead ? std::string() : equalitiesOf(paths, ids);
     if (listed.empty()) {
         listed = paths.empty() ? std::string() : "nodeId in " + pathList;
@@ -484,18 +481,24 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + listed;
     // Sent ahead, the live rows (by linkedNode) and the first pages of the folders among them (by
-    // firstOf, in their order) are one read: the rows of the one hold no key of the other.
+    // firstOf, in their order) are one read: the rows of the one hold no key of the other. The
+    // paths of the ids are probed as an array beside the paths named, joined by "or": one scan of
+    // the index each, no rows to sort for duplicates.
     std::string live;
     if (ahead) {
-        std::vector<std::string> named;
-        if (!paths.empty()) named.push_back("nodeId in " + pathList);
-        if (!ids.empty()) named.push_back(pathsOfIds);
-        live = anyOf("select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
-                     "from VORPIX_PAGES_LIVE where ",
-                     named) +
+        std::string named;
+        if (!paths.empty()) named = "nodeId in " + pathList;
+        if (!ids.empty())
+            named.append(paths.empty() ? "" : " or ")
+                .append("nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where pageId in ")
+                .append(idList)
+                .append("))");
+        live = "select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
+               "from VORPIX_PAGES_LIVE where " +
+               named +
                " union all select null, Parent, nodeId, Type, online, onlineFrom, onlineTo, orderId from "
-               "VORPIX_PAGES_LIVE where Parent in (" +
-               anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) + ") order by orderId";
+               "VORPIX_PAGES_LIVE where Parent = any(array(select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and (" +
+               named + "))) order by orderId";
         readAhead(conn_, {design, live});
     }
     // getNodeId and getPageId look in the request's memo first, where the answers the design rows
