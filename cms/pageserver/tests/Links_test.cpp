@@ -89,6 +89,8 @@ TEST_P(Links, PageReferences) {
         {false, true, "<a href=\"page(6)\">off</a> and <a href=\"page(99)\">gone</a>", "off and gone"},
         {false, true, "<a href=\"page(01.en.01)\">path</a>, <a href=\"page(2)\">id</a> and <a href=\"page(01.en.02.01)\">off</a>",
          "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "path</a>, <a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "id</a> and off"},
+        {false, true, "<a href=\"page(01.en.02.01)\">off</a> and <a href=\"page(01.en.01)\">on</a>",
+         "off and <a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "on</a>"},
         {false, true, "<a href=\"page(5)\">folder</a> and <a href=\"vrx.asp?pageId=5\">its address</a>", "folder and its address"},
         {true, true, "<a href=\"page(2)\">id</a> and <a href=\"vrx.asp?pageId=2\">address</a>",
          "<a href=\"javascript:top.page('2','01.en.01')\"" + kStatus1 + "id</a> and <a href=\"/frameset.asp?pageId=2\" target=_top" +
