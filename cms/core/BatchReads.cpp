@@ -51,15 +51,6 @@ std::string sqlIdList(const std::vector<double>& ids) {
     return out;
 }
 
-std::string anyOf(const std::string& select, const std::vector<std::string>& conditions) {
-    std::size_t size = 0;
-    for (const auto& c : conditions) size += 7 + select.size() + c.size();
-    std::string out;
-    out.reserve(size);  // built once, without growing
-    for (const auto& c : conditions) out.append(out.empty() ? "" : " union ").append(select).append(c);
-    return out;
-}
-
 std::string partsOf(std::size_t n) {
     std::string out = "(select 0 as part";
     for (std::size_t part = 1; part < n; ++part) out.append(" union all select ").append(std::to_string(part));

@@ -33,13 +33,6 @@ void readAhead(const platform::com::Variant& conn, const std::vector<std::string
 std::string sqlTextList(const std::vector<std::string>& keys);
 std::string sqlIdList(const std::vector<double>& ids);
 
-// The rows of `select` (a query up to its "where") that meet any of `conditions`: one read for
-// each condition, joined by "union", so that each finds its rows through an index of its own.
-// Written as one condition joined by "or", a read that takes some of its keys from a subquery
-// reads the whole table on PostgreSQL. The rows are the same, each distinct row once, in no
-// order of their own.
-std::string anyOf(const std::string& select, const std::vector<std::string>& conditions);
-
 // The rows of several reads in one: "(select 0 as part union all select 1 ...)" of `n` parts, to be
 // cross joined with the rows the reads share and each read's table left joined on its own part
 // ("on p.part = 1 and ..."). Each row is then of one part, the other parts' columns empty, and a

@@ -43,7 +43,4 @@ TEST(BatchReads, KeyListsNameEachKeyOnceInTheOrderGiven) {
         if (i < 12) wantIds += (wantIds.empty() ? "(" : ", ") + std::to_string(i) + ".5";
     }
     EXPECT_EQ(sqlIdList(manyIds), wantIds + ")");
-    EXPECT_EQ(anyOf("select a from t where ", {"x = 1", "y = 2"}),
-              "select a from t where x = 1 union select a from t where y = 2");
-    EXPECT_EQ(anyOf("select a from t where ", {}), "");
 }
