@@ -14,6 +14,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 #include "platform/ado/KeptReads.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
@@ -335,32 +336,25 @@ Chosen choose(const detail::KeptReads::Result& all, std::string_view keyColumn, 
 // whose values lie in another answer's (a base) is chosen anew.
 const Chosen& chosenColumns(const detail::KeptReads::Result& all, std::string_view keyColumn,
                             const std::vector<std::string>& columns) {
-    // Two places for each set, the one used longer ago making room (as the texts asked lately
-    // keep theirs, HashedText.h), for the few dozen batches of a view.
+    // Two places for each set, the one used longer ago making room, for the few dozen batches of
+    // a view.
     constexpr std::size_t kSets = 64;
-    struct Before {
-        std::array<Chosen, 2 * kSets> ways;
-        std::array<std::uint8_t, kSets> older{};
-    };
-    thread_local Before before;
+    thread_local detail::TwoWaySets<Chosen, kSets> before;
     thread_local Chosen fresh;
     if (all.base) return fresh = choose(all, keyColumn, columns);
     // One batch is taken with several lists of columns: the names count in the set too.
     std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(all.columns.get()) * 0x9e3779b97f4a7c15ULL ^ detail::textHash(keyColumn);
     for (const auto& c : columns) mixed = (mixed ^ detail::textHash(c)) * 0x9e3779b97f4a7c15ULL;
     const std::size_t set = static_cast<std::size_t>((mixed * 0xd6e8feb86659fd93ULL) >> 58);  // kSets: the top six bits
-    Chosen* ways = &before.ways[set * 2];
-    for (std::size_t w = 0; w < 2; ++w)
-        if (ways[w].batch == all.columns && ways[w].keyColumn == keyColumn && ways[w].columns == columns) {
-            before.older[set] = static_cast<std::uint8_t>(1 - w);
-            return ways[w];
-        }
-    Chosen& room = ways[before.older[set]];
+    if (const Chosen* found = before.find(set, [&](const Chosen& c) {
+            return c.batch == all.columns && c.keyColumn == keyColumn && c.columns == columns;
+        }))
+        return *found;
+    Chosen& room = before.room(set);
     room = choose(all, keyColumn, columns);
     room.batch = all.columns;
     room.keyColumn.assign(keyColumn);
     room.columns = columns;
-    before.older[set] = static_cast<std::uint8_t>(1 - before.older[set]);
     return room;
 }
 

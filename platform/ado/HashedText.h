@@ -66,6 +66,34 @@ struct TextKey {
     explicit TextKey(std::string t) : hash(textHash(t)) { text = std::move(t); }
 };
 
+// A fixed room of sets of two places: an entry found in its set is the one used lately there, and
+// a new one takes the place of the one used longer ago. The caller picks the set (below kSets) and
+// says what an entry of its own looks like.
+template <typename Entry, std::size_t kSets>
+class TwoWaySets {
+public:
+    template <typename Match>
+    Entry* find(std::size_t set, Match&& match) {
+        Entry* ways = &entries_[set * 2];
+        for (std::size_t w = 0; w < 2; ++w)
+            if (match(ways[w])) {
+                older_[set] = static_cast<std::uint8_t>(1 - w);
+                return &ways[w];
+            }
+        return nullptr;
+    }
+    // The place for a new entry of the set, which becomes the one used lately there.
+    Entry& room(std::size_t set) {
+        Entry& place = entries_[set * 2 + older_[set]];
+        older_[set] = static_cast<std::uint8_t>(1 - older_[set]);
+        return place;
+    }
+
+private:
+    std::vector<Entry> entries_ = std::vector<Entry>(2 * kSets);
+    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets, 0);
+};
+
 // What was made of the texts asked lately, by the whole text, in a fixed room: a text asked again
 // is answered by one hash and one comparison, and a new one takes the place of the one used longer
 // ago of the two in its hash's set, so that the texts of views spread over a site's pages come and
@@ -76,24 +104,18 @@ class RecentTexts {
 public:
     // What was made of the text, if it was asked lately; valid until the next keep().
     const Value* find(HashedText text) {
-        Entry* set = &entries_[(text.hash % kSets) * kWays];
-        for (std::size_t w = 0; w < kWays; ++w)
-            if (set[w].filled && set[w].hash == text.hash && set[w].text == text.text) {
-                older_[text.hash % kSets] = static_cast<std::uint8_t>(1 - w);
-                return &set[w].value;
-            }
-        return nullptr;
+        const Entry* e = sets_.find(text.hash % kSets, [&](const Entry& e) {
+            return e.filled && e.hash == text.hash && e.text == text.text;
+        });
+        return e ? &e->value : nullptr;
     }
 
     void keep(HashedText text, Value value) {
-        const std::size_t at = text.hash % kSets;
-        Entry* set = &entries_[at * kWays];
-        const std::size_t w = !set[0].filled ? 0 : !set[1].filled ? 1 : older_[at];
-        set[w].hash = text.hash;
-        set[w].text.assign(text.text);
-        set[w].value = std::move(value);
-        set[w].filled = true;
-        older_[at] = static_cast<std::uint8_t>(1 - w);
+        Entry& e = sets_.room(text.hash % kSets);
+        e.hash = text.hash;
+        e.text.assign(text.text);
+        e.value = std::move(value);
+        e.filled = true;
     }
 
 private:
@@ -103,9 +125,8 @@ private:
         Value value{};
         bool filled = false;
     };
-    static constexpr std::size_t kSets = 128, kWays = 2;
-    std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
-    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets, 0);
+    static constexpr std::size_t kSets = 128;
+    TwoWaySets<Entry, kSets> sets_;
 };
 
 // Hash and equality of a table keyed by TextKey, looked up by a HashedText without a copy.

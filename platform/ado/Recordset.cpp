@@ -14,6 +14,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/HashedText.h"
 #include "platform/ado/KeptReads.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/com/NoCase.h"
@@ -145,12 +146,10 @@ struct Recordset::Impl {
         // statement's description is shared by every answer of a kept statement or a batch.
         FoundNames& memo = foundNames();
         const std::size_t set = foundSet(name);
-        FoundName* ways = &memo.ways[set * 2];
-        for (std::size_t w = 0; w < 2; ++w)
-            if (ways[w].columns == columnsHeld && ways[w].field < fields && named(cols[column(ways[w].field)].name, name)) {
-                memo.older[set] = static_cast<std::uint8_t>(1 - w);
-                return foundAt(ways[w].field);
-            }
+        if (const FoundName* was = memo.find(set, [&](const FoundName& f) {
+                return f.columns == columnsHeld && f.field < fields && named(cols[column(f.field)].name, name);
+            }))
+            return foundAt(was->field);
         // The fields in order, so the first of equal names wins. A recordset has a few dozen
         // fields at most and each name is looked for once, so no index of names is made for
         // every recordset opened.
@@ -160,10 +159,9 @@ struct Recordset::Impl {
         else
             while (field < fields && !named(cols[visible[field]].name, name)) ++field;
         if (field == fields) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        FoundName& room = ways[memo.older[set]];  // the one of the two used longer ago
+        FoundName& room = memo.room(set);  // the one of the two used longer ago
         room.columns = columnsHeld;
         room.field = field;
-        memo.older[set] = static_cast<std::uint8_t>(1 - memo.older[set]);
         return foundAt(field);
     }
     std::size_t foundAt(std::size_t field) const {
@@ -181,13 +179,10 @@ struct Recordset::Impl {
         std::shared_ptr<const std::vector<detail::ColumnInfo>> columns;
         std::size_t field = 0;
     };
-    // Two places for each set, as the texts asked lately keep theirs (HashedText.h), so that
-    // the names of a view's few hundred fields seldom push each other out.
+    // Two places for each set, so that the names of a view's few hundred fields seldom push
+    // each other out.
     static constexpr std::size_t kFoundSets = 256;  // the top eight bits of a product pick one
-    struct FoundNames {
-        std::array<FoundName, 2 * kFoundSets> ways;
-        std::array<std::uint8_t, kFoundSets> older{};
-    };
+    using FoundNames = detail::TwoWaySets<FoundName, kFoundSets>;
     static FoundNames& foundNames() {
         thread_local FoundNames names;
         return names;
