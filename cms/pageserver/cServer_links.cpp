@@ -483,7 +483,9 @@ void cServer::keepLinkReads(std::string_view html) {
     // Sent ahead, the live rows (by linkedNode) and the first pages of the folders among them (by
     // firstOf, in their order) are one read: the rows of the one hold no key of the other. The
     // paths of the ids are probed as an array beside the paths named, joined by "or": one scan of
-    // the index each, no rows to sort for duplicates.
+    // the index each, no rows to sort for duplicates. The live rows are found once and their
+    // folders taken from them: probing the paths again for the folders cost the server as much
+    // as the rows themselves.
     std::string live;
     if (ahead) {
         std::string named;
@@ -493,12 +495,12 @@ void cServer::keepLinkReads(std::string_view html) {
                 .append("nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where pageId in ")
                 .append(idList)
                 .append("))");
-        live = "select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
+        live = "select * from (with k as materialized (select nodeId, Type, online, onlineFrom, onlineTo, orderId "
                "from VORPIX_PAGES_LIVE where " +
                named +
-               " union all select null, Parent, nodeId, Type, online, onlineFrom, onlineTo, orderId from "
-               "VORPIX_PAGES_LIVE where Parent = any(array(select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and (" +
-               named + "))) order by orderId";
+               ") select nodeId as linkedNode, null as firstOf, nodeId, Type, online, onlineFrom, onlineTo, orderId "
+               "from k union all select null, Parent, nodeId, Type, online, onlineFrom, onlineTo, orderId from "
+               "VORPIX_PAGES_LIVE where Parent = any(array(select nodeId from k where Type = 'F'))) r order by orderId";
         readAhead(conn_, {design, live});
     }
     // getNodeId and getPageId look in the request's memo first, where the answers the design rows
