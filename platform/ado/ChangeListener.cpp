@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ado/SharedReads.h"
@@ -63,6 +65,31 @@ void ChangeListener::pause(int milliseconds) {
     }
 }
 
+PGconn* ChangeListener::connect(const std::vector<const char*>& keys, const std::vector<const char*>& values) {
+    // Made step by step, so that a host that stops while the server does not answer need not
+    // wait for the connection's time-out; bounded by that time-out all the same.
+    int seconds = 10;
+    for (std::size_t i = 0; keys[i]; ++i)
+        if (std::strcmp(keys[i], "connect_timeout") == 0) seconds = std::max(2, std::atoi(values[i]));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    PGconn* conn = PQconnectStartParams(keys.data(), values.data(), 1);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD) return conn;
+    for (PostgresPollingStatusType step = PGRES_POLLING_WRITING;;) {
+        if (step == PGRES_POLLING_OK || step == PGRES_POLLING_FAILED || stop_) return conn;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return conn;
+        pollfd fds[2] = {{PQsocket(conn), static_cast<short>(step == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+                         {wake_, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) return conn;
+        if (fds[0].revents) step = PQconnectPoll(conn);
+        if (fds[1].revents & POLLIN) {
+            std::uint64_t drained;
+            while (read(wake_, &drained, sizeof drained) > 0) {
+            }
+        }
+    }
+}
+
 void ChangeListener::run() {
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : keywords_) keys.push_back(k.c_str()), values.push_back(v.c_str());
@@ -70,7 +97,7 @@ void ChangeListener::run() {
     values.push_back(nullptr);
     int backoff = 50;
     while (!stop_) {
-        std::unique_ptr<PGconn, FinishListening> conn(PQconnectdbParams(keys.data(), values.data(), 1));
+        std::unique_ptr<PGconn, FinishListening> conn(connect(keys, values));
         std::vector<std::string> covered;
         bool up = conn && PQstatus(conn.get()) == CONNECTION_OK;
         if (up) {

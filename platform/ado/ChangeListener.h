@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+struct pg_conn;  // libpq's session, kept out of the header
+
 namespace platform::ado::detail {
 
 class SharedReads;
@@ -34,6 +36,8 @@ public:
     int process() const { return process_.load(); }
 
 private:
+    // The listening session, begun; its status tells whether it is up (not when stopping).
+    ::pg_conn* connect(const std::vector<const char*>& keys, const std::vector<const char*>& values);
     void run();
     void serve(void* conn);
     void pause(int milliseconds);

@@ -109,7 +109,7 @@ bool steadyCall(const std::string& w) {
         "min", "max", "avg", "coalesce", "nullif", "lower", "upper", "length", "char_length", "substr",
         "substring", "trim", "ltrim", "rtrim", "replace", "position", "strpos", "concat", "abs", "round", "floor",
         "ceil", "cast", "greatest"};
-    static const std::array<std::string_view, 12> kMore = {"least", "mod", "sign", "array_agg", "string_agg",
+    static const std::array<std::string_view, 13> kMore = {"materialized", "least", "mod", "sign", "array_agg", "string_agg",
                                                            "bool_and", "bool_or", "array_length", "cardinality",
                                                            "left", "right", "extract"};
     return std::find(kWords.begin(), kWords.end(), w) != kWords.end() ||
@@ -142,6 +142,36 @@ std::optional<std::vector<std::string>> SharedReads::storable(std::string_view s
     std::vector<std::string> tables;
     std::vector<bool> inFrom{false};  // whether each open parenthesis (and the text) is in a from list
     bool tableNext = false;           // the next token stands where a from list names a table
+    // The names a with list gives its queries, each with the depth whose parenthesis holds it: a
+    // from list names them only within it.
+    std::vector<std::pair<std::string, std::size_t>> named;
+    auto isWord = [&](std::size_t at, std::string_view w) {
+        return at < t.size() && t[at].kind == Token::Kind::Word && t[at].text == w;
+    };
+    auto isMark = [&](std::size_t at, char m) {
+        return at < t.size() && t[at].kind == Token::Kind::Mark && t[at].text[0] == m;
+    };
+    // Reads the names of the with list at `at` (its queries are read as any other tokens).
+    auto withList = [&](std::size_t at) -> bool {
+        std::size_t j = at + 1;
+        if (isWord(j, "recursive")) ++j;
+        for (;;) {
+            if (j >= t.size() || t[j].kind != Token::Kind::Word || !isWord(j + 1, "as")) return false;
+            named.emplace_back(t[j].text, inFrom.size());
+            std::size_t k = j + 2;
+            if (isWord(k, "not")) ++k;
+            if (isWord(k, "materialized")) ++k;
+            if (!isMark(k, '(')) return false;
+            int depth = 0;
+            for (; k < t.size(); ++k) {
+                if (isMark(k, '(')) ++depth;
+                if (isMark(k, ')') && --depth == 0) break;
+            }
+            if (k >= t.size()) return false;
+            if (!isMark(k + 1, ',')) return true;
+            j = k + 2;
+        }
+    };
     for (std::size_t i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
         const bool callFollows = i + 1 < t.size() && t[i + 1].kind == Token::Kind::Mark && t[i + 1].text == "(";
@@ -161,6 +191,7 @@ std::optional<std::vector<std::string>> SharedReads::storable(std::string_view s
             } else if (m == ')' || m == ']') {
                 if (inFrom.size() == 1) return std::nullopt;
                 inFrom.pop_back();
+                while (!named.empty() && named.back().second > inFrom.size()) named.pop_back();
             } else if (m == ',' && inFrom.back()) {
                 tableNext = true;
             }
@@ -178,11 +209,14 @@ std::optional<std::vector<std::string>> SharedReads::storable(std::string_view s
             if (callFollows || (i + 1 < t.size() && t[i + 1].kind == Token::Kind::Mark && t[i + 1].text == "."))
                 return std::nullopt;
             if (w == "only" || w == "lateral" || w == "rows" || w == "select" || w == "values") return std::nullopt;
-            if (std::find(tables.begin(), tables.end(), w) == tables.end()) tables.push_back(w);
+            const bool query = std::any_of(named.begin(), named.end(), [&](const auto& n) { return n.first == w; });
+            if (!query && std::find(tables.begin(), tables.end(), w) == tables.end()) tables.push_back(w);
             continue;
         }
         if (callFollows && !steadyCall(w)) return std::nullopt;
-        if (w == "from" || w == "join") {
+        if (w == "with") {
+            if (!withList(i)) return std::nullopt;
+        } else if (w == "from" || w == "join") {
             inFrom.back() = true;
             tableNext = true;
         } else if (endsFromList(w)) {

@@ -34,6 +34,11 @@ TEST(SharedReadsText, OnlyPlainReadsOfNamedTablesAreStorable) {
         {"select x from (select a as x from t) s union all select b from u", true, {"t", "u"}},
         {"select id from t where name = ? and grp = $1", true, {"t"}},
         {"select 1 as one", true, {}},
+        {"select * from (with a as materialized (select x from t), b as (select y from a) select (null::u).z "
+         "from b join w on w.y = b.y) r", true, {"t", "w"}},
+        {"select * from (with a as (select x from t) select x from a) r, a", true, {"t", "a"}},
+        {"select * from (with recursive a as (select x from t union all select x from a) select x from a) r", true, {"t"}},
+        {"select * from (with a as (select x from t) select x from a join f(1) on true) r", false, {}},
         {"select now() as n", false, {}},
         {"select id from t where d < current_timestamp", false, {}},
         {"select id from t where d < 'now'", false, {}},
