@@ -117,12 +117,14 @@ std::optional<std::string> sharedKey(platform::ado::Connection& connection, cons
     return values;
 }
 
-// Notified at the end of each statement that changed rows, once a transaction (NOTIFY sends at
-// commit, once for the same name): no lock on any row, so no wait a write did not have.
+// Notified at the end of each statement that changed rows, with the table's schema and name, once
+// a transaction (NOTIFY sends at commit, once for the same text): no lock on any row, so no wait
+// a write did not have.
 std::string changeFunctionStatement() {
-    return "CREATE FUNCTION " + std::string(platform::ado::kChangesTrigger) +
+    return "CREATE OR REPLACE FUNCTION " + std::string(platform::ado::kChangesTrigger) +
            "() RETURNS trigger LANGUAGE plpgsql AS 'begin perform pg_notify(''" +
-           std::string(platform::ado::kChangesChannel) + "'', tg_table_name); return null; end'";
+           std::string(platform::ado::kChangesChannel) +
+           "'', tg_table_schema || ''.'' || tg_table_name); return null; end'";
 }
 
 std::string changeTriggerStatement(const SchemaTable& t) {

@@ -116,7 +116,11 @@ void ChangeListener::run() {
                 "' and c.relnamespace = current_schema()::regnamespace and c.relkind in ('r', 'p') "
                 "and t.tgenabled <> 'D' and (t.tgtype::int & 61) = 60";
             Listened r(PQexec(conn.get(), tables.c_str()));
-            up = PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+            Listened named(PQexec(conn.get(), "select current_schema()"));
+            up = PQresultStatus(named.get()) == PGRES_TUPLES_OK && PQntuples(named.get()) == 1 &&
+                 !PQgetisnull(named.get(), 0, 0);
+            if (up) schema_ = std::string(PQgetvalue(named.get(), 0, 0)) + ".";
+            up = up && PQresultStatus(r.get()) == PGRES_TUPLES_OK;
             if (up)
                 for (int row = 0; row < PQntuples(r.get()); ++row) covered.emplace_back(PQgetvalue(r.get(), row, 0));
         }
@@ -143,9 +147,12 @@ void ChangeListener::serve(void* session) {
     bool renew = false;
     auto takeNotifications = [&] {
         while (PGnotify* n = PQnotifies(conn)) {
-            if (kChangesChannel == n->relname) {
-                store_.changed(n->extra);
-                renew = renew || kEverythingChanged == n->extra;
+            // Named with its schema: the same names in the database's other schemas are other tables.
+            const std::string_view said(n->extra);
+            if (kChangesChannel == n->relname && said.substr(0, schema_.size()) == schema_) {
+                const std::string_view table = said.substr(schema_.size());
+                store_.changed(table);
+                renew = renew || table == kEverythingChanged;
             }
             PQfreemem(n);
         }

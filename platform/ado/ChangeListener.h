@@ -44,6 +44,7 @@ private:
 
     SharedReads& store_;
     Keywords keywords_;
+    std::string schema_;  // the session's schema and a dot, before the names it is told
     int wake_ = -1;  // an eventfd: a ping is wanted, or the thread is to stop
     std::atomic<bool> stop_{false};
     std::atomic<bool> giveUp_{false};

@@ -33,7 +33,7 @@ inline constexpr std::string_view kApartSchema = "vorpix_audit";
 inline constexpr std::string_view kRowKeyColumn = "vorpix_rowid";
 
 // PostgreSQL: the trigger (and its function) on every table of the schema that notifies this
-// channel with the table's name when a transaction that changed its rows commits, so that the
+// channel with "<schema>.<table>" when a transaction that changed its rows commits, so that the
 // answers hosts keep of reads of it are known to be old (SharedReads.h).
 inline constexpr std::string_view kChangesChannel = "vorpix_changes";
 inline constexpr std::string_view kChangesTrigger = "vorpix_changed";

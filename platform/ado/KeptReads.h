@@ -130,22 +130,12 @@ private:
         std::shared_ptr<const Result> result;
         std::exception_ptr error;  // set instead of a result
     };
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const HashedText& t) const noexcept { return t.hash; }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(const HashedText& a, const HashedText& b) const noexcept {
-            return a.hash == b.hash && a.text == b.text;
-        }
-    };
     // Before what is made in it, which it outlives.
     std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
     // Keyed by the texts copied into the arena; looked up by the text a caller holds. Room for
     // the reads of most views is made at once, so that the table seldom grows while they come.
     static constexpr std::size_t kReadsOfAView = 128;
-    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{kReadsOfAView, KeyHash{}, KeyEqual{},
+    std::pmr::unordered_map<HashedText, Kept, TextKeyHash, TextKeyEqual> kept_{kReadsOfAView, TextKeyHash{}, TextKeyEqual{},
                                                                         &arena_->memory};
     bool stopped_ = false;
     SharedReads* shared_ = nullptr;

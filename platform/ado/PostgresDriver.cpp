@@ -687,10 +687,11 @@ private:
     void schemaChanged() {
         if (shared_) shared_->forget();
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) schemaChangedInTransaction_ = true;
-        const std::string notify = "NOTIFY " + std::string(kChangesChannel) + ", '" + std::string(kEverythingChanged) + "'";
+        const std::string notify = "SELECT pg_notify('" + std::string(kChangesChannel) + "', current_schema() || '." +
+                                   std::string(kEverythingChanged) + "')";
         ownStatement(notify);
         ResultPtr r = execText(notify);
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(conn_, r.get());
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) fail(conn_, r.get());
     }
 
     // A sending libpq refused: the session is gone.

@@ -386,7 +386,7 @@ std::uint32_t SharedReads::tableIndex(std::string_view name) {
     return it->second;
 }
 
-void SharedReads::drop(std::unordered_map<HashedText, Order::iterator, KeyHash, KeyEqual>::iterator it) {
+void SharedReads::drop(Entries::iterator it) {
     if (it == entries_.end()) return;
     const Order::iterator placed = it->second;
     bytes_ -= placed->bytes;

@@ -4,8 +4,8 @@
 // A view's read that its snapshot has not kept yet (KeptReads.h) is looked up here before the
 // engine is asked, and what the engine answers is put here. An answer stays valid while no
 // transaction that changed a table its text names has committed: every table of the system's
-// schema carries a trigger that notifies the channel kChangesChannel with the table's name at
-// commit (made by the schema), and a listener connection of this process (ChangeListener.h) counts
+// schema carries a trigger that notifies the channel kChangesChannel with the table's schema and
+// name at commit (made by the schema), and a listener connection of this process (ChangeListener.h) counts
 // those notifications. A view takes the store only once the listener has taken in every
 // notification committed before the view began (fresh()): a change committed before a view began
 // is always seen by it. While the listener is not listening the store is empty and unused.
@@ -115,19 +115,10 @@ private:
         std::size_t bytes = 0;
     };
     using Order = std::list<Entry>;  // used longest ago first
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const HashedText& t) const noexcept { return t.hash; }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(const HashedText& a, const HashedText& b) const noexcept {
-            return a.hash == b.hash && a.text == b.text;
-        }
-    };
+    using Entries = std::unordered_map<HashedText, Order::iterator, TextKeyHash, TextKeyEqual>;  // keys point into order_
 
     std::uint32_t tableIndex(std::string_view name);  // under mutex_
-    void drop(std::unordered_map<HashedText, Order::iterator, KeyHash, KeyEqual>::iterator it);  // under mutex_
+    void drop(Entries::iterator it);  // under mutex_
     void clear();                                     // under mutex_
 
     const std::size_t budget_;
@@ -142,7 +133,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> tableIndexes_;
     std::vector<std::uint64_t> lastChange_;  // the count of changes at each table's last one
     Order order_;
-    std::unordered_map<HashedText, Order::iterator, KeyHash, KeyEqual> entries_;  // keys point into order_
+    Entries entries_;
     std::size_t bytes_ = 0;
     std::atomic<std::size_t> hits_{0};  // answers served, for tests
     std::unique_ptr<ChangeListener> listener_;  // last: it calls back into the members above

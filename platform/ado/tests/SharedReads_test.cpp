@@ -150,7 +150,7 @@ protected:
         conn().Execute("create table t (id integer, name varchar(20), vorpix_rowid bigint generated always as identity)");
         conn().Execute("create table bare (id integer)");
         conn().Execute("create function " + trigger + "() returns trigger language plpgsql as 'begin perform pg_notify(''" +
-                       std::string(kChangesChannel) + "'', tg_table_name); return null; end'");
+                       std::string(kChangesChannel) + "'', tg_table_schema || ''.'' || tg_table_name); return null; end'");
         conn().Execute("create trigger " + trigger + " after insert or update or delete or truncate on t "
                        "for each statement execute procedure " + trigger + "()");
         conn().Execute("insert into t (id, name) values (1, 'one'), (2, 'two')");
