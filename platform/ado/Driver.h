@@ -100,7 +100,7 @@ public:
     virtual void endRead() {}
     // The store of answers that this engine's connections to the same database share across read
     // snapshots (SharedReads.h); none by default.
-    virtual SharedReads* sharedReads() { return nullptr; }
+    virtual std::shared_ptr<SharedReads> sharedReads() { return nullptr; }
     // The column that identifies a row of any table for an update in place.
     virtual std::string_view rowKey() const = 0;
     // The n-th (from 1) parameter placeholder.

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/Driver.h"
@@ -32,7 +33,7 @@ class SharedReads;
 
 class KeptReads {
 public:
-    explicit KeptReads(SharedReads* shared = nullptr) : shared_(shared) {}
+    explicit KeptReads(std::shared_ptr<SharedReads> shared = nullptr) : shared_(std::move(shared)) {}
 
     // The memory of one snapshot's answers and of its table of them, given back as a whole when
     // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
@@ -138,7 +139,7 @@ private:
     std::pmr::unordered_map<HashedText, Kept, TextKeyHash, TextKeyEqual> kept_{kReadsOfAView, TextKeyHash{}, TextKeyEqual{},
                                                                         &arena_->memory};
     bool stopped_ = false;
-    SharedReads* shared_ = nullptr;
+    std::shared_ptr<SharedReads> shared_;  // held: the connection may close and open again meanwhile
     // Where this view stands for the shared store, once looked (SharedReads::Point).
     struct SharedPoint {
         std::uint64_t epoch = 0, changes = 0;

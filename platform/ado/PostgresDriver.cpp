@@ -610,10 +610,10 @@ public:
         schemaChangedInTransaction_ = false;
         run("ROLLBACK", {});
     }
-    SharedReads* sharedReads() override {
+    std::shared_ptr<SharedReads> sharedReads() override {
         // Made at the first snapshot: a connection that only writes needs no listener.
         if (!shared_) shared_ = SharedReads::of(params_);
-        return shared_.get();
+        return shared_;
     }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     // A lock not had at once fails while the wait is off. The setting goes with each statement

@@ -218,7 +218,7 @@ TEST_P(SchemaTest, EveryTableNotifiesItsChangesOnceBroughtUpToDate) {
         read.Open("select hits from VORPIX_LOGGING where nodeId = '01.en'", viewer);
         return platform::vb::CLng(read["hits"].Value());
     };
-    auto* store = viewer->driver()->sharedReads();
+    auto store = viewer->driver()->sharedReads();
     ASSERT_TRUE(store->waitListening(60));
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(hits(), n);

@@ -157,7 +157,7 @@ protected:
         conn().Execute("insert into bare (id) values (1)");
         // The views' host; the other host has a store (and a listener) of its own.
         viewer_ = db().connect();
-        store_ = viewer_->driver()->sharedReads();
+        store_ = viewer_->driver()->sharedReads().get();
         ASSERT_NE(store_, nullptr);
         ASSERT_TRUE(store_->waitListening(60));
         other_ = std::make_shared<Connection>();
