@@ -86,7 +86,7 @@ std::shared_ptr<const KeptReads::Result> KeptReads::fromShared(HashedText sql) {
     if (!shared_ || stopped_) return nullptr;
     if (!point_.taken) {
         // A view whose reads the store never keeps waits for no ping.
-        if (!SharedReads::storable(sql.text.substr(0, sql.text.find('\0')))) return nullptr;
+        if (!shared_->tablesOf(sql)) return nullptr;
         const SharedReads::Point at = shared_->fresh();
         point_ = {at.epoch, at.changes, at.valid, true};
     }

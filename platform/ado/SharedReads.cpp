@@ -227,6 +227,21 @@ std::optional<std::vector<std::string>> SharedReads::storable(std::string_view s
     return tables;
 }
 
+std::shared_ptr<const std::vector<std::string>> SharedReads::tablesOf(HashedText sql) {
+    const std::size_t end = sql.text.find('\0');
+    const HashedText text = end == std::string_view::npos ? sql : HashedText(sql.text.substr(0, end));
+    {
+        std::lock_guard lock(textsMutex_);
+        if (auto it = texts_.find(text); it != texts_.end()) return it->second;
+    }
+    auto tables = storable(text.text);
+    auto found = tables ? std::make_shared<const std::vector<std::string>>(std::move(*tables)) : nullptr;
+    std::lock_guard lock(textsMutex_);
+    if (texts_.size() >= kTextsKept) texts_.clear();
+    texts_.emplace(TextKey(text), found);
+    return found;
+}
+
 bool SharedReads::changesSchema(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size() && sqlBlank(sql[i])) ++i;
@@ -318,8 +333,7 @@ std::size_t bytesOf(const com::Variant& v) {
 void SharedReads::put(const Point& at, HashedText key, std::shared_ptr<const Result> result) {
     if (!at.valid || !result || result->base) return;
     // The key is the text, then its values after a NUL: the text alone tells the tables.
-    const std::string_view text = key.text.substr(0, key.text.find('\0'));
-    const auto tables = storable(text);
+    const auto tables = tablesOf(key);
     if (!tables) return;
     std::size_t bytes = sizeof(Entry) + sizeof(Result) + 2 * key.text.size() + 64;
     for (const auto& v : result->values) bytes += bytesOf(v);

@@ -92,6 +92,9 @@ public:
     // The names of the tables a read's text names, lower-cased, when it is a plain read whose
     // answer follows from those tables' rows alone; nothing when it is not, or when unsure.
     static std::optional<std::vector<std::string>> storable(std::string_view sql);
+    // The same for a text asked before, read once (the store's own memo of texts); null when the
+    // text is not storable. `sql` may carry values after a NUL, which do not count.
+    std::shared_ptr<const std::vector<std::string>> tablesOf(HashedText sql);
     // Whether a statement may change what reads answer otherwise than by changing rows (DDL).
     static bool changesSchema(std::string_view sql);
 
@@ -136,6 +139,10 @@ private:
     Entries entries_;
     std::size_t bytes_ = 0;
     std::atomic<std::size_t> hits_{0};  // answers served, for tests
+    // The tables of each text read lately (null: not storable), emptied when it grows past its room.
+    static constexpr std::size_t kTextsKept = 4096;
+    std::mutex textsMutex_;
+    std::unordered_map<TextKey, std::shared_ptr<const std::vector<std::string>>, TextKeyHash, TextKeyEqual> texts_;
     std::unique_ptr<ChangeListener> listener_;  // last: it calls back into the members above
 };
 
