@@ -602,7 +602,8 @@ public:
         // A transaction that met an error answers COMMIT with a rollback: that is a failure.
         ResultPtr r = run("COMMIT", {});
         // Answers read while the change was not yet seen go as it is.
-        if (std::exchange(schemaChangedInTransaction_, false) && shared_) shared_->forget();
+        if (std::exchange(schemaChangedInTransaction_, false))
+            if (auto store = shared_ ? shared_ : SharedReads::of(params_, false)) store->forget();
         if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
             raiseEngineError(kPostgres, "the transaction was rolled back because a statement in it failed");
     }
@@ -685,7 +686,8 @@ private:
     // no change of the schema): this process's store empties now and at the commit, every other
     // process's when the notification of it comes (at the commit).
     void schemaChanged() {
-        if (shared_) shared_->forget();
+        // The store of the process's other connections too, though this one began no snapshot.
+        if (auto store = shared_ ? shared_ : SharedReads::of(params_, false)) store->forget();
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) schemaChangedInTransaction_ = true;
         const std::string notify = "SELECT pg_notify('" + std::string(kChangesChannel) + "', current_schema() || '." +
                                    std::string(kEverythingChanged) + "')";

@@ -255,14 +255,15 @@ bool SharedReads::changesSchema(std::string_view sql) {
     return std::find(kRows.begin(), kRows.end(), word) == kRows.end();
 }
 
-std::shared_ptr<SharedReads> SharedReads::of(const Keywords& keywords) {
+std::shared_ptr<SharedReads> SharedReads::of(const Keywords& keywords, bool make) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<SharedReads>> stores;
     std::string key;
     for (const auto& [k, v] : keywords) key.append(k).push_back('\0'), key.append(v).push_back('\0');
     std::lock_guard lock(mutex);
     for (auto it = stores.begin(); it != stores.end();) it = it->second.expired() ? stores.erase(it) : std::next(it);
-    if (auto found = stores[key].lock()) return found;
+    if (auto it = stores.find(key); it != stores.end()) return it->second.lock();
+    if (!make) return nullptr;
     auto store = std::make_shared<SharedReads>();
     store->listener_ = std::make_unique<ChangeListener>(*store, keywords);
     stores[key] = store;

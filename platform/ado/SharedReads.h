@@ -58,8 +58,9 @@ public:
     };
 
     // The store of the database the libpq connection keywords name, made (with its listener) for
-    // the first connection and shared by the process's connections until the last one goes.
-    static std::shared_ptr<SharedReads> of(const Keywords& keywords);
+    // the first connection and shared by the process's connections until the last one goes; with
+    // `make` false, only one made already (else null).
+    static std::shared_ptr<SharedReads> of(const Keywords& keywords, bool make = true);
     // A store without a listener of its own, for tests that play the listener's part.
     explicit SharedReads(std::size_t budget = kDefaultBudget);
     ~SharedReads();

@@ -294,6 +294,19 @@ TEST_P(SharedReadsTest, ASchemaChangeThroughTheLayerEmptiesTheStore) {
     EXPECT_GT(store_->size(), 0u);
     viewer_->Execute("alter table t add column extra integer");
     EXPECT_EQ(store_->size(), 0u);
+    // Through a connection of the process that read nothing, in a transaction: at once and at commit
+    // (once the listener, which begins anew after a change of the schema, keeps answers again).
+    for (int tries = 0; tries < 100000 && store_->size() == 0; ++tries) {
+        ASSERT_TRUE(store_->waitListening(60));
+        view(kAll);
+    }
+    ASSERT_GT(store_->size(), 0u);
+    auto writer = db().connect();
+    writer->BeginTrans();
+    writer->Execute("comment on table t is 'pages'");
+    EXPECT_EQ(store_->size(), 0u);
+    writer->CommitTrans();
+    EXPECT_EQ(store_->size(), 0u);
     Recordset rs;
     {
         ReadSnapshot snapshot(*viewer_);
