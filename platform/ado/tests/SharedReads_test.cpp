@@ -265,6 +265,10 @@ TEST_P(SharedReadsTest, ValuesOfEveryTypeAndNullAndEmptyTextAreEntriesOfTheirOwn
         {"select id, name from t where id = ? order by id", Variant(5.0), "5:5"},
         {"select id, name from t where (id = 1) = ? order by id", Variant(true), "1:one"},
         {"select id, name from t where (id = 1) = ? order by id", Variant(false), "2:two,3:,4:null,5:5"},
+        {"select id, name from t where id = 1 and cast(? as timestamp) > timestamp '2000-01-01'",
+         Variant(platform::com::DateValue{45000}), "1:one"},
+        {"select id, name from t where id = 1 and cast(? as timestamp) > timestamp '2000-01-01'",
+         Variant(platform::com::DateValue{30000}), ""},
     };
     for (int round = 0; round < 2; ++round)  // the second from the store
         for (const auto& c : cases) {
