@@ -397,20 +397,36 @@ void BM_Spread(benchmark::State& state) {
     const std::vector<int> pages = spreadPages(inst, static_cast<int>(state.range(1)));
     auto session = std::make_shared<asp::MemorySession>("visitor");
     long backend = 0;
+    // The server's processes that serve the views: the bench's session, and the session that
+    // listens for changes (and answers the views' pings) once the first view has begun it.
+    std::vector<long> serving;
     if (engine == ado::Engine::PostgreSQL) {
+        request(inst, pages[0], session, inst.conn, state);
         ado::Recordset rs;
-        rs.Open("select pg_backend_pid() as pid", inst.conn);
-        backend = rs["pid"].Value().asLong();
+        rs.Open("select pg_backend_pid() as pid union all select pid from pg_stat_activity where application_name = "
+                "'vorpix changes' and datname = current_database()",
+                inst.conn);
+        for (; !rs.Eof(); rs.MoveNext()) serving.push_back(rs["pid"].Value().asLong());
+        backend = serving.front();
     }
+    auto serverSeconds = [&]() -> std::optional<double> {
+        double sum = 0;
+        for (long pid : serving) {
+            const auto s = processorSeconds(pid);
+            if (!s) return std::nullopt;
+            sum += *s;
+        }
+        return sum;
+    };
     const auto pagesBefore = backend ? bufferPages(inst) : std::nullopt;
-    const auto serverBefore = backend ? processorSeconds(backend) : std::nullopt;
+    const auto serverBefore = backend ? serverSeconds() : std::nullopt;
     std::size_t next = 0, bytes = 0;
     for (auto _ : state) {
         bytes += request(inst, pages[next], session, inst.conn, state).size();
         next = (next + 1) % pages.size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-    if (const auto serverAfter = backend ? processorSeconds(backend) : std::nullopt; serverBefore && serverAfter)
+    if (const auto serverAfter = backend ? serverSeconds() : std::nullopt; serverBefore && serverAfter)
         state.counters["server_us"] = benchmark::Counter((*serverAfter - *serverBefore) * 1e6 /
                                                          static_cast<double>(state.iterations()));
     if (const auto pagesAfter = backend ? bufferPages(inst) : std::nullopt; pagesBefore && pagesAfter)

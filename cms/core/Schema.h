@@ -125,6 +125,10 @@ public:
     // plain index, where there was one, stays in its place, and standard error names the table,
     // the column and one such value; the next start tries again.
     static void bringIndexesUpToDate(platform::ado::Connection& connection);
+    // On PostgreSQL: the statements that make what every table lacks of the trigger that notifies
+    // hosts of its changes (platform::ado::kChangesTrigger), and its function; none when all have
+    // it. bringIndexesUpToDate runs them with the indexes.
+    static std::vector<std::string> changeNoticeStatements(platform::ado::Connection& connection);
     // Makes every table the description holds that the database lacks (a database made before
     // the table was described), with its indexes, in one transaction; a host starting beside
     // another that made them meanwhile finds them made.

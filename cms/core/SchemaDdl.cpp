@@ -117,6 +117,22 @@ std::optional<std::string> sharedKey(platform::ado::Connection& connection, cons
     return values;
 }
 
+// Notified at the end of each statement that changed rows, with the table's schema and name, once
+// a transaction (NOTIFY sends at commit, once for the same text): no lock on any row, so no wait
+// a write did not have.
+std::string changeFunctionStatement() {
+    return "CREATE OR REPLACE FUNCTION " + std::string(platform::ado::kChangesTrigger) +
+           "() RETURNS trigger LANGUAGE plpgsql AS 'begin perform pg_notify(''" +
+           std::string(platform::ado::kChangesChannel) +
+           "'', tg_table_schema || ''.'' || tg_table_name); return null; end'";
+}
+
+std::string changeTriggerStatement(const SchemaTable& t) {
+    const std::string trigger(platform::ado::kChangesTrigger);
+    return "CREATE TRIGGER " + trigger + " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + t.name +
+           " FOR EACH STATEMENT EXECUTE PROCEDURE " + trigger + "()";
+}
+
 }  // namespace
 
 std::vector<std::string> Schema::tableStatements(const SchemaTable& t, Engine engine) {
@@ -186,10 +202,40 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
             }
         }
     }
+    if (engine == Engine::PostgreSQL) {
+        const auto watch = changeNoticeStatements(connection);
+        list.insert(list.end(), watch.begin(), watch.end());
+    }
     if (list.empty()) return;
     platform::ado::Transaction tx(connection);
     for (const auto& s : list) connection.Execute(s);
     tx.commit();
+}
+
+std::vector<std::string> Schema::changeNoticeStatements(platform::ado::Connection& connection) {
+    const std::string trigger(platform::ado::kChangesTrigger);
+    std::set<std::string, platform::com::NoCaseLess> watched;
+    bool function = false;
+    {
+        platform::ado::Recordset rs;
+        rs.Open("select c.relname as name from pg_trigger t join pg_class c on c.oid = t.tgrelid where t.tgname = '" +
+                    trigger + "' and c.relnamespace = current_schema()::regnamespace union all "
+                    "select '' as name from pg_proc where proname = '" + trigger +
+                    "' and pronamespace = current_schema()::regnamespace",
+                activeConnection(connection));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const std::string name = platform::vb::TextOf(rs["name"].Value());
+            if (name.empty())
+                function = true;
+            else
+                watched.insert(name);
+        }
+    }
+    std::vector<std::string> list;
+    if (!function) list.push_back(changeFunctionStatement());
+    for (const auto& t : tables())
+        if (!watched.count(t.name)) list.push_back(changeTriggerStatement(t));
+    return list;
 }
 
 void Schema::addMissingTables(platform::ado::Connection& connection) {
@@ -236,9 +282,11 @@ std::vector<std::string> Schema::statements(Engine engine) {
     std::vector<std::string> out;
     // Text compares without regard to case through the citext type.
     if (engine == Engine::PostgreSQL) out.push_back("CREATE EXTENSION IF NOT EXISTS citext");
+    if (engine == Engine::PostgreSQL) out.push_back(changeFunctionStatement());
     for (const auto& t : tables()) {
         auto s = tableStatements(t, engine);
         out.insert(out.end(), s.begin(), s.end());
+        if (engine == Engine::PostgreSQL) out.push_back(changeTriggerStatement(t));
     }
     return out;
 }

@@ -229,7 +229,7 @@ ReadSnapshot::ReadSnapshot(Connection& connection) : connection_(&connection) {
         return;
     }
     connection.driver()->beginRead();
-    connection.kept_ = std::make_unique<detail::KeptReads>();
+    connection.kept_ = std::make_unique<detail::KeptReads>(connection.driver()->sharedReads());
 }
 
 ReadSnapshot::~ReadSnapshot() {
@@ -424,7 +424,7 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
     for (const auto& read : reads) {
         if (!detail::KeptReads::keepable(read)) continue;
         const detail::HashedText text(read);
-        if (kept->has(text) || std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text.text; }))
+        if (kept->known(text) || std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text == text.text; }))
             continue;
         auto query = detail::adjustedQuery(text, connection.engine());
         if (!query) continue;  // not one query: its own read reports that
@@ -439,7 +439,7 @@ void readAhead(Connection& connection, const std::vector<std::string>& reads) {
             continue;
         }
         try {
-            kept->keep(texts[i], kept->readWhole(*answers[i].rows));
+            kept->keepRead(texts[i], *answers[i].rows);
         } catch (...) {
             kept->keepError(texts[i], std::current_exception());
         }

@@ -60,6 +60,8 @@ struct Answer {
     std::exception_ptr error;
 };
 
+class SharedReads;
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -96,6 +98,9 @@ public:
     // snapshot; see ReadSnapshot in Connection.h); by default each statement reads on its own.
     virtual void beginRead() {}
     virtual void endRead() {}
+    // The store of answers that this engine's connections to the same database share across read
+    // snapshots (SharedReads.h); none by default.
+    virtual std::shared_ptr<SharedReads> sharedReads() { return nullptr; }
     // The column that identifies a row of any table for an update in place.
     virtual std::string_view rowKey() const = 0;
     // The n-th (from 1) parameter placeholder.

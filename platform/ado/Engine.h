@@ -32,4 +32,10 @@ inline constexpr std::string_view kApartSchema = "vorpix_audit";
 // place; the layer never shows it as a field. SQLite uses its rowid instead.
 inline constexpr std::string_view kRowKeyColumn = "vorpix_rowid";
 
+// PostgreSQL: the trigger (and its function) on every table of the schema that notifies this
+// channel with "<schema>.<table>" when a transaction that changed its rows commits, so that the
+// answers hosts keep of reads of it are known to be old (SharedReads.h).
+inline constexpr std::string_view kChangesChannel = "vorpix_changes";
+inline constexpr std::string_view kChangesTrigger = "vorpix_changed";
+
 }  // namespace platform::ado

@@ -129,7 +129,8 @@ private:
     TwoWaySets<Entry, kSets> sets_;
 };
 
-// Hash and equality of a table keyed by TextKey, looked up by a HashedText without a copy.
+// Hash and equality of a table keyed by TextKey, looked up by a HashedText without a copy (or of
+// one keyed by HashedText views of texts it holds elsewhere).
 struct TextKeyHash {
     using is_transparent = void;
     std::size_t operator()(const TextKey& k) const noexcept { return k.hash; }
@@ -140,6 +141,7 @@ struct TextKeyEqual {
     bool operator()(const TextKey& a, const TextKey& b) const noexcept { return a.hash == b.hash && a.text == b.text; }
     bool operator()(const HashedText& a, const TextKey& b) const noexcept { return a.hash == b.hash && a.text == b.text; }
     bool operator()(const TextKey& a, const HashedText& b) const noexcept { return a.hash == b.hash && a.text == b.text; }
+    bool operator()(const HashedText& a, const HashedText& b) const noexcept { return a.hash == b.hash && a.text == b.text; }
 };
 
 }  // namespace platform::ado::detail

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ado/SharedReads.h"
 #include "platform/com/Ascii.h"
 
 namespace platform::ado::detail {
@@ -73,12 +74,40 @@ std::shared_ptr<KeptReads::Result> KeptReads::make() {
     return std::allocate_shared<Result>(std::pmr::polymorphic_allocator<Result>(&arena_->memory), &arena_->memory);
 }
 
-std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
-    auto result = make();
+std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows, bool owned) {
+    auto result = owned ? std::make_shared<Result>(std::pmr::new_delete_resource()) : make();
     result->columns = rows.sharedColumns();
     result->values.reserve(result->width() * 4);  // most reads answer a row or a few: no growing for them
     rows.appendRest(result->values);
     return result;
+}
+
+std::shared_ptr<const KeptReads::Result> KeptReads::fromShared(HashedText sql) {
+    if (!shared_ || stopped_) return nullptr;
+    if (!point_.taken) {
+        // A view whose reads the store never keeps waits for no ping.
+        if (!shared_->tablesOf(sql)) return nullptr;
+        const SharedReads::Point at = shared_->fresh();
+        point_ = {at.epoch, at.changes, at.valid, true};
+    }
+    if (!point_.valid) return nullptr;
+    auto found = shared_->find({point_.epoch, point_.changes, true}, sql);
+    if (found) kept_.emplace(copied(sql), Kept{found, nullptr});
+    return found;
+}
+
+bool KeptReads::sharing() { return shared_ && !stopped_ && point_.taken && point_.valid; }
+
+void KeptReads::share(HashedText sql, const std::shared_ptr<const Result>& answer) {
+    if (sharing() && answer->values.get_allocator().resource() == std::pmr::new_delete_resource())
+        shared_->put({point_.epoch, point_.changes, true}, sql, answer);
+}
+
+void KeptReads::keepRead(HashedText sql, Rows& rows) {
+    if (stopped_ || has(sql)) return;
+    auto answer = readWhole(rows, sharing());
+    kept_.emplace(copied(sql), Kept{answer, nullptr});
+    share(sql, answer);
 }
 
 std::unique_ptr<Rows> KeptReads::replay(std::shared_ptr<const Result> result) {

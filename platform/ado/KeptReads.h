@@ -7,10 +7,13 @@
 // SQLite the snapshot sees one moment, so the engine would answer the same rows; on PostgreSQL it
 // is the request's memo of what it read. Anything else run on the connection meanwhile (a write, a
 // recordset that may update) ends the keeping for the rest of the snapshot, so a read after a
-// write always reaches the engine.
+// write always reaches the engine. Where the engine's connections share a store of answers across
+// views (SharedReads.h), a read not kept yet is looked up there before the engine is asked, and
+// what the engine answers is put there too.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ado/Driver.h"
@@ -25,8 +29,12 @@
 
 namespace platform::ado::detail {
 
+class SharedReads;
+
 class KeptReads {
 public:
+    explicit KeptReads(std::shared_ptr<SharedReads> shared = nullptr) : shared_(std::move(shared)) {}
+
     // The memory of one snapshot's answers and of its table of them, given back as a whole when
     // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
     // instead of piece by piece.
@@ -73,8 +81,11 @@ public:
             kept_.erase(it);
             std::rethrow_exception(error);
         }
-        auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(copied(sql), Kept{answer, nullptr});
+        if (auto shared = fromShared(sql)) return shared;
+        if (stopped_) return readWhole(*ask());
+        auto answer = readWhole(*ask(), sharing());
+        kept_.emplace(copied(sql), Kept{answer, nullptr});
+        share(sql, answer);
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
@@ -82,6 +93,10 @@ public:
     // Keeps the error a read met, to be raised when it is asked (as keep does).
     void keepError(HashedText sql, std::exception_ptr error);
     bool has(HashedText sql) const { return kept_.find(sql) != kept_.end(); }
+    // Whether `sql` is kept, here or (then kept here too) in the store shared across views.
+    bool known(HashedText sql) { return has(sql) || fromShared(sql) != nullptr; }
+    // Keeps the rows read whole as the answer of `sql`, here and in the shared store.
+    void keepRead(HashedText sql, Rows& rows);
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
     void stop() {
@@ -91,8 +106,9 @@ public:
 
     // Whether a text is a plain read whose answer may be kept (it starts with "select").
     static bool keepable(std::string_view sql);
-    // The rows read whole, as an answer in this snapshot's arena.
-    std::shared_ptr<const Result> readWhole(Rows& rows);
+    // The rows read whole, as an answer in this snapshot's arena, or (`owned`) in memory of its
+    // own, for an answer that may outlive the snapshot in the shared store.
+    std::shared_ptr<const Result> readWhole(Rows& rows, bool owned = false);
     // An empty answer, in this snapshot's arena.
     std::shared_ptr<Result> make();
     // The arena, for what is made to be taken over by answers (freed only with the arena).
@@ -102,6 +118,12 @@ public:
 
 private:
     std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+    // The shared store's answer of `sql`, kept here too; null when it has none (or none for this
+    // view: the point the view stands at is taken at its first look).
+    std::shared_ptr<const Result> fromShared(HashedText sql);
+    // Whether answers read now go to the shared store.
+    bool sharing();
+    void share(HashedText sql, const std::shared_ptr<const Result>& answer);
     // The text, copied into the arena.
     HashedText copied(HashedText sql);
 
@@ -109,24 +131,20 @@ private:
         std::shared_ptr<const Result> result;
         std::exception_ptr error;  // set instead of a result
     };
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(const HashedText& t) const noexcept { return t.hash; }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(const HashedText& a, const HashedText& b) const noexcept {
-            return a.hash == b.hash && a.text == b.text;
-        }
-    };
     // Before what is made in it, which it outlives.
     std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
     // Keyed by the texts copied into the arena; looked up by the text a caller holds. Room for
     // the reads of most views is made at once, so that the table seldom grows while they come.
     static constexpr std::size_t kReadsOfAView = 128;
-    std::pmr::unordered_map<HashedText, Kept, KeyHash, KeyEqual> kept_{kReadsOfAView, KeyHash{}, KeyEqual{},
+    std::pmr::unordered_map<HashedText, Kept, TextKeyHash, TextKeyEqual> kept_{kReadsOfAView, TextKeyHash{}, TextKeyEqual{},
                                                                         &arena_->memory};
     bool stopped_ = false;
+    std::shared_ptr<SharedReads> shared_;  // held: the connection may close and open again meanwhile
+    // Where this view stands for the shared store, once looked (SharedReads::Point).
+    struct SharedPoint {
+        std::uint64_t epoch = 0, changes = 0;
+        bool valid = false, taken = false;
+    } point_;
 };
 
 }  // namespace platform::ado::detail

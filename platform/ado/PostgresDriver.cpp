@@ -20,9 +20,11 @@
 #include "platform/ado/BoundValues.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/SharedReads.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/Ascii.h"
+#include "platform/com/ComError.h"
 #include "platform/com/PassedOver.h"
 
 namespace platform::ado::detail {
@@ -479,6 +481,7 @@ public:
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
         ResultPtr r = run(sql, params);
+        if (SharedReads::changesSchema(sql)) schemaChanged();
         // Reads change nothing, although libpq counts their rows as well.
         if (std::strncmp(PQcmdStatus(r.get()), "SELECT", 6) == 0) return 0;
         const char* n = PQcmdTuples(r.get());
@@ -598,10 +601,21 @@ public:
     void commit() override {
         // A transaction that met an error answers COMMIT with a rollback: that is a failure.
         ResultPtr r = run("COMMIT", {});
+        // Answers read while the change was not yet seen go as it is.
+        if (std::exchange(schemaChangedInTransaction_, false))
+            if (auto store = shared_ ? shared_ : SharedReads::of(params_, false)) store->forget();
         if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
             raiseEngineError(kPostgres, "the transaction was rolled back because a statement in it failed");
     }
-    void rollback() override { run("ROLLBACK", {}); }
+    void rollback() override {
+        schemaChangedInTransaction_ = false;
+        run("ROLLBACK", {});
+    }
+    std::shared_ptr<SharedReads> sharedReads() override {
+        // Made at the first snapshot: a connection that only writes needs no listener.
+        if (!shared_) shared_ = SharedReads::of(params_);
+        return shared_;
+    }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     // A lock not had at once fails while the wait is off. The setting goes with each statement
     // sent meanwhile (the transaction's own setting): an update or a delete holds it in its own
@@ -666,6 +680,20 @@ private:
         k.keys.push_back(nullptr);
         k.values.push_back(nullptr);
         return k;
+    }
+
+    // A statement that may change what reads answer otherwise than through rows (the triggers see
+    // no change of the schema): this process's store empties now and at the commit, every other
+    // process's when the notification of it comes (at the commit).
+    void schemaChanged() {
+        // The store of the process's other connections too, though this one began no snapshot.
+        if (auto store = shared_ ? shared_ : SharedReads::of(params_, false)) store->forget();
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) schemaChangedInTransaction_ = true;
+        const std::string notify = "SELECT pg_notify('" + std::string(kChangesChannel) + "', current_schema() || '." +
+                                   std::string(kEverythingChanged) + "')";
+        ownStatement(notify);
+        ResultPtr r = execText(notify);
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) fail(conn_, r.get());
     }
 
     // A sending libpq refused: the session is gone.
@@ -1019,6 +1047,8 @@ private:
     bool noWait_ = false;         // locks are not waited for (waitForLocks)
     bool sessionNoWait_ = false;  // ... by the session's own setting
     bool broken_ = false;         // a pipeline left the session unusable
+    std::shared_ptr<SharedReads> shared_;     // the answers shared across snapshots, once one began
+    bool schemaChangedInTransaction_ = false;  // the open transaction changed the schema
     std::string brokenBy_;
 };
 

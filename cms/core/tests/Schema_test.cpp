@@ -6,6 +6,7 @@
 #include "cms/core/Schema.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SharedReads.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
@@ -185,6 +186,47 @@ TEST_P(SchemaTest, HitCountsMoveApartFromThePagesOnce) {
     rs.Close();
     Schema::keepTablesApart(conn());  // nothing left to move
     EXPECT_EQ(conn().Execute("update VORPIX_LOGGING set hits = hits + 1 where nodeId = '01.en'"), 1);
+}
+
+// Every table tells the hosts of its changes (PostgreSQL): a database made now has the trigger
+// on each, one made before gets it at the next start, and its rows' changes notify at commit.
+TEST_P(SchemaTest, EveryTableNotifiesItsChangesOnceBroughtUpToDate) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "changes are notified on PostgreSQL only";
+    EXPECT_TRUE(Schema::changeNoticeStatements(conn()).empty());  // made with the tables
+    const std::string trigger(kChangesTrigger);
+    conn().Execute("drop trigger " + trigger + " on VORPIX_PAGES_LIVE");
+    conn().Execute("drop trigger " + trigger + " on VORPIX_LOGGING");
+    EXPECT_EQ(Schema::changeNoticeStatements(conn()).size(), 2u);
+    Schema::bringIndexesUpToDate(conn());
+    EXPECT_TRUE(Schema::changeNoticeStatements(conn()).empty());
+    Recordset rs;
+    rs.Open("select count(*) as n from pg_trigger t join pg_class c on c.oid = t.tgrelid where t.tgname = '" + trigger +
+                "' and c.relnamespace = current_schema()::regnamespace",
+            connection());
+    EXPECT_EQ(platform::vb::CLng(rs["n"].Value()), static_cast<std::int32_t>(Schema::tables().size()));
+    rs.Close();
+    // A page's change committed by another host is seen by the next view, its read kept before.
+    auto viewer = std::make_shared<Connection>();
+    viewer->Open(db().connectionText());
+    auto other = std::make_shared<Connection>();
+    other->Open(db().connectionText() + " application_name=other");
+    other->Execute("insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) "
+                   "values ('01', 'en', '01.en', '20260101', 2026, 1, 1, 1, 1)");
+    auto hits = [&] {
+        ReadSnapshot snapshot(*viewer);
+        Recordset read;
+        read.Open("select hits from VORPIX_LOGGING where nodeId = '01.en'", viewer);
+        return platform::vb::CLng(read["hits"].Value());
+    };
+    auto store = viewer->driver()->sharedReads();
+    ASSERT_TRUE(store->waitListening(60));
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(hits(), n);
+        const std::size_t served = store->hits();
+        EXPECT_EQ(hits(), n);
+        EXPECT_EQ(store->hits(), served + 1);  // the second view's read was the first's answer
+        other->Execute("update VORPIX_LOGGING set hits = hits + 1 where nodeId = '01.en'");
+    }
 }
 
 TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
