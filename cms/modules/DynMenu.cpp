@@ -719,9 +719,14 @@ void DynMenu::fillItems() {
 }
 
 std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode) {
+    // Only the columns load reads: every column of a read costs its description and values on
+    // every view.
+    std::string sql = "select ";
+    for (std::string_view c : kSettingsColumns) sql.append(c).append(", ");
+    sql.resize(sql.size() - 2);
     return preparedMode == "D"
-               ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
-               : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
+               ? sql + " from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
+               : sql + " from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
 }
 
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {

@@ -10,6 +10,8 @@
 // the server when asked, as before.
 #include "cms/pageserver/cServer.h"
 
+#include <iterator>
+
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
@@ -29,55 +31,62 @@ using platform::com::Variant;
 
 namespace {
 
+// The menu settings' columns (DynMenu::settingsQuery's) from the n-th on, each as `prefix`
+// names it: ", m.templateId, ...".
+std::string menuColumns(std::string_view prefix, std::size_t from) {
+    std::string out;
+    for (std::size_t c = from; c < std::size(DynMenu::kSettingsColumns); ++c)
+        out.append(", ").append(prefix).append(DynMenu::kSettingsColumns[c]);
+    return out;
+}
+const std::vector<std::string>& menuColumnNames() {
+    static const std::vector<std::string> names(std::begin(DynMenu::kSettingsColumns),
+                                                std::end(DynMenu::kSettingsColumns));
+    return names;
+}
+
 // Of the ancestors (their paths): their design rows, and by their design ids their live types,
 // first groups (when `groups`) and menu settings (when `menus`), in one read instead of one for
 // each. Each row is of one part, the others' columns empty; each part's key column is set on its
 // rows alone, so that each single read is answered from its own part's rows. The menu settings'
-// columns (m.*) come after kAncestorsOwnColumns columns of its own; pageId comes first among the
-// columns of that name, the menu's own on its rows. Read once, the design rows' ids are probed
+// columns but their pageId come after the columns of its own; pageId, the first column of that
+// name, is the menu's own on its rows. Read once, the design rows' ids are probed
 // as an array by each part: a scan each, where joins to every part cost PostgreSQL a plan of
 // twice the nodes to start and run. The first part's empty columns are typed as their tables'
 // (a null row's), so that the other parts' empty ones take those types. The read begins with
 // "select", as every read kept for the request does.
-constexpr std::size_t kAncestorsOwnColumns = 9;
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
-    const std::string ids = " = any(array(select pageId from a))", noMenu = ", null, (null::VORPIX_DYNMENU_LIVE).*";
+    const std::string ids = " = any(array(select pageId from a))";
+    std::string noMenu;
+    for (std::size_t c = 1; c < std::size(DynMenu::kSettingsColumns); ++c) noMenu += ", null";
     std::string sql = "select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " +
                       sqlTextList(ancestors) +
                       ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
                       "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
-                      "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage, "
-                      "(null::VORPIX_DYNMENU_LIVE).* from a union all select null, null, pageId, null, pageId, Type, null, "
-                      "null" + noMenu + " from VORPIX_PAGES_LIVE where pageId" + ids;
+                      "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage" +
+                      menuColumns("(null::VORPIX_DYNMENU_LIVE).", 1) +
+                      " from a union all select null, null, pageId, null, pageId, Type, null, null, null" + noMenu +
+                      " from VORPIX_PAGES_LIVE where pageId" + ids;
     if (groups)
-        sql += " union all select null, null, pageId, null, null, null, pageId, groupId" + noMenu +
+        sql += " union all select null, null, pageId, null, null, null, pageId, groupId, null" + noMenu +
                " from VORPIX_PAGES_GROUPS_LIVE where pageId" + ids;
     if (menus)
-        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId, m.* from "
-               "VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
+        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId" + menuColumns("m.", 1) +
+               " from VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
     return sql + ") p order by groupId";
 }
 
 // The page's own design row, menu settings and first group (when `groups`), in one read: each
 // part joined on its own, so that a part without a row leaves the others as they are. The menu
-// settings' columns (m.*) come after kPageOwnColumns columns of its own, none named pageId.
-constexpr std::size_t kPageOwnColumns = 5;
+// settings' columns come after columns of its own, none named as one of them.
 std::string pageOwnQuery(double pageId, bool groups) {
     const std::string id = idText(pageId);
-    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage, m.* from " +
+    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage" +
+           menuColumns("m.", 0) + " from " +
            partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
            " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
            " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
            " order by g.groupId";
-}
-
-// The menu settings' columns of such a read (from column `first` on), as the engine names those of
-// their table: the names a read of the table's own rows answers.
-std::vector<std::string> menuColumnsOf(const Variant& conn, const std::string& read, std::size_t first) {
-    std::vector<std::string> columns;
-    auto rs = pageserver::read(conn, read);
-    for (std::size_t c = first; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
-    return columns;
 }
 
 }  // namespace
@@ -111,7 +120,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, own, "designId", {"nodeId"}, page,
                      [&](const std::string&) { return identity::nodeIdQuery(id); }, ado::KeptRows::All,
                      ado::Absent::NoRows);
-    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnsOf(conn_, own, kPageOwnColumns), page,
+    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnNames(), page,
                      [&](const std::string&) { return menu; }, ado::KeptRows::All, ado::Absent::NoRows);
     if (extranet)
         ado::keepReadsOf(*keeping, own, "groupPage", {"groupId"}, page,
@@ -237,7 +246,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
     if (!ownMenu) {
-        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnsOf(conn_, ofAncestors, kAncestorsOwnColumns), ids,
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnNames(), ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
     }
