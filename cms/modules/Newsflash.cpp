@@ -41,6 +41,12 @@ const char* orderClause(int itemOrder) {
 }
 
 // An item's tags in the order they are filled: the picture's (kPictureTags of them) first.
+// What load reads of a definition, and the id its reads sent ahead are told apart by: every
+// column of a read costs its description and values on every view.
+constexpr std::string_view kDefinitionColumns =
+    "select id, nf_id, itemOrder, itemLength, numberOfItems, mode, templateId, imageAlignment, imageWidth, imageHeight "
+    "from VORPIX_NEWSFLASH_";
+
 constexpr std::size_t kPictureTags = 4, kItemTags = 11;
 constexpr std::string_view kItemTagNames[kItemTags] = {"nfImage", "nfImageColWidth", "nfImageWidth", "nfImageHeight",
                                                       "nfTitle", "nfText", "nfDD", "nfMM", "nfYY", "nfYYYY", "nfMMM"};
@@ -64,7 +70,7 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             const std::string where = " where site = '" + sqlQuote(site_) + "' and lang = '" + sqlQuote(lang_) +
                                       "' and id = " + std::to_string(newsflashId);
             Recordset rs;
-            rs.Open(viewMode_ == "D" ? "select * from VORPIX_NEWSFLASH_DESIGN" + where + " and deleted = 0"
+            rs.Open(viewMode_ == "D" ? std::string(kDefinitionColumns) + "DESIGN" + where + " and deleted = 0"
                                      : liveDefinitionQuery(site_, lang_, newsflashId),
                     conn_);
             if (rs.Eof()) return false;
@@ -233,7 +239,7 @@ std::string Newsflash::itemsQuery() const {
 }
 
 std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {
-    return "select * from VORPIX_NEWSFLASH_LIVE where site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) +
+    return std::string(kDefinitionColumns) + "LIVE where site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) +
            "'";
 }
 
