@@ -720,13 +720,16 @@ void DynMenu::fillItems() {
 
 std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode) {
     // Only the columns load reads: every column of a read costs its description and values on
-    // every view.
-    std::string sql = "select ";
-    for (std::string_view c : kSettingsColumns) sql.append(c).append(", ");
-    sql.resize(sql.size() - 2);
-    return preparedMode == "D"
-               ? sql + " from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
-               : sql + " from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
+    // every view. The text before the id is written once.
+    static const std::string select = [] {
+        std::string text = "select ";
+        for (std::string_view c : kSettingsColumns) text.append(c).append(", ");
+        text.resize(text.size() - 2);
+        return text;
+    }();
+    static const std::string design = select + " from VORPIX_DYNMENU_DESIGN where pageId = ",
+                             live = select + " from VORPIX_DYNMENU_LIVE where pageId = ";
+    return preparedMode == "D" ? design + tree::idText(pageId) + " and deleted = 0" : live + tree::idText(pageId);
 }
 
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {

@@ -10,8 +10,6 @@
 // the server when asked, as before.
 #include "cms/pageserver/cServer.h"
 
-#include <iterator>
-
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
@@ -31,18 +29,27 @@ using platform::com::Variant;
 
 namespace {
 
-// The menu settings' columns (DynMenu::settingsQuery's) from the n-th on, each as `prefix`
-// names it: ", m.templateId, ...".
-std::string menuColumns(std::string_view prefix, std::size_t from) {
-    std::string out;
-    for (std::size_t c = from; c < std::size(DynMenu::kSettingsColumns); ++c)
-        out.append(", ").append(prefix).append(DynMenu::kSettingsColumns[c]);
-    return out;
-}
-const std::vector<std::string>& menuColumnNames() {
-    static const std::vector<std::string> names(std::begin(DynMenu::kSettingsColumns),
-                                                std::end(DynMenu::kSettingsColumns));
-    return names;
+// The menu settings' columns (DynMenu::settingsQuery's) as the reads below write them, made once:
+// ", m.pageId, m.templateId, ..." (`own`), the same but pageId (`others`), those typed as their
+// table's (`typed`) and as many nulls (`none`); and their names.
+struct MenuColumns {
+    std::string own, others, typed, none;
+    std::vector<std::string> names;
+};
+const MenuColumns& menuColumns() {
+    static const MenuColumns made = [] {
+        MenuColumns m;
+        for (std::string_view c : DynMenu::kSettingsColumns) {
+            m.own.append(", m.").append(c);
+            m.names.emplace_back(c);
+            if (m.names.size() == 1) continue;
+            m.others.append(", m.").append(c);
+            m.typed.append(", (null::VORPIX_DYNMENU_LIVE).").append(c);
+            m.none.append(", null");
+        }
+        return m;
+    }();
+    return made;
 }
 
 // Of the ancestors (their paths): their design rows, and by their design ids their live types,
@@ -57,21 +64,20 @@ const std::vector<std::string>& menuColumnNames() {
 // "select", as every read kept for the request does.
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
     const std::string ids = " = any(array(select pageId from a))";
-    std::string noMenu;
-    for (std::size_t c = 1; c < std::size(DynMenu::kSettingsColumns); ++c) noMenu += ", null";
+    const MenuColumns& menu = menuColumns();
     std::string sql = "select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " +
                       sqlTextList(ancestors) +
                       ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
                       "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
                       "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage" +
-                      menuColumns("(null::VORPIX_DYNMENU_LIVE).", 1) +
-                      " from a union all select null, null, pageId, null, pageId, Type, null, null, null" + noMenu +
+                      menu.typed + " from a union all select null, null, pageId, null, pageId, Type, null, null, null" +
+                      menu.none +
                       " from VORPIX_PAGES_LIVE where pageId" + ids;
     if (groups)
-        sql += " union all select null, null, pageId, null, null, null, pageId, groupId, null" + noMenu +
+        sql += " union all select null, null, pageId, null, null, null, pageId, groupId, null" + menu.none +
                " from VORPIX_PAGES_GROUPS_LIVE where pageId" + ids;
     if (menus)
-        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId" + menuColumns("m.", 1) +
+        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId" + menu.others +
                " from VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
     return sql + ") p order by groupId";
 }
@@ -82,7 +88,7 @@ std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool group
 std::string pageOwnQuery(double pageId, bool groups) {
     const std::string id = idText(pageId);
     return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage" +
-           menuColumns("m.", 0) + " from " +
+           menuColumns().own + " from " +
            partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
            " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
            " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
@@ -120,7 +126,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, own, "designId", {"nodeId"}, page,
                      [&](const std::string&) { return identity::nodeIdQuery(id); }, ado::KeptRows::All,
                      ado::Absent::NoRows);
-    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnNames(), page,
+    ado::keepReadsOf(*keeping, own, "menuPage", menuColumns().names, page,
                      [&](const std::string&) { return menu; }, ado::KeptRows::All, ado::Absent::NoRows);
     if (extranet)
         ado::keepReadsOf(*keeping, own, "groupPage", {"groupId"}, page,
@@ -246,7 +252,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
     if (!ownMenu) {
-        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnNames(), ids,
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumns().names, ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
     }
