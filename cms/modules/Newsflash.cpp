@@ -227,24 +227,26 @@ std::string Newsflash::itemsQuery() const {
     if (!order || (!manual && !platform::com::iequals(itemMode_, "A"))) return "";
     const bool design = viewMode_ == "D";
     const std::string today = vorpix::today();
-    const std::string copy = design ? "DESIGN" : "LIVE";
-    const std::string flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
-    return "select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, i.msgB_itemLink, "
-           "i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_" + copy + " i inner join VORPIX_MSGB_CATEGORIES_" + copy +
-           " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) + "' and i.msgB_lang = '" +
-           sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") + " and i.msgB_archiveDate > '" + today +
-           "' and i.msgB_onlineDate <= '" + today + "'" + (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
-           " and exists (select 1 from VORPIX_NEWSFLASH_CATEGORIES_" + copy + " n where n.nf_Id = " +
-           tree::idText(nfId_) + " and n.msgB_id = i.msgB_id) order by " + order;
+    const std::string_view copy = design ? "DESIGN" : "LIVE";
+    const std::string_view flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
+    return joinedText({"select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, i.msgB_itemLink, "
+                       "i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_",
+                       copy, " i inner join VORPIX_MSGB_CATEGORIES_", copy,
+                       " c on c.msgB_id = i.msgB_id where i.msgB_site = '", sqlQuote(site_), "' and i.msgB_lang = '",
+                       sqlQuote(lang_), "' and ", flag, design ? " <> 0" : " = 1", " and i.msgB_archiveDate > '", today,
+                       "' and i.msgB_onlineDate <= '", today, "'",
+                       design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "",
+                       " and exists (select 1 from VORPIX_NEWSFLASH_CATEGORIES_", copy, " n where n.nf_Id = ",
+                       tree::idText(nfId_), " and n.msgB_id = i.msgB_id) order by ", order});
 }
 
 std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {
-    return std::string(kDefinitionColumns) + "LIVE where site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) +
-           "'";
+    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang), "'"});
 }
 
 std::string Newsflash::liveDefinitionQuery(std::string_view site, std::string_view lang, std::int16_t newsflashId) {
-    return liveDefinitionsQuery(site, lang) + " and id = " + std::to_string(newsflashId);
+    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang),
+                       "' and id = ", std::to_string(newsflashId)});
 }
 
 void Newsflash::getImageDim(std::string_view file) {

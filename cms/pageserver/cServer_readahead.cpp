@@ -63,23 +63,22 @@ const MenuColumns& menuColumns() {
 // (a null row's), so that the other parts' empty ones take those types. The read begins with
 // "select", as every read kept for the request does.
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
-    const std::string ids = " = any(array(select pageId from a))";
+    constexpr std::string_view ids = " = any(array(select pageId from a))";
     const MenuColumns& menu = menuColumns();
-    std::string sql = "select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " +
-                      sqlTextList(ancestors) +
-                      ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
-                      "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
-                      "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage" +
-                      menu.typed + " from a union all select null, null, pageId, null, pageId, Type, null, null, null" +
-                      menu.none +
-                      " from VORPIX_PAGES_LIVE where pageId" + ids;
-    if (groups)
-        sql += " union all select null, null, pageId, null, null, null, pageId, groupId, null" + menu.none +
-               " from VORPIX_PAGES_GROUPS_LIVE where pageId" + ids;
-    if (menus)
-        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId" + menu.others +
-               " from VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
-    return sql + ") p order by groupId";
+    auto when = [](bool part, std::string_view text) { return part ? text : std::string_view(); };
+    return joinedText(
+        {"select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in ",
+         sqlTextList(ancestors),
+         ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
+         "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
+         "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage",
+         menu.typed, " from a union all select null, null, pageId, null, pageId, Type, null, null, null", menu.none,
+         " from VORPIX_PAGES_LIVE where pageId", ids,
+         when(groups, " union all select null, null, pageId, null, null, null, pageId, groupId, null"),
+         when(groups, menu.none), when(groups, " from VORPIX_PAGES_GROUPS_LIVE where pageId"), when(groups, ids),
+         when(menus, " union all select null, null, m.pageId, null, null, null, null, null, m.pageId"),
+         when(menus, menu.others), when(menus, " from VORPIX_DYNMENU_LIVE m where m.pageId"), when(menus, ids),
+         ") p order by groupId"});
 }
 
 // The page's own design row, menu settings and first group (when `groups`), in one read: each
@@ -87,12 +86,12 @@ std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool group
 // settings' columns come after columns of its own, none named as one of them.
 std::string pageOwnQuery(double pageId, bool groups) {
     const std::string id = idText(pageId);
-    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage" +
-           menuColumns().own + " from " +
-           partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
-           " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
-           " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
-           " order by g.groupId";
+    return joinedText({"select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage",
+                       menuColumns().own, " from ", partsOf(groups ? 3 : 2),
+                       " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = ", id,
+                       " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = ", id,
+                       " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = ", groups ? "2" : "-1", " and g.pageId = ",
+                       id, " order by g.groupId"});
 }
 
 }  // namespace
