@@ -729,7 +729,8 @@ std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode)
     }();
     static const std::string design = select + " from VORPIX_DYNMENU_DESIGN where pageId = ",
                              live = select + " from VORPIX_DYNMENU_LIVE where pageId = ";
-    return preparedMode == "D" ? design + tree::idText(pageId) + " and deleted = 0" : live + tree::idText(pageId);
+    return preparedMode == "D" ? joinedText({design, tree::idText(pageId), " and deleted = 0"})
+                               : joinedText({live, tree::idText(pageId)});
 }
 
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {

@@ -40,13 +40,13 @@ const char* orderClause(int itemOrder) {
     }
 }
 
-// An item's tags in the order they are filled: the picture's (kPictureTags of them) first.
 // What load reads of a definition, and the id its reads sent ahead are told apart by: every
 // column of a read costs its description and values on every view.
 constexpr std::string_view kDefinitionColumns =
     "select id, nf_id, itemOrder, itemLength, numberOfItems, mode, templateId, imageAlignment, imageWidth, imageHeight "
     "from VORPIX_NEWSFLASH_";
 
+// An item's tags in the order they are filled: the picture's (kPictureTags of them) first.
 constexpr std::size_t kPictureTags = 4, kItemTags = 11;
 constexpr std::string_view kItemTagNames[kItemTags] = {"nfImage", "nfImageColWidth", "nfImageWidth", "nfImageHeight",
                                                       "nfTitle", "nfText", "nfDD", "nfMM", "nfYY", "nfYYYY", "nfMMM"};
