@@ -186,10 +186,11 @@ void cServer::sendReadsAhead(const std::string& ident) {
             reads.insert(reads.end(), neighbourReads.begin(), neighbourReads.end());
             // The ids of both reads as one array the index is probed with: a union of a read for
             // each costs PostgreSQL twice the plan to set up and run.
-            neighbours = "pageId = any(array((" + neighbourReads[0] + ") union all (" + neighbourReads[1] + ")))";
+            neighbours = joinedText({"pageId = any(array((", neighbourReads[0], ") union all (", neighbourReads[1], ")))"});
         }
     }
-    if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
+    const std::string files = inherited.empty() ? std::string() : registryFilesQuery(inherited, pages, path);
+    if (!inherited.empty()) reads.push_back(files);
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
@@ -201,10 +202,12 @@ void cServer::sendReadsAhead(const std::string& ident) {
     // array, the two of the live rows joined by "or": one index scan each, no join to set up.
     std::string neighbourDesign, neighbourLive;
     if (!neighbours.empty()) {
-        neighbourDesign = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + neighbours;
-        neighbourLive = std::string(pageserver::kLivePageColumns) +
-                        "nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where " + neighbours + "))";
-        if (!ancestors.empty() && neighbourReads.size()) neighbourLive += " or nodeId in " + sqlTextList(ancestors);
+        neighbourDesign = joinedText({"select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours});
+        const bool andAncestors = !ancestors.empty() && neighbourReads.size();
+        neighbourLive = joinedText({pageserver::kLivePageColumns,
+                                    "nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where ", neighbours, "))",
+                                    andAncestors ? " or nodeId in " : "",
+                                    andAncestors ? sqlTextList(ancestors) : std::string()});
         reads.push_back(neighbourDesign);
         reads.push_back(neighbourLive);
     }
@@ -217,7 +220,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {
         return Newsflash::liveDefinitionQuery(site, lang, static_cast<std::int16_t>(vb::CInt(Variant(n))));
     });
-    keepRegistryFileReads(conn_, inherited, pages, path);
+    keepRegistryFileReads(conn_, inherited, files, pages, path);
     auto byId = [](std::string (*query)(double)) {
         return [query](const std::string& k) { return query(vb::CDbl(Variant(k))); };
     };

@@ -183,11 +183,10 @@ std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds,
 }
 
 void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
-                           const std::string& pages, const std::string& path) {
+                           const std::string& files, const std::string& pages, const std::string& path) {
     auto keeping = keepingConnection(conn);
     if (!keeping || kinds.empty()) return;
     const std::vector<std::string> paths = pathUp(path);
-    const std::string files = filesQuery(kinds, pages, paths);
     // The ids the levels name, of every kind, from one walk of the levels' rows.
     std::vector<std::vector<std::string>> named(kinds.size());
     {
@@ -218,10 +217,7 @@ void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector
 
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id) {
     const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
-    std::string sql;
-    sql.reserve(80);  // room for the longest of the registry's names and an id
-    sql.append("select ").append(column).append(" from ").append(columns.table).append(" where ");
-    return sql.append(columns.idColumn).append(" = ").append(std::to_string(id));
+    return joinedText({"select ", column, " from ", columns.table, " where ", columns.idColumn, " = ", std::to_string(id)});
 }
 
 }  // namespace vorpix
