@@ -27,6 +27,15 @@ void appendSqlQuoted(std::string& out, std::string_view text) {
     out.append(text);
 }
 
+std::string joinedText(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out.append(p);
+    return out;
+}
+
 std::string sqlQuote(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);

@@ -14,6 +14,7 @@
 // value, whichever quote the attribute stands in, stays inside it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ namespace vorpix {
 std::string sqlQuote(std::string_view text);
 // sqlQuote's text appended to `out`.
 void appendSqlQuoted(std::string& out, std::string_view text);
+// The parts put together in one piece, in one allocation where a chain of + grows the text again
+// at each part: for the SQL texts written on every view.
+std::string joinedText(std::initializer_list<std::string_view> parts);
 std::string jsQuote(std::string_view text);
 std::string jsEncode(std::string_view text);
 std::string convertSpecial(std::string_view text);

@@ -59,14 +59,14 @@ bool onLineToday(const platform::com::Variant& onlineFrom, const platform::com::
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
 const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
 std::string liveEntryQuery(const std::string& path) {
-    return "select " + std::string(kLiveColumns) + " from VORPIX_PAGES_LIVE where nodeId = '" + sqlQuote(path) + "'";
+    return joinedText({"select ", kLiveColumns, " from VORPIX_PAGES_LIVE where nodeId = '", sqlQuote(path), "'"});
 }
 const char* const kAccessColumns = "pageId, nodeId, type";
 std::string accessRowQuery(double pageId) {
-    return "select " + std::string(kAccessColumns) + " from VORPIX_PAGES_LIVE where pageId = " + tree::idText(pageId);
+    return joinedText({"select ", kAccessColumns, " from VORPIX_PAGES_LIVE where pageId = ", tree::idText(pageId)});
 }
 std::string groupsQuery(double pageId) {
-    return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + tree::idText(pageId) + " order by groupId";
+    return joinedText({"select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = ", tree::idText(pageId), " order by groupId"});
 }
 // A level's entries (addItems) and a folder's pages as isPage and hasAccess walk into them.
 const char* const kEntryColumns = "pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo";
@@ -85,8 +85,7 @@ const ColumnNames& names() {
     return made;
 }
 std::string childrenQuery(std::string_view columns, std::string_view table, const std::string& parent) {
-    return "select " + std::string(columns) + " from " + std::string(table) + " where parent = '" + sqlQuote(parent) +
-           "' order by orderId";
+    return joinedText({"select ", columns, " from ", table, " where parent = '", sqlQuote(parent), "' order by orderId"});
 }
 
 // An entry's block and where its tags stand, filled as the menu always fills it: tag after tag,
@@ -229,22 +228,23 @@ namespace {
 // reads the whole table on PostgreSQL, and "in" a union of them costs it a join and a sort to set
 // up and run. Sent ahead only where PostgreSQL keeps the answers.
 std::string foldersOfLevel(const std::string& parent) {
-    return "select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "' and type = 'F'";
+    return joinedText({"select nodeId from VORPIX_PAGES_LIVE where parent = '", sqlQuote(parent), "' and type = 'F'"});
 }
 std::string folderPagesQuery(const std::string& parent) {
-    return "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in (" +
-           foldersOfLevel(parent) + ") order by orderId";
+    return joinedText({"select ", kEntryColumns, ", parent from VORPIX_PAGES_LIVE where parent in (", foldersOfLevel(parent),
+                       ") order by orderId"});
 }
 std::string designIdsQuery(const std::string& parent) {
-    return "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) + "' or nodeId = '" +
-           sqlQuote(parent) + "'";
+    const std::string p = sqlQuote(parent);
+    return joinedText({"select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '", p, "' or nodeId = '", p, "'"});
 }
 std::string entryGroupsQuery(const std::string& parent) {
     const std::string p = sqlQuote(parent);
-    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId = any(array(select pageId from "
-           "VORPIX_PAGES_LIVE where parent = '" + p + "' union all select pageId from VORPIX_PAGES_LIVE where parent = "
-           "any(array(" + foldersOfLevel(parent) + ")) union all select pageId from VORPIX_PAGES_DESIGN where nodeId = '" +
-           p + "')) order by groupId";
+    return joinedText({"select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId = any(array(select pageId from "
+                       "VORPIX_PAGES_LIVE where parent = '",
+                       p, "' union all select pageId from VORPIX_PAGES_LIVE where parent = any(array(",
+                       foldersOfLevel(parent), ")) union all select pageId from VORPIX_PAGES_DESIGN where nodeId = '", p,
+                       "')) order by groupId"});
 }
 }  // namespace
 
@@ -719,9 +719,18 @@ void DynMenu::fillItems() {
 }
 
 std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode) {
-    return preparedMode == "D"
-               ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
-               : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
+    // Only the columns load reads: every column of a read costs its description and values on
+    // every view. The text before the id is written once.
+    static const std::string select = [] {
+        std::string text = "select ";
+        for (std::string_view c : kSettingsColumns) text.append(c).append(", ");
+        text.resize(text.size() - 2);
+        return text;
+    }();
+    static const std::string design = select + " from VORPIX_DYNMENU_DESIGN where pageId = ",
+                             live = select + " from VORPIX_DYNMENU_LIVE where pageId = ";
+    return preparedMode == "D" ? joinedText({design, tree::idText(pageId), " and deleted = 0"})
+                               : joinedText({live, tree::idText(pageId)});
 }
 
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {

@@ -43,8 +43,11 @@ public:
     platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     bool load(std::string_view pageIdent, std::string_view mode = "");
-    // load's read of the menu settings of a page (mode as load prepares it: upper-cased, trimmed).
+    // load's read of the menu settings of a page (mode as load prepares it: upper-cased, trimmed):
+    // the columns kSettingsColumns names, in that order.
     static std::string settingsQuery(double pageId, std::string_view preparedMode);
+    static constexpr std::string_view kSettingsColumns[] = {"pageId",    "templateId", "minLevels",
+                                                            "maxLevels", "display",    "extranet"};
     // The page exists in the chosen copy and is on line today; a folder stands for its first child.
     bool isPage(std::string_view pageIdent, std::string_view mode = "L");
     void publish(std::string_view site, std::string_view lang);

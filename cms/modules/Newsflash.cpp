@@ -40,6 +40,12 @@ const char* orderClause(int itemOrder) {
     }
 }
 
+// What load reads of a definition, and the id its reads sent ahead are told apart by: every
+// column of a read costs its description and values on every view.
+constexpr std::string_view kDefinitionColumns =
+    "select id, nf_id, itemOrder, itemLength, numberOfItems, mode, templateId, imageAlignment, imageWidth, imageHeight "
+    "from VORPIX_NEWSFLASH_";
+
 // An item's tags in the order they are filled: the picture's (kPictureTags of them) first.
 constexpr std::size_t kPictureTags = 4, kItemTags = 11;
 constexpr std::string_view kItemTagNames[kItemTags] = {"nfImage", "nfImageColWidth", "nfImageWidth", "nfImageHeight",
@@ -64,7 +70,7 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             const std::string where = " where site = '" + sqlQuote(site_) + "' and lang = '" + sqlQuote(lang_) +
                                       "' and id = " + std::to_string(newsflashId);
             Recordset rs;
-            rs.Open(viewMode_ == "D" ? "select * from VORPIX_NEWSFLASH_DESIGN" + where + " and deleted = 0"
+            rs.Open(viewMode_ == "D" ? std::string(kDefinitionColumns) + "DESIGN" + where + " and deleted = 0"
                                      : liveDefinitionQuery(site_, lang_, newsflashId),
                     conn_);
             if (rs.Eof()) return false;
@@ -221,24 +227,26 @@ std::string Newsflash::itemsQuery() const {
     if (!order || (!manual && !platform::com::iequals(itemMode_, "A"))) return "";
     const bool design = viewMode_ == "D";
     const std::string today = vorpix::today();
-    const std::string copy = design ? "DESIGN" : "LIVE";
-    const std::string flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
-    return "select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, i.msgB_itemLink, "
-           "i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_" + copy + " i inner join VORPIX_MSGB_CATEGORIES_" + copy +
-           " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) + "' and i.msgB_lang = '" +
-           sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") + " and i.msgB_archiveDate > '" + today +
-           "' and i.msgB_onlineDate <= '" + today + "'" + (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
-           " and exists (select 1 from VORPIX_NEWSFLASH_CATEGORIES_" + copy + " n where n.nf_Id = " +
-           tree::idText(nfId_) + " and n.msgB_id = i.msgB_id) order by " + order;
+    const std::string_view copy = design ? "DESIGN" : "LIVE";
+    const std::string_view flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
+    return joinedText({"select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, i.msgB_itemLink, "
+                       "i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_",
+                       copy, " i inner join VORPIX_MSGB_CATEGORIES_", copy,
+                       " c on c.msgB_id = i.msgB_id where i.msgB_site = '", sqlQuote(site_), "' and i.msgB_lang = '",
+                       sqlQuote(lang_), "' and ", flag, design ? " <> 0" : " = 1", " and i.msgB_archiveDate > '", today,
+                       "' and i.msgB_onlineDate <= '", today, "'",
+                       design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "",
+                       " and exists (select 1 from VORPIX_NEWSFLASH_CATEGORIES_", copy, " n where n.nf_Id = ",
+                       tree::idText(nfId_), " and n.msgB_id = i.msgB_id) order by ", order});
 }
 
 std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {
-    return "select * from VORPIX_NEWSFLASH_LIVE where site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) +
-           "'";
+    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang), "'"});
 }
 
 std::string Newsflash::liveDefinitionQuery(std::string_view site, std::string_view lang, std::int16_t newsflashId) {
-    return liveDefinitionsQuery(site, lang) + " and id = " + std::to_string(newsflashId);
+    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang),
+                       "' and id = ", std::to_string(newsflashId)});
 }
 
 void Newsflash::getImageDim(std::string_view file) {

@@ -124,8 +124,8 @@ inline std::string pageRowQuery(double pageId) {
 }
 // The page group walk: the smallest group of a page.
 inline std::string firstGroupQuery(double pageId) {
-    return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + idText(pageId) +
-           " order by groupId limit 1";
+    return joinedText({"select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = ", idText(pageId),
+                       " order by groupId limit 1"});
 }
 // fillBodies: every body of a page.
 inline std::string bodiesQuery(double pageId) {
@@ -141,13 +141,14 @@ inline std::string pageTypeQuery(double pageId) {
 }
 // The automatic navigation: the pages before and after one (by sort position) below its parent.
 inline std::string previousPageQuery(const std::string& parent, std::int16_t orderId) {
-    return "select pageId from VORPIX_PAGES_LIVE where Parent = '" + sqlQuote(parent) + "' and orderId < " +
-           std::to_string(orderId) + " and online = 1 order by orderId desc limit 1";
+    return joinedText({"select pageId from VORPIX_PAGES_LIVE where Parent = '", sqlQuote(parent), "' and orderId < ",
+                       std::to_string(orderId), " and online = 1 order by orderId desc limit 1"});
 }
 // The ".99" bound keeps the website's system branch out.
 inline std::string nextPageQuery(const std::string& parent, std::int16_t orderId) {
-    return "select pageId from VORPIX_PAGES_LIVE where Parent = '" + sqlQuote(parent) + "' and orderId > " +
-           std::to_string(orderId) + " and nodeId < '" + sqlQuote(parent) + ".99' and online = 1 order by orderId limit 1";
+    const std::string p = sqlQuote(parent);
+    return joinedText({"select pageId from VORPIX_PAGES_LIVE where Parent = '", p, "' and orderId > ",
+                       std::to_string(orderId), " and nodeId < '", p, ".99' and online = 1 order by orderId limit 1"});
 }
 
 // getBreadcrumb's read of one level of the path.
@@ -160,7 +161,7 @@ inline std::string breadcrumbQuery(const std::string& level) {
 // isPage's read of a live page (a batch may answer it: BatchReads.h), and of a folder's first page.
 inline const char* const kLivePageColumns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";
 inline std::string livePageQuery(const std::string& path) {
-    return kLivePageColumns + std::string("nodeId = '") + sqlQuote(path) + "'";
+    return joinedText({kLivePageColumns, "nodeId = '", sqlQuote(path), "'"});
 }
 inline std::string firstLivePageQuery(const std::string& folder) {
     return kLivePageColumns + std::string("Parent = '") + sqlQuote(folder) + "' order by orderId limit 1";

@@ -29,55 +29,69 @@ using platform::com::Variant;
 
 namespace {
 
+// The menu settings' columns (DynMenu::settingsQuery's) as the reads below write them, made once:
+// ", m.pageId, m.templateId, ..." (`own`), the same but pageId (`others`), those typed as their
+// table's (`typed`) and as many nulls (`none`); and their names.
+struct MenuColumns {
+    std::string own, others, typed, none;
+    std::vector<std::string> names;
+};
+const MenuColumns& menuColumns() {
+    static const MenuColumns made = [] {
+        MenuColumns m;
+        for (std::string_view c : DynMenu::kSettingsColumns) {
+            m.own.append(", m.").append(c);
+            m.names.emplace_back(c);
+            if (m.names.size() == 1) continue;
+            m.others.append(", m.").append(c);
+            m.typed.append(", (null::VORPIX_DYNMENU_LIVE).").append(c);
+            m.none.append(", null");
+        }
+        return m;
+    }();
+    return made;
+}
+
 // Of the ancestors (their paths): their design rows, and by their design ids their live types,
 // first groups (when `groups`) and menu settings (when `menus`), in one read instead of one for
 // each. Each row is of one part, the others' columns empty; each part's key column is set on its
 // rows alone, so that each single read is answered from its own part's rows. The menu settings'
-// columns (m.*) come after kAncestorsOwnColumns columns of its own; pageId comes first among the
-// columns of that name, the menu's own on its rows. Read once, the design rows' ids are probed
+// columns but their pageId come after the columns of its own; pageId, the first column of that
+// name, is the menu's own on its rows. Read once, the design rows' ids are probed
 // as an array by each part: a scan each, where joins to every part cost PostgreSQL a plan of
 // twice the nodes to start and run. The first part's empty columns are typed as their tables'
 // (a null row's), so that the other parts' empty ones take those types. The read begins with
 // "select", as every read kept for the request does.
-constexpr std::size_t kAncestorsOwnColumns = 9;
 std::string ancestorsQuery(const std::vector<std::string>& ancestors, bool groups, bool menus) {
-    const std::string ids = " = any(array(select pageId from a))", noMenu = ", null, (null::VORPIX_DYNMENU_LIVE).*";
-    std::string sql = "select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " +
-                      sqlTextList(ancestors) +
-                      ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
-                      "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
-                      "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage, "
-                      "(null::VORPIX_DYNMENU_LIVE).* from a union all select null, null, pageId, null, pageId, Type, null, "
-                      "null" + noMenu + " from VORPIX_PAGES_LIVE where pageId" + ids;
-    if (groups)
-        sql += " union all select null, null, pageId, null, null, null, pageId, groupId" + noMenu +
-               " from VORPIX_PAGES_GROUPS_LIVE where pageId" + ids;
-    if (menus)
-        sql += " union all select null, null, m.pageId, null, null, null, null, null, m.pageId, m.* from "
-               "VORPIX_DYNMENU_LIVE m where m.pageId" + ids;
-    return sql + ") p order by groupId";
+    constexpr std::string_view ids = " = any(array(select pageId from a))";
+    const MenuColumns& menu = menuColumns();
+    auto when = [](bool part, std::string_view text) { return part ? text : std::string_view(); };
+    return joinedText(
+        {"select * from (with a as materialized (select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in ",
+         sqlTextList(ancestors),
+         ") select nodeId as designNode, pageId as designId, pageId, nodeId, (null::VORPIX_PAGES_LIVE).pageId "
+         "as typeId, (null::VORPIX_PAGES_LIVE).Type, (null::VORPIX_PAGES_GROUPS_LIVE).pageId as groupPage, "
+         "(null::VORPIX_PAGES_GROUPS_LIVE).groupId, (null::VORPIX_DYNMENU_LIVE).pageId as menuPage",
+         menu.typed, " from a union all select null, null, pageId, null, pageId, Type, null, null, null", menu.none,
+         " from VORPIX_PAGES_LIVE where pageId", ids,
+         when(groups, " union all select null, null, pageId, null, null, null, pageId, groupId, null"),
+         when(groups, menu.none), when(groups, " from VORPIX_PAGES_GROUPS_LIVE where pageId"), when(groups, ids),
+         when(menus, " union all select null, null, m.pageId, null, null, null, null, null, m.pageId"),
+         when(menus, menu.others), when(menus, " from VORPIX_DYNMENU_LIVE m where m.pageId"), when(menus, ids),
+         ") p order by groupId"});
 }
 
 // The page's own design row, menu settings and first group (when `groups`), in one read: each
 // part joined on its own, so that a part without a row leaves the others as they are. The menu
-// settings' columns (m.*) come after kPageOwnColumns columns of its own, none named pageId.
-constexpr std::size_t kPageOwnColumns = 5;
+// settings' columns come after columns of its own, none named as one of them.
 std::string pageOwnQuery(double pageId, bool groups) {
     const std::string id = idText(pageId);
-    return "select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage, m.* from " +
-           partsOf(groups ? 3 : 2) + " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = " + id +
-           " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = " + id +
-           " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = " + (groups ? "2" : "-1") + " and g.pageId = " + id +
-           " order by g.groupId";
-}
-
-// The menu settings' columns of such a read (from column `first` on), as the engine names those of
-// their table: the names a read of the table's own rows answers.
-std::vector<std::string> menuColumnsOf(const Variant& conn, const std::string& read, std::size_t first) {
-    std::vector<std::string> columns;
-    auto rs = pageserver::read(conn, read);
-    for (std::size_t c = first; c < rs.FieldCount(); ++c) columns.push_back(rs.Fields(c).Name());
-    return columns;
+    return joinedText({"select d.pageId as designId, d.nodeId, g.pageId as groupPage, g.groupId, m.pageId as menuPage",
+                       menuColumns().own, " from ", partsOf(groups ? 3 : 2),
+                       " p left outer join VORPIX_PAGES_DESIGN d on p.part = 0 and d.pageId = ", id,
+                       " left outer join VORPIX_DYNMENU_LIVE m on p.part = 1 and m.pageId = ", id,
+                       " left outer join VORPIX_PAGES_GROUPS_LIVE g on p.part = ", groups ? "2" : "-1", " and g.pageId = ",
+                       id, " order by g.groupId"});
 }
 
 }  // namespace
@@ -111,7 +125,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, own, "designId", {"nodeId"}, page,
                      [&](const std::string&) { return identity::nodeIdQuery(id); }, ado::KeptRows::All,
                      ado::Absent::NoRows);
-    ado::keepReadsOf(*keeping, own, "menuPage", menuColumnsOf(conn_, own, kPageOwnColumns), page,
+    ado::keepReadsOf(*keeping, own, "menuPage", menuColumns().names, page,
                      [&](const std::string&) { return menu; }, ado::KeptRows::All, ado::Absent::NoRows);
     if (extranet)
         ado::keepReadsOf(*keeping, own, "groupPage", {"groupId"}, page,
@@ -172,10 +186,11 @@ void cServer::sendReadsAhead(const std::string& ident) {
             reads.insert(reads.end(), neighbourReads.begin(), neighbourReads.end());
             // The ids of both reads as one array the index is probed with: a union of a read for
             // each costs PostgreSQL twice the plan to set up and run.
-            neighbours = "pageId = any(array((" + neighbourReads[0] + ") union all (" + neighbourReads[1] + ")))";
+            neighbours = joinedText({"pageId = any(array((", neighbourReads[0], ") union all (", neighbourReads[1], ")))"});
         }
     }
-    if (!inherited.empty()) reads.push_back(registryFilesQuery(inherited, pages, path));
+    const std::string files = inherited.empty() ? std::string() : registryFilesQuery(inherited, pages, path);
+    if (!inherited.empty()) reads.push_back(files);
     std::vector<std::string> ancestors;
     for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up))
         ancestors.push_back(up);
@@ -187,10 +202,12 @@ void cServer::sendReadsAhead(const std::string& ident) {
     // array, the two of the live rows joined by "or": one index scan each, no join to set up.
     std::string neighbourDesign, neighbourLive;
     if (!neighbours.empty()) {
-        neighbourDesign = "select pageId, nodeId from VORPIX_PAGES_DESIGN where " + neighbours;
-        neighbourLive = std::string(pageserver::kLivePageColumns) +
-                        "nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where " + neighbours + "))";
-        if (!ancestors.empty() && neighbourReads.size()) neighbourLive += " or nodeId in " + sqlTextList(ancestors);
+        neighbourDesign = joinedText({"select pageId, nodeId from VORPIX_PAGES_DESIGN where ", neighbours});
+        const bool andAncestors = !ancestors.empty() && neighbourReads.size();
+        neighbourLive = joinedText({pageserver::kLivePageColumns,
+                                    "nodeId = any(array(select nodeId from VORPIX_PAGES_DESIGN where ", neighbours, "))",
+                                    andAncestors ? " or nodeId in " : "",
+                                    andAncestors ? sqlTextList(ancestors) : std::string()});
         reads.push_back(neighbourDesign);
         reads.push_back(neighbourLive);
     }
@@ -203,7 +220,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
     ado::keepReadsOf(*keeping, definitions, "id", {}, numbers, [&](const std::string& n) {
         return Newsflash::liveDefinitionQuery(site, lang, static_cast<std::int16_t>(vb::CInt(Variant(n))));
     });
-    keepRegistryFileReads(conn_, inherited, pages, path);
+    keepRegistryFileReads(conn_, inherited, files, pages, path);
     auto byId = [](std::string (*query)(double)) {
         return [query](const std::string& k) { return query(vb::CDbl(Variant(k))); };
     };
@@ -237,7 +254,7 @@ void cServer::sendReadsAhead(const std::string& ident) {
         ado::keepReadsOf(*keeping, ofAncestors, "groupPage", {"groupId"}, ids, byId(pageserver::firstGroupQuery),
                          ado::KeptRows::First, ado::Absent::NoRows);
     if (!ownMenu) {
-        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumnsOf(conn_, ofAncestors, kAncestorsOwnColumns), ids,
+        ado::keepReadsOf(*keeping, ofAncestors, "menuPage", menuColumns().names, ids,
                          [](const std::string& k) { return DynMenu::settingsQuery(vb::CDbl(Variant(k)), ""); },
                          ado::KeptRows::All, ado::Absent::NoRows);
     }

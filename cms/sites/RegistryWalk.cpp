@@ -183,26 +183,31 @@ std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds,
 }
 
 void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
-                           const std::string& pages, const std::string& path) {
+                           const std::string& files, const std::string& pages, const std::string& path) {
     auto keeping = keepingConnection(conn);
     if (!keeping || kinds.empty()) return;
     const std::vector<std::string> paths = pathUp(path);
-    const std::string files = filesQuery(kinds, pages, paths);
-    for (const RegistryColumns* columns : kinds) {
-        std::vector<std::string> ids;
-        {
-            Recordset rs;
-            rs.Open(walksQuery(pages, paths), conn);
-            if (!rs.Eof())
-                for (const platform::ado::Field value = rs.Fields(columns->pageColumn); !rs.Eof(); rs.MoveNext()) {
-                    const auto& id = value.Value();
+    // The ids the levels name, of every kind, from one walk of the levels' rows.
+    std::vector<std::vector<std::string>> named(kinds.size());
+    {
+        Recordset rs;
+        rs.Open(walksQuery(pages, paths), conn);
+        if (!rs.Eof()) {
+            std::vector<platform::ado::Field> values;
+            for (const RegistryColumns* columns : kinds) values.push_back(rs.Fields(columns->pageColumn));
+            for (; !rs.Eof(); rs.MoveNext())
+                for (std::size_t k = 0; k < kinds.size(); ++k) {
+                    const auto& id = values[k].Value();
                     if (!id.isNull() && vb::IsNumeric(id))
-                        if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) ids.push_back(std::to_string(n));
+                        if (const std::int16_t n = vb::CInt(id); n != 0 && n != -1) named[k].push_back(std::to_string(n));
                 }
         }
+    }
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const RegistryColumns* columns = kinds[k];
         // Ids are whole numbers the engine compares exactly: one without a registry row has none.
         platform::ado::keepReadsOf(
-            *keeping, files, columns->idColumn, {columns->fileColumn}, ids,
+            *keeping, files, columns->idColumn, {columns->fileColumn}, named[k],
             [&](const std::string& id) {
                 return registryItemQuery(*columns, RegistryAnswer::File, static_cast<std::int16_t>(std::stoi(id)));
             },
@@ -212,8 +217,7 @@ void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector
 
 std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id) {
     const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
-    return std::string("select ") + column + " from " + columns.table + " where " + columns.idColumn + " = " +
-           std::to_string(id);
+    return joinedText({"select ", column, " from ", columns.table, " where ", columns.idColumn, " = ", std::to_string(id)});
 }
 
 }  // namespace vorpix

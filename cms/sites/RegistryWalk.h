@@ -46,11 +46,11 @@ std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer ans
 
 // Where reads go ahead: the file names of every registry row the walks of `kinds` from `path` up
 // name, in one read written without the walks' answer; and, once the walks' rows are kept, each
-// file name's own read (registryItemQuery) taken from it. Outside a read snapshot the second does
-// nothing.
+// file name's own read (registryItemQuery) taken from it, `files` being the first's text of the
+// same kinds, pages and path. Outside a read snapshot the second does nothing.
 std::string registryFilesQuery(const std::vector<const RegistryColumns*>& kinds, const std::string& pages,
                                std::string path);
 void keepRegistryFileReads(const platform::com::Variant& conn, const std::vector<const RegistryColumns*>& kinds,
-                           const std::string& pages, const std::string& path);
+                           const std::string& files, const std::string& pages, const std::string& path);
 
 }  // namespace vorpix

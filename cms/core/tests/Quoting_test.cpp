@@ -21,6 +21,26 @@ TEST(Quoting, SqlQuoteDoublesApostrophesOnly) {
     for (auto& c : cases) EXPECT_EQ(sqlQuote(c.in), c.out) << c.in;
 }
 
+TEST(Quoting, JoinedTextKeepsEveryPartWholeAndInOrder) {
+    using namespace std::string_literals;
+    const std::string longer(300, 'x');  // beyond any text kept in the string itself
+    struct Case {
+        std::initializer_list<std::string_view> parts;
+        std::string out;
+    } cases[] = {
+        {{}, ""},
+        {{"", "", ""}, ""},
+        {{"select ", "", "a", " from t where id = ", "12"}, "select a from t where id = 12"},
+        {{std::string_view("a\0b", 3), "c"}, "a\0bc"s},
+        {{longer, "'", longer}, longer + "'" + longer},
+    };
+    for (const auto& c : cases) {
+        const std::string joined = joinedText(c.parts);
+        EXPECT_EQ(joined, c.out);
+        EXPECT_EQ(joined.size(), c.out.size());
+    }
+}
+
 TEST(Quoting, JsQuoteEscapesEachCharacterOnce) {
     struct Case {
         const char* in;
