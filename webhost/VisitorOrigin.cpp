@@ -123,8 +123,14 @@ bool validHostHeader(std::string_view host) {
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers) {
     VisitorOrigin v;
     // The peer as every other address is written, so one client is one text wherever it is named.
-    const std::string peer = canonicalAddress(request.remoteAddress);
-    v.address = v.client = peer.empty() ? request.remoteAddress : peer;
+    // A thread serves the same few clients over and over (every request is asked it twice, by
+    // its phases and by its log line): the last peer's text is kept.
+    thread_local std::string lastPeer, lastCanonical;
+    if (request.remoteAddress != lastPeer) {
+        lastCanonical = canonicalAddress(request.remoteAddress);
+        lastPeer = request.remoteAddress;
+    }
+    v.address = v.client = lastCanonical.empty() ? request.remoteAddress : lastCanonical;
     if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
     v.client.clear();
 
