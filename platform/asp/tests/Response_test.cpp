@@ -132,6 +132,28 @@ TEST(Server, EncodersAsTheWebServer) {
     EXPECT_EQ(urlDecode(urlEncode("x = \u65E5 & y")), "x = \u65E5 & y");
 }
 
+// Plain ASCII and escapes of ASCII read the same in every code page the sites use; other bytes by
+// the code page, malformed UTF-8 as "?".
+TEST(Server, UrlDecodingReadsTheBytesInTheCodePage) {
+    struct Case {
+        const char* text;
+        int codePage;
+        const char* decoded;
+    } cases[] = {
+        {"pageId", 65001, "pageId"},
+        {"a+b%41%2b%25", 65001, "a bA+%"},
+        {"100%", 65001, "100%"},
+        {"%zz%4", 65001, "%zz%4"},
+        {"caf%C3%A9", 65001, "caf\u00E9"},
+        {"caf%C3", 65001, "caf?"},
+        {"caf\xC3\xA9", 65001, "caf\u00E9"},
+        {"caf%E9", 1252, "caf\u00E9"},
+        {"a+b%41", 1252, "a bA"},
+        {"", 65001, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(urlDecode(c.text, c.codePage), c.decoded) << c.text << " in " << c.codePage;
+}
+
 TEST(Server, MapPathStaysBelowTheRoot) {
     MemoryServer s("/srv/site/wwwroot", "/vorpix/admin/page.asp");
     EXPECT_EQ(s.MapPath("/images/a.gif"), "/srv/site/wwwroot/images/a.gif");
