@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 
 #include <array>
+#include <charconv>
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -40,6 +41,11 @@ namespace {
 class HttpConnection;
 
 std::string text(beast::string_view v) { return std::string(v.data(), v.size()); }
+
+void appendNumber(std::string& out, std::uint64_t n) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 
 // The Date header's value, made once a second by each thread that writes answers (the workers
 // write them), so that they never wait for each other for it.
@@ -538,10 +544,24 @@ private:
         bool noBody = status < 200 || status == 204 || status == 304;
         std::uint64_t size = response_.bodySize();
 
-        head_ = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\r\n";
-        for (const auto& h : response_.headers) head_ += h.name + ": " + h.value + "\r\n";
-        if (!response_.hasHeader("Date")) head_ += "Date: " + httpDate() + "\r\n";
-        if (!noBody) head_ += "Content-Length: " + std::to_string(size) + "\r\n";
+        // Written in place into the room the connection's last answer left.
+        head_.clear();
+        head_ += "HTTP/1.1 ";
+        appendNumber(head_, static_cast<std::uint64_t>(status));
+        head_ += ' ';
+        head_ += reasonPhrase(status);
+        head_ += "\r\n";
+        bool dated = false;
+        for (const auto& h : response_.headers) {
+            dated = dated || iequals(h.name, "Date");
+            head_.append(h.name).append(": ").append(h.value).append("\r\n");
+        }
+        if (!dated) head_.append("Date: ").append(httpDate()).append("\r\n");
+        if (!noBody) {
+            head_ += "Content-Length: ";
+            appendNumber(head_, size);
+            head_ += "\r\n";
+        }
         if (!keepAlive_) head_ += "Connection: close\r\n";
         else if (http10_) head_ += "Connection: keep-alive\r\n";
         head_ += "\r\n";
