@@ -37,6 +37,16 @@ TEST(Response, CapturesOutputInTheSessionsCodePage) {
     EXPECT_EQ(r.Body(), "");
 }
 
+// What a UTF-8 page writes goes out as it is; a malformed byte as U+FFFD.
+TEST(Response, AUtf8PageWritesWellFormedTextAsItIsAndMendsTheRest) {
+    MemoryResponse r;
+    r.Write("caf\u00E9 \u65E5 ");
+    r.Write("a\xFF\xC3");
+    r.Write("");
+    r.Write(std::string_view("z\0", 2));
+    EXPECT_EQ(r.Body(), std::string("caf\xC3\xA9 \xE6\x97\xA5 a\xEF\xBF\xBD\xEF\xBF\xBDz\0", 19));
+}
+
 TEST(Response, EndThrowsAndLaterOutputIsIgnored) {
     MemoryResponse r;
     r.Write("page");
