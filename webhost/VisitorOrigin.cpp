@@ -97,6 +97,8 @@ int portOf(std::string_view host) {
 }  // namespace
 
 bool saysForwardedHttps(const HttpRequest& request) {
+    // Asked of every request: one that names no proxy's headers says nothing, at once.
+    if (request.headerCount("X-Forwarded-Proto") == 0 && request.headerCount("Forwarded") == 0) return false;
     const std::string proto = joined(request, "X-Forwarded-Proto"), forwarded = joined(request, "Forwarded");
     for (std::string_view part : split(proto, ','))
         if (platform::com::iequals(trimmedOws(part), "https")) return true;
