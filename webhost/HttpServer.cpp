@@ -12,7 +12,6 @@
 #include <sys/ioctl.h>
 
 #include <array>
-#include <charconv>
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -41,11 +40,6 @@ namespace {
 class HttpConnection;
 
 std::string text(beast::string_view v) { return std::string(v.data(), v.size()); }
-
-void appendNumber(std::string& out, std::uint64_t n) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
 
 // The Date header's value, made once a second by each thread that writes answers (the workers
 // write them), so that they never wait for each other for it.
@@ -544,10 +538,11 @@ private:
         bool noBody = status < 200 || status == 204 || status == 304;
         std::uint64_t size = response_.bodySize();
 
-        // Written in place into the room the connection's last answer left.
+        // Written in place into the room the connection's last answer left (numbers short enough
+        // to need no room of their own).
         head_.clear();
         head_ += "HTTP/1.1 ";
-        appendNumber(head_, static_cast<std::uint64_t>(status));
+        head_ += std::to_string(status);
         head_ += ' ';
         head_ += reasonPhrase(status);
         head_ += "\r\n";
@@ -559,7 +554,7 @@ private:
         if (!dated) head_.append("Date: ").append(httpDate()).append("\r\n");
         if (!noBody) {
             head_ += "Content-Length: ";
-            appendNumber(head_, size);
+            head_ += std::to_string(size);
             head_ += "\r\n";
         }
         if (!keepAlive_) head_ += "Connection: close\r\n";
