@@ -59,7 +59,8 @@ public:
         // The page's own title, where the site's templates ask for it with the tag of the host's pages.
         if (std::size_t at = html.find(kFrameTitle); at != std::string::npos) {
             const std::string title = htmlEscape(server.pgTitle());
-            for (; at != std::string::npos; at = html.find(kFrameTitle, at + title.size())) html.replace(at, kFrameTitle.size(), title);
+            for (; at != std::string::npos; at = html.find(kFrameTitle, at + title.size()))
+                html.replace(at, kFrameTitle.size(), title);
         }
         snapshot.end();
         try {
