@@ -538,10 +538,25 @@ private:
         bool noBody = status < 200 || status == 204 || status == 304;
         std::uint64_t size = response_.bodySize();
 
-        head_ = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\r\n";
-        for (const auto& h : response_.headers) head_ += h.name + ": " + h.value + "\r\n";
-        if (!response_.hasHeader("Date")) head_ += "Date: " + httpDate() + "\r\n";
-        if (!noBody) head_ += "Content-Length: " + std::to_string(size) + "\r\n";
+        // Written in place into the room the connection's last answer left (numbers short enough
+        // to need no room of their own).
+        head_.clear();
+        head_ += "HTTP/1.1 ";
+        head_ += std::to_string(status);
+        head_ += ' ';
+        head_ += reasonPhrase(status);
+        head_ += "\r\n";
+        bool dated = false;
+        for (const auto& h : response_.headers) {
+            dated = dated || iequals(h.name, "Date");
+            head_.append(h.name).append(": ").append(h.value).append("\r\n");
+        }
+        if (!dated) head_.append("Date: ").append(httpDate()).append("\r\n");
+        if (!noBody) {
+            head_ += "Content-Length: ";
+            head_ += std::to_string(size);
+            head_ += "\r\n";
+        }
         if (!keepAlive_) head_ += "Connection: close\r\n";
         else if (http10_) head_ += "Connection: keep-alive\r\n";
         head_ += "\r\n";

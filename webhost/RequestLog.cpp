@@ -1,7 +1,10 @@
 // RequestLog.cpp - log line formatting and writing.
 #include "webhost/RequestLog.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -28,39 +31,58 @@ void appendSafe(std::string& out, std::string_view text) {
     }
 }
 
+// The time to the second; the text of a second is made once by each thread that writes lines.
 void appendTime(std::string& out, std::chrono::system_clock::time_point at) {
     if (at == std::chrono::system_clock::time_point{}) at = std::chrono::system_clock::now();
-    std::time_t t = std::chrono::system_clock::to_time_t(at);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ ", &tm);
-    out += buf;
+    const std::time_t t = std::chrono::system_clock::to_time_t(at);
+    thread_local std::time_t made = -1;
+    thread_local char text[32] = {};
+    if (t != made) {
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ ", &tm);
+        made = t;
+    }
+    out += text;
 }
 
-// The target with the values of password-like query items replaced by "***".
-std::string masked(std::string_view target) {
-    std::size_t mark = target.find('?');
-    if (mark == std::string_view::npos) return std::string(target);
-    std::string out(target.substr(0, mark + 1));
-    std::string_view query = target.substr(mark + 1);
-    std::size_t start = 0;
-    bool first = true;
-    while (start <= query.size()) {
-        std::size_t amp = query.find('&', start);
-        if (amp == std::string_view::npos) amp = query.size();
-        std::string_view item = query.substr(start, amp - start);
-        if (!first) out.push_back('&');
-        first = false;
-        std::size_t eq = item.find('=');
-        std::string name = platform::com::asciiLowerCopy(item.substr(0, eq));
-        if (eq != std::string_view::npos && (name.find("password") != std::string::npos || name.find("passwd") != std::string::npos))
-            out += std::string(item.substr(0, eq + 1)) + "***";
-        else
-            out += item;
-        start = amp + 1;
+void appendNumber(std::string& out, std::uint64_t n) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+// True when a query item's name mentions a password ("password", "passwd"), in any case.
+bool namesPassword(std::string_view name) {
+    for (std::size_t at = 0; at + 6 <= name.size(); ++at) {
+        if (platform::com::iequals(name.substr(at, 6), "passwd")) return true;
+        if (at + 8 <= name.size() && platform::com::iequals(name.substr(at, 8), "password")) return true;
     }
-    return out;
+    return false;
+}
+
+// The target, bytes outside printable ASCII escaped, with the values of password-like query
+// items replaced by "***".
+void appendMaskedTarget(std::string& out, std::string_view target) {
+    const std::size_t mark = target.find('?');
+    appendSafe(out, target.substr(0, mark));
+    if (mark == std::string_view::npos) return;
+    out.push_back('?');
+    std::string_view query = target.substr(mark + 1);
+    for (bool first = true;; first = false) {
+        const std::size_t amp = query.find('&');
+        const std::string_view item = query.substr(0, amp);
+        if (!first) out.push_back('&');
+        const std::size_t eq = item.find('=');
+        if (eq != std::string_view::npos && namesPassword(item.substr(0, eq))) {
+            appendSafe(out, item.substr(0, eq + 1));
+            out += "***";
+        } else {
+            appendSafe(out, item);
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
 }
 }  // namespace
 
@@ -72,12 +94,19 @@ std::string formatLogLine(const LoggedRequest& r) {
     line += " \"";
     appendSafe(line, r.method);
     line.push_back(' ');
-    appendSafe(line, masked(r.target));
-    line += "\" " + std::to_string(r.status) + " " + std::to_string(r.bytes) + " ";
-    auto ms = r.took.count() / 1000.0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1fms", ms);
-    line += buf;
+    appendMaskedTarget(line, r.target);
+    line += "\" ";
+    if (r.status < 0) line.push_back('-');
+    appendNumber(line, static_cast<std::uint64_t>(r.status < 0 ? -static_cast<std::int64_t>(r.status) : r.status));
+    line.push_back(' ');
+    appendNumber(line, r.bytes);
+    line.push_back(' ');
+    // Milliseconds to a tenth, the half rounded up.
+    const auto tenths = static_cast<std::uint64_t>(std::max<std::int64_t>(r.took.count(), 0) + 50) / 100;
+    appendNumber(line, tenths / 10);
+    line.push_back('.');
+    line.push_back(static_cast<char>('0' + tenths % 10));
+    line += "ms";
     return line;
 }
 

@@ -97,6 +97,8 @@ int portOf(std::string_view host) {
 }  // namespace
 
 bool saysForwardedHttps(const HttpRequest& request) {
+    // Asked of every request: one that names no proxy's headers says nothing, at once.
+    if (request.headerCount("X-Forwarded-Proto") == 0 && request.headerCount("Forwarded") == 0) return false;
     const std::string proto = joined(request, "X-Forwarded-Proto"), forwarded = joined(request, "Forwarded");
     for (std::string_view part : split(proto, ','))
         if (platform::com::iequals(trimmedOws(part), "https")) return true;
@@ -123,8 +125,14 @@ bool validHostHeader(std::string_view host) {
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers) {
     VisitorOrigin v;
     // The peer as every other address is written, so one client is one text wherever it is named.
-    const std::string peer = canonicalAddress(request.remoteAddress);
-    v.address = v.client = peer.empty() ? request.remoteAddress : peer;
+    // A thread serves the same few clients over and over (every request is asked it twice, by
+    // its phases and by its log line): the last peer's text is kept.
+    thread_local std::string lastPeer, lastCanonical;
+    if (request.remoteAddress != lastPeer) {
+        lastCanonical = canonicalAddress(request.remoteAddress);
+        lastPeer = request.remoteAddress;
+    }
+    v.address = v.client = lastCanonical.empty() ? request.remoteAddress : lastCanonical;
     if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
     v.client.clear();
 

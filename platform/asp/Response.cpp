@@ -11,6 +11,7 @@
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Dates.h"
+#include "platform/vb/Utf8.h"
 
 namespace platform::asp {
 
@@ -135,7 +136,13 @@ void MemoryResponse::AddHeader(std::string_view name, std::string_view value) {
 void MemoryResponse::Write(std::string_view text) {
     if (ended_) return;
     takeFileIn();
-    body_ += vb::toCodePage(text, CodePage());
+    // Well-formed text in a UTF-8 page is already what is sent: appended without a copy between.
+    const int codePage = CodePage();
+    if (codePage == vb::kUtf8CodePage && vb::utf8::isValid(text)) {
+        body_.append(text);
+        return;
+    }
+    body_ += vb::toCodePage(text, codePage);
 }
 
 void MemoryResponse::BinaryWrite(std::string_view bytes) {

@@ -41,6 +41,8 @@ std::string urlDecode(std::string_view text, int codePage) {
             bytes.push_back(c);
         }
     }
+    // ASCII reads the same in UTF-8: only other bytes need the code page's reading.
+    if (codePage == vb::kUtf8CodePage && vb::utf8::isAscii(bytes)) return bytes;
     return vb::fromCodePage(bytes, codePage);
 }
 

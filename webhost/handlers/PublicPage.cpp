@@ -8,7 +8,6 @@
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/Strings.h"
 #include "webhost/AspBinding.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
@@ -58,8 +57,11 @@ public:
         if (html.empty()) return Answer::status(404);
         html = server.buildLinks(html, server.pgNodeId().substr(0, 2));
         // The page's own title, where the site's templates ask for it with the tag of the host's pages.
-        if (html.find(kFrameTitle) != std::string::npos)
-            html = platform::vb::Replace(html, kFrameTitle, htmlEscape(server.pgTitle()));
+        if (std::size_t at = html.find(kFrameTitle); at != std::string::npos) {
+            const std::string title = htmlEscape(server.pgTitle());
+            for (; at != std::string::npos; at = html.find(kFrameTitle, at + title.size()))
+                html.replace(at, kFrameTitle.size(), title);
+        }
         snapshot.end();
         try {
             server.logPage(server.pgPageIdText());

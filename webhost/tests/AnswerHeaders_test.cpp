@@ -117,6 +117,54 @@ TEST_F(AnswerHeaders, AnHttp11RequestWithoutAHostIs400) {
 }
 
 namespace {
+// How often a header line ("\r\nName: ") stands in an answer's head.
+std::size_t countOf(const std::string& head, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = head.find(line); at != std::string::npos; at = head.find(line, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+// Every answer's head names its status and reason, one date, the body's length (a HEAD's too, with
+// no body after it) and, where the connection ends or an HTTP/1.0 client asked to keep it, which.
+TEST_F(AnswerHeaders, EveryAnswersHeadIsWrittenWhole) {
+    const std::string page = rawExchange(server->port(), "GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::size_t pageHead = page.find("\r\n\r\n");
+    ASSERT_NE(pageHead, std::string::npos) << page;
+    const std::string pageLength = std::to_string(page.size() - pageHead - 4);
+    struct Case {
+        std::string request;
+        const char* statusLine;
+        std::string length;      // of the body, "" for none named
+        const char* connection;  // the Connection line, "" for none
+        bool bodySent;
+    } cases[] = {
+        {"GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", pageLength, "close", true},
+        {"HEAD /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", pageLength, "close", false},
+        {"GET /vrx.asp?pageId=1 HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", pageLength, "close", true},
+        {"GET /vrx.asp?pageId=1 HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "HTTP/1.1 200 OK", pageLength, "keep-alive", true},
+        {"GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK", pageLength, "", true},
+        {"GET /no-such-file.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 404 Not Found", "?", "close", true},
+        {"GET /vrx.asp?pageId=1 HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400 Bad Request", "?", "close", true},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = rawExchange(server->port(), c.request);
+        const std::size_t end = reply.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << c.request << reply;
+        const std::string head = reply.substr(0, end + 2);
+        EXPECT_EQ(head.rfind(std::string(c.statusLine) + "\r\n", 0), 0u) << c.request << head;
+        EXPECT_EQ(countOf(head, "\r\nDate: "), 1u) << c.request << head;
+        EXPECT_EQ(countOf(head, "\r\nContent-Length: "), 1u) << c.request << head;
+        const std::string sent = std::to_string(reply.size() - end - 4);
+        const std::string length = c.length == "?" ? sent : c.length;
+        EXPECT_NE(head.find("\r\nContent-Length: " + length + "\r\n"), std::string::npos) << c.request << head;
+        EXPECT_EQ(sent, c.bodySent ? length : "0") << c.request << head;
+        EXPECT_EQ(countOf(head, "\r\nConnection: "), *c.connection ? 1u : 0u) << c.request << head;
+        if (*c.connection) EXPECT_NE(head.find(std::string("\r\nConnection: ") + c.connection + "\r\n"), std::string::npos) << head;
+    }
+}
+
+namespace {
 // A site served wholly over https, its host started without --public-host.
 class HttpsSiteWithoutItsHost : public DemoSuite<HttpsSiteWithoutItsHost> {
 public:

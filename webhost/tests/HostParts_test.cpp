@@ -126,6 +126,35 @@ TEST(RequestLog, OneSafeLineWithoutSecrets) {
     EXPECT_NE(line.find("\" 302 0 1.5ms"), std::string::npos);
 }
 
+TEST(RequestLog, TargetsAreMaskedAndTimesWrittenToATenth) {
+    struct Case {
+        const char* target;
+        long long micros;
+        const char* written;  // the line from the request's target on
+    } cases[] = {
+        {"/x", 0, "/x\" 200 7 0.0ms"},
+        {"/x?", 49, "/x?\" 200 7 0.0ms"},
+        {"/x?a=1&", 50, "/x?a=1&\" 200 7 0.1ms"},
+        {"/x?UserPassWord=a&b=2", 1549, "/x?UserPassWord=***&b=2\" 200 7 1.5ms"},
+        {"/x?b=2&my_PASSWD=\x01&&passwd", 1550, "/x?b=2&my_PASSWD=***&&passwd\" 200 7 1.6ms"},
+        {"/x?pass=1&word=2&pas%73word=3", 12345678, "/x?pass=1&word=2&pas%73word=3\" 200 7 12345.7ms"},
+        {"/caf\xC3\xA9?q=\"", 999999, "/caf\\xc3\\xa9?q=\\x22\" 200 7 1000.0ms"},
+    };
+    for (const auto& c : cases) {
+        LoggedRequest r;
+        r.remoteAddr = "127.0.0.1";
+        r.method = "GET";
+        r.target = c.target;
+        r.status = 200;
+        r.bytes = 7;
+        r.took = std::chrono::microseconds(c.micros);
+        const std::string line = formatLogLine(r);
+        const std::size_t from = line.find("\"GET ");
+        ASSERT_NE(from, std::string::npos) << line;
+        EXPECT_EQ(line.substr(from + 5), c.written) << c.target;
+    }
+}
+
 TEST(ErrorPages, StatusAndWordPagesAreEncoded) {
     EXPECT_EQ(reasonPhrase(404), "Not Found");
     EXPECT_EQ(reasonPhrase(303), "See Other");  // the administrators' login answers it

@@ -37,6 +37,16 @@ TEST(Response, CapturesOutputInTheSessionsCodePage) {
     EXPECT_EQ(r.Body(), "");
 }
 
+// What a UTF-8 page writes goes out as it is; a malformed byte as U+FFFD.
+TEST(Response, AUtf8PageWritesWellFormedTextAsItIsAndMendsTheRest) {
+    MemoryResponse r;
+    r.Write("caf\u00E9 \u65E5 ");
+    r.Write("a\xFF\xC3");
+    r.Write("");
+    r.Write(std::string_view("z\0", 2));
+    EXPECT_EQ(r.Body(), std::string("caf\xC3\xA9 \xE6\x97\xA5 a\xEF\xBF\xBD\xEF\xBF\xBDz\0", 19));
+}
+
 TEST(Response, EndThrowsAndLaterOutputIsIgnored) {
     MemoryResponse r;
     r.Write("page");
@@ -130,6 +140,28 @@ TEST(Server, EncodersAsTheWebServer) {
     EXPECT_EQ(htmlEncode("plain text"), "plain text");
     EXPECT_EQ(htmlEncode("x\xFF<\xC3\xBF\"y"), "x\xFF&lt;&#255;&quot;y");
     EXPECT_EQ(urlDecode(urlEncode("x = \u65E5 & y")), "x = \u65E5 & y");
+}
+
+// Plain ASCII and escapes of ASCII read the same in every code page the sites use; other bytes by
+// the code page, malformed UTF-8 as "?".
+TEST(Server, UrlDecodingReadsTheBytesInTheCodePage) {
+    struct Case {
+        const char* text;
+        int codePage;
+        const char* decoded;
+    } cases[] = {
+        {"pageId", 65001, "pageId"},
+        {"a+b%41%2b%25", 65001, "a bA+%"},
+        {"100%", 65001, "100%"},
+        {"%zz%4", 65001, "%zz%4"},
+        {"caf%C3%A9", 65001, "caf\u00E9"},
+        {"caf%C3", 65001, "caf?"},
+        {"caf\xC3\xA9", 65001, "caf\u00E9"},
+        {"caf%E9", 1252, "caf\u00E9"},
+        {"a+b%41", 1252, "a bA"},
+        {"", 65001, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(urlDecode(c.text, c.codePage), c.decoded) << c.text << " in " << c.codePage;
 }
 
 TEST(Server, MapPathStaysBelowTheRoot) {
