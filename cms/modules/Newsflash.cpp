@@ -42,7 +42,7 @@ const char* orderClause(int itemOrder) {
 
 // What load reads of a definition, and the id its reads sent ahead are told apart by: every
 // column of a read costs its description and values on every view.
-constexpr std::string_view kDefinitionColumns =
+constexpr std::string_view kDefinitionRead =
     "select id, nf_id, itemOrder, itemLength, numberOfItems, mode, templateId, imageAlignment, imageWidth, imageHeight "
     "from VORPIX_NEWSFLASH_";
 
@@ -70,7 +70,7 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             const std::string where = " where site = '" + sqlQuote(site_) + "' and lang = '" + sqlQuote(lang_) +
                                       "' and id = " + std::to_string(newsflashId);
             Recordset rs;
-            rs.Open(viewMode_ == "D" ? std::string(kDefinitionColumns) + "DESIGN" + where + " and deleted = 0"
+            rs.Open(viewMode_ == "D" ? std::string(kDefinitionRead) + "DESIGN" + where + " and deleted = 0"
                                      : liveDefinitionQuery(site_, lang_, newsflashId),
                     conn_);
             if (rs.Eof()) return false;
@@ -241,11 +241,11 @@ std::string Newsflash::itemsQuery() const {
 }
 
 std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {
-    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang), "'"});
+    return joinedText({kDefinitionRead, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang), "'"});
 }
 
 std::string Newsflash::liveDefinitionQuery(std::string_view site, std::string_view lang, std::int16_t newsflashId) {
-    return joinedText({kDefinitionColumns, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang),
+    return joinedText({kDefinitionRead, "LIVE where site = '", sqlQuote(site), "' and lang = '", sqlQuote(lang),
                        "' and id = ", std::to_string(newsflashId)});
 }
 
