@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -154,6 +155,12 @@ TEST_P(UnitOfWorkTest, AKeyTakenOutOfTheOrderIsRefused) {
 TEST_P(UnitOfWorkTest, AKeyHeldSharedKeepsOutOnlyOneHeldAlone) {
     if (!pg()) GTEST_SKIP() << "SQLite's write transaction keeps every other writer out";
     auto other = db().connect();
+    // Only the other session's waits count: tests beside this one share the server's lock table.
+    const long otherSession = [&] {
+        Recordset rs;
+        rs.Open("select pg_backend_pid()", other);
+        return rs.Fields(std::size_t(0)).Value().asLong();
+    }();
     HeldTransaction shared(conn(), HeldKeys{{"parent 1", Hold::Shared}});
     {
         HeldTransaction alsoShared(*other, HeldKeys{{"parent 1", Hold::Shared}});
@@ -166,7 +173,9 @@ TEST_P(UnitOfWorkTest, AKeyHeldSharedKeepsOutOnlyOneHeldAlone) {
     auto watcher = db().connect();
     auto waitingSeen = [&] {
         Recordset rs;
-        rs.Open("select count(*) from pg_locks where locktype = 'advisory' and not granted", watcher);
+        rs.Open("select count(*) from pg_locks where locktype = 'advisory' and not granted and pid = " +
+                    std::to_string(otherSession),
+                watcher);
         return rs.Fields(std::size_t(0)).Value().asLong();
     };
     while (waitingSeen() == 0) std::this_thread::yield();
