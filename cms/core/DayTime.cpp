@@ -1,6 +1,7 @@
 // DayTime.cpp - day and time texts from the parts of a date.
 #include "cms/core/DayTime.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/vb/Clock.h"
@@ -46,7 +47,18 @@ std::string sqlDateTime(platform::com::DateValue date) {
     return out + " " + timeText(date) + "'";
 }
 
-std::string today() { return dayText(platform::vb::Now()); }
+std::string today() {
+    // A view asks for the day several times within one second of the clock: the text of the
+    // last moment asked is kept per thread and given again while the clock shows that moment.
+    thread_local double keptSerial = std::numeric_limits<double>::quiet_NaN();  // equal to no moment
+    thread_local std::string kept;
+    const platform::com::DateValue now = platform::vb::Now();
+    if (now.serial != keptSerial) {
+        kept = dayText(now);
+        keptSerial = now.serial;
+    }
+    return kept;
+}
 std::string timeNow() { return timeText(platform::vb::Now()); }
 
 }  // namespace vorpix

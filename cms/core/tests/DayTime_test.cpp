@@ -27,3 +27,19 @@ TEST(DayTime, TextsArePaddedParts) {
         EXPECT_EQ(dayText(at), c.day);
     }
 }
+
+// The day follows the clock moment by moment, also across midnight and when the clock is set back.
+TEST(DayTime, TodayFollowsEveryMoveOfTheClock) {
+    const double midnight = vb::DateSerial(2024, 3, 8).serial;
+    const double second = 1.0 / 86400;
+    vb::ScopedClock clock(platform::com::DateValue{midnight - second});
+    struct Step {
+        double seconds;  // the clock moved by
+        const char* day;
+    } steps[] = {{0, "20240307"}, {0, "20240307"}, {1, "20240308"}, {0, "20240308"},
+                 {-1, "20240307"}, {86400, "20240308"}, {-86400 * 366.0, "20230308"}};
+    for (const auto& s : steps) {
+        clock.advanceSeconds(s.seconds);
+        EXPECT_EQ(today(), s.day) << s.seconds;
+    }
+}
