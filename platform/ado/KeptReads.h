@@ -37,9 +37,8 @@ public:
 
     // The memory of one snapshot's answers and of its table of them, given back as a whole when
     // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
-    // instead of piece by piece.
-    // Its first block lies in it, so that an arena made ready again (recycle) serves the next
-    // snapshot of its thread without asking the allocator for anything.
+    // instead of piece by piece. Its first block lies in it, so that an arena made ready again
+    // (recycle) serves the next snapshot of its thread without asking the allocator for anything.
     struct Arena {
         static constexpr std::size_t kFirstBlock = 64 * 1024;  // the reads of most pages fit
         Arena() {}  // the first block left unwritten until used
