@@ -49,4 +49,16 @@ Routing HandlerTable::route(std::string_view path, Method method) const {
     return routing;
 }
 
+bool HandlerTable::ownsRoute(std::string_view path) const {
+    return std::any_of(mounts_.begin(), mounts_.end(), [&](const Mount& m) {
+        const Route& r = m.route;
+        switch (r.kind) {
+        case Route::Kind::Exact: return iequals(path, r.path);
+        case Route::Kind::Folder: return path.size() >= r.path.size() && iequals(path.substr(0, r.path.size()), r.path);
+        case Route::Kind::Any: return false;
+        }
+        return false;
+    });
+}
+
 }  // namespace webhost

@@ -49,6 +49,8 @@ public:
     void addAccessCheck(std::unique_ptr<Handler> handler);
 
     Routing route(std::string_view path, Method method) const;
+    // Whether an exact or a folder route matches the path (route's ownRoute), found with no list made.
+    bool ownsRoute(std::string_view path) const;
     const std::vector<std::unique_ptr<Handler>>& accessChecks() const { return access_; }
 
 private:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/asp/ResponseFile.h"
+#include "webhost/RequestTarget.h"
 
 namespace webhost {
 
@@ -31,6 +32,9 @@ struct HttpRequest {
     std::vector<HeaderField> headers;  // in the order received
     std::string body;
     std::string remoteAddress;  // "127.0.0.1", "::1"
+    // The target as the read phase reads it (RequestTarget.h), when it was read before the
+    // phases (to tell the pool a request runs on): the phases then need not read it again.
+    std::optional<RequestTarget> readTarget;
 
     // The value of the index-th header of that name; "" when there is none. The value is the
     // request's own: a view of it lives as long as the request, never shorter.

@@ -68,7 +68,8 @@ struct HttpLimits {
     // requests that wait for a database. Asked once the request is read whole (on the
     // connection's loop, or on the worker that answered the one before): it must answer at once.
     // None: every request runs on the one pool.
-    std::function<bool(const HttpRequest&)> quick;
+    // It may note in the request what it read of it (HttpRequest::readTarget).
+    std::function<bool(HttpRequest&)> quick;
     std::size_t quickThreads = 4;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole

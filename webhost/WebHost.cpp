@@ -29,9 +29,13 @@ bool hasFormContentType(const HttpRequest& req) {
 
 // The read phase; false when the request is malformed.
 bool readRequest(Exchange& ex) {
-    auto target = readRequestTarget(ex.http.target);
-    if (!target) return false;
-    ex.target = std::move(*target);
+    if (ex.http.readTarget) {
+        ex.target = *ex.http.readTarget;
+    } else {
+        auto target = readRequestTarget(ex.http.target);
+        if (!target) return false;
+        ex.target = std::move(*target);
+    }
 
     std::string cookieHeader;
     for (std::size_t i = 0, n = ex.http.headerCount("Cookie"); i < n; ++i) {
@@ -133,11 +137,21 @@ void raiseOpenFileLimit() {
 namespace {
 // The static road: a read of the web root that no page's route claims and that lies outside
 // the folders whose rights the database holds. Decided from the address alone, at once.
+bool onStaticRoad(const WebApplication& app, const HttpRequest& req, const RequestTarget& target) {
+    if (req.method != "GET" && req.method != "HEAD") return false;
+    return !app.handlers.ownsRoute(target.path) && !belowSecuredFolder(app, target.path);
+}
 bool onStaticRoad(const WebApplication& app, const HttpRequest& req) {
+    if (req.readTarget) return onStaticRoad(app, req, *req.readTarget);
     if (req.method != "GET" && req.method != "HEAD") return false;
     const auto target = readRequestTarget(req.target);
-    if (!target || app.handlers.route(target->path, Method::Get).ownRoute) return false;
-    return !belowSecuredFolder(app, target->path);
+    return target && onStaticRoad(app, req, *target);
+}
+// As the pool is chosen: the target read is kept for the request's phases.
+bool onStaticRoad(const WebApplication& app, HttpRequest& req) {
+    if (req.method != "GET" && req.method != "HEAD") return false;
+    req.readTarget = readRequestTarget(req.target);
+    return req.readTarget && onStaticRoad(app, req, *req.readTarget);
 }
 
 // The answer to a request that met a database unavailable (`finding`: the engine's words): 503,
@@ -152,7 +166,7 @@ Answer outage(WebApplication& app, HttpResponse& res, const std::string& finding
 WebHost::WebHost(WebApplication& app) : app_(app) {
     raiseOpenFileLimit();
     limits_ = httpLimitsFor(app_.options);
-    limits_.quick = [this](const HttpRequest& req) { return onStaticRoad(app_, req); };
+    limits_.quick = [this](HttpRequest& req) { return onStaticRoad(app_, req); };
     server_ = std::make_unique<HttpServer>(
         limits_, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
         [this](int status, HttpResponse& res) {

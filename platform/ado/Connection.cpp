@@ -244,7 +244,9 @@ void ReadSnapshot::end() {
     if (!connection_) return;
     Connection* c = connection_;
     connection_ = nullptr;
+    std::shared_ptr<detail::KeptReads::Arena> arena = c->kept_ ? c->kept_->arena() : nullptr;
     c->kept_.reset();
+    detail::KeptReads::recycle(std::move(arena));
     if (c->IsOpen()) c->driver()->endRead();
 }
 

@@ -70,6 +70,23 @@ HashedText KeptReads::copied(HashedText sql) {
     return key;
 }
 
+std::shared_ptr<KeptReads::Arena>& KeptReads::spareArena() {
+    thread_local std::shared_ptr<Arena> spare;
+    return spare;
+}
+
+std::shared_ptr<KeptReads::Arena> KeptReads::freshArena() {
+    if (auto& spare = spareArena()) return std::move(spare);
+    return std::make_shared<Arena>();
+}
+
+void KeptReads::recycle(std::shared_ptr<Arena> arena) {
+    // Held elsewhere, it goes with its last holder, on whatever thread that is.
+    if (!arena || arena.use_count() != 1) return;
+    arena->memory.release();  // back to its first block; the blocks beyond it are freed
+    spareArena() = std::move(arena);
+}
+
 std::shared_ptr<KeptReads::Result> KeptReads::make() {
     return std::allocate_shared<Result>(std::pmr::polymorphic_allocator<Result>(&arena_->memory), &arena_->memory);
 }

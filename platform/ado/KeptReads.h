@@ -37,11 +37,17 @@ public:
 
     // The memory of one snapshot's answers and of its table of them, given back as a whole when
     // the last of them goes (at the snapshot's end, or with the last recordset still reading one)
-    // instead of piece by piece.
+    // instead of piece by piece. Its first block lies in it, so that an arena made ready again
+    // (recycle) serves the next snapshot of its thread without asking the allocator for anything.
     struct Arena {
-        static constexpr std::size_t kFirstBlock = 32 * 1024;  // the reads of most pages fit
-        std::pmr::monotonic_buffer_resource memory{kFirstBlock};
+        static constexpr std::size_t kFirstBlock = 64 * 1024;  // the reads of most pages fit
+        Arena() {}  // the first block left unwritten until used
+        alignas(std::max_align_t) std::byte first[kFirstBlock];
+        std::pmr::monotonic_buffer_resource memory{first, kFirstBlock};
     };
+    // The arena of a snapshot that ended, which nothing holds any more (no recordset still reads
+    // an answer in it): emptied and kept for the next snapshot made on this thread.
+    static void recycle(std::shared_ptr<Arena> arena);
 
     // An answer: rows read whole, or some rows and columns of another answer's rows (the answer
     // of one key of a batch), which are then not copied. Made in a snapshot's arena (make()).
@@ -117,6 +123,9 @@ public:
     const std::shared_ptr<Arena>& arena() const { return arena_; }
 
 private:
+    // The arena recycled last on this thread, else a new one.
+    static std::shared_ptr<Arena> freshArena();
+    static std::shared_ptr<Arena>& spareArena();
     std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
     // The shared store's answer of `sql`, kept here too; null when it has none (or none for this
     // view: the point the view stands at is taken at its first look).
@@ -132,7 +141,7 @@ private:
         std::exception_ptr error;  // set instead of a result
     };
     // Before what is made in it, which it outlives.
-    std::shared_ptr<Arena> arena_ = std::make_shared<Arena>();
+    std::shared_ptr<Arena> arena_ = freshArena();
     // Keyed by the texts copied into the arena; looked up by the text a caller holds. Room for
     // the reads of most views is made at once, so that the table seldom grows while they come.
     static constexpr std::size_t kReadsOfAView = 128;

@@ -3,7 +3,11 @@
 // every bad request.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path fixture = fs::path(VORPIX_TEST_DATA) / "site";
+
+// All the server answers to `requests` sent at once, up to its closing of the connection.
+std::string exchangeToTheEnd(int port, const std::string& requests) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requests.size())) {
+        char buf[4096];
+        for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) reply.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return reply;
+}
 
 class Serving : public ::testing::Test {
 protected:
@@ -159,6 +180,25 @@ TEST_F(Serving, MalformedRequestsGetClearErrorsAndServingGoesOn) {
         EXPECT_EQ(reply.rfind(c.statusLine, 0), 0u) << request.substr(0, 80) << "\n=> " << reply.substr(0, 200);
         expectStillServing();
     }
+}
+
+TEST_F(Serving, RequestsSentTogetherAreEachAnsweredForTheirOwnTarget) {
+    // Public files, a folder of the host's own and a page one after another on one connection,
+    // sent at once, the last one malformed: each answer is its own request's.
+    const std::string reply = exchangeToTheEnd(server->port(),
+                                          "GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n"
+                                          "GET /design/dot.gif HTTP/1.1\r\nHost: x\r\n\r\n"
+                                          "GET /vorpix_search/ HTTP/1.1\r\nHost: x\r\n\r\n"
+                                          "GET /stylesheets/01/EN/site.css HTTP/1.1\r\nHost: x\r\n\r\n"
+                                          "GET /index.html?pageId=%zz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    std::size_t at = 0;
+    for (const char* part : {"HTTP/1.1 200", "home of the test site", "HTTP/1.1 200", "GIF89a", "HTTP/1.1 200", "search",
+                             "HTTP/1.1 200", "color: black", "HTTP/1.1 400"}) {
+        const std::size_t found = reply.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << " after " << at << ":\n" << reply;
+        at = found + 1;
+    }
+    EXPECT_EQ(reply.find("home of the test site", at), std::string::npos) << reply;
 }
 
 TEST_F(Serving, OneLogLinePerRequest) {

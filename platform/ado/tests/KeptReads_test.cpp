@@ -110,6 +110,33 @@ TEST_P(KeptReadsTest, ARecordsetOnAKeptAnswerReadsOnAfterTheKeepingEnds) {
     }
 }
 
+TEST_P(KeptReadsTest, AnAnswerStillReadKeepsItsRowsThroughTheNextSnapshots) {
+    // Snapshot after snapshot on one thread: the memory of one whose answer a recordset still
+    // walks serves no later one, and one that read more than its first block of memory gives
+    // the next ones right answers.
+    const std::string all = "select id, name from t order by id";
+    Recordset held;
+    {
+        ReadSnapshot snapshot(*watched_);
+        EXPECT_EQ(rows(all), "1:one,2:two,3:three");
+        held.Open(all, watched_);
+    }
+    conn().Execute("update t set name = 'uno' where id = 1");
+    const std::string wide = "select id, name, '" + std::string(200, 'x') + "' as pad from t where id = ";
+    for (int snap = 0; snap < 3; ++snap) {
+        ReadSnapshot snapshot(*watched_);
+        EXPECT_EQ(rows(all), "1:uno,2:two,3:three") << snap;
+        EXPECT_EQ(rows(all), "1:uno,2:two,3:three") << snap;
+        for (int i = 0; i < (snap == 1 ? 400 : 4); ++i)
+            ASSERT_EQ(rows(wide + std::to_string(i % 3 + 1) + " and " + std::to_string(i) + " >= 0"),
+                      std::to_string(i % 3 + 1) + ":" + (i % 3 ? (i % 3 == 1 ? "two" : "three") : "uno"))
+                << snap << " " << i;
+    }
+    std::string out;
+    for (; !held.Eof(); held.MoveNext()) out += held.Fields("name").Value().asString() + " ";
+    EXPECT_EQ(out, "one two three ");
+}
+
 TEST_P(KeptReadsTest, OneBatchTakenWithOtherColumnsRequestAfterRequest) {
     // The same batch in request after request (its statement kept, its description shared by
     // now), its answers taken with other columns, in other orders, by another key: each request's
