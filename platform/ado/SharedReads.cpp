@@ -123,14 +123,21 @@ bool endsFromList(const std::string& w) {
     return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 
-// Literals a date or time column reads as the moment of reading.
+// Literals a date or time column reads as the moment of reading: any that holds one of the words
+// for it (a time may go with it, "today 10:00", or an array hold it, "{now}").
 bool momentLiteral(const std::string& text) {
-    std::string t = com::asciiLowerCopy(text);
-    while (!t.empty() && sqlBlank(t.back())) t.pop_back();
-    std::size_t i = 0;
-    while (i < t.size() && sqlBlank(t[i])) ++i;
-    t.erase(0, i);
-    return t == "now" || t == "today" || t == "tomorrow" || t == "yesterday";
+    const std::string t = com::asciiLowerCopy(text);
+    for (std::size_t i = 0; i < t.size();) {
+        if (t[i] < 'a' || t[i] > 'z') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= 'a' && t[i] <= 'z') ++i;
+        const std::string_view word(t.data() + start, i - start);
+        if (word == "now" || word == "today" || word == "tomorrow" || word == "yesterday") return true;
+    }
+    return false;
 }
 }  // namespace
 
