@@ -285,6 +285,8 @@ SharedReads::Point SharedReads::fresh() {
     std::unique_lock lock(mutex_);
     if (!listening_) return {};
     const std::uint64_t epoch = epoch_;
+    // Read before the ping is asked for: a write counted later may have committed after it.
+    const std::uint64_t writes = writes_.load(std::memory_order_acquire);
     if (listener_) {
         const std::uint64_t ticket = ++asked_;
         lock.unlock();
@@ -299,7 +301,7 @@ SharedReads::Point SharedReads::fresh() {
         }
     }
     if (!listening_ || epoch_ != epoch) return {};
-    return Point{epoch_, changes_, true};
+    return Point{epoch_, changes_, true, writes};
 }
 
 std::uint64_t SharedReads::pingWanted() const {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -241,6 +244,66 @@ TEST_P(SharedReadsTest, AReadInATransactionOrAfterAWriteIsNeverAnsweredFromTheSt
         EXPECT_EQ(rows(kAll), "1:one,2:two");
     }
     EXPECT_EQ(store_->hits(), served);
+}
+
+// The listener's server process held still, so that no notification reaches the store until it
+// goes on; false where this process may not hold it (a server of another machine or user).
+bool holdStill(int process) {
+    if (process <= 0 || kill(process, SIGSTOP) != 0) return false;
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string pid, name, state;
+        if (!(stat >> pid >> name >> state)) return false;
+        if (state == "T" || state == "t") return true;
+        std::this_thread::yield();
+    }
+}
+
+TEST_P(SharedReadsTest, AWriteOfThisProcessDuringAViewIsSeenByItsReadsAfterIt) {
+    const std::string kOne = "select id, name from t where id = 1 order by id";
+    struct Case {
+        const char* change;
+        bool inTransaction;
+        const char* after;
+    } cases[] = {
+        {"update t set name = 'uno' where id = 1", false, "1:uno"},
+        {"update t set name = 'eins' where id = 1", true, "1:eins"},
+    };
+    auto writer = db().connect();  // another connection of the same process, as a unit of work's
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        view(kOne);  // kept in the store
+        ReadSnapshot snapshot(*viewer_);
+        EXPECT_EQ(rows(kAll).empty(), false);  // the view's point is taken
+        const int listener = store_->listenerProcess();
+        if (!holdStill(listener)) GTEST_SKIP() << "the listener's server process cannot be held here";
+        // The notification of the write waits in the server until the listener is let go, which
+        // is when the view asks for a ping (or when its read is done without one).
+        std::atomic<bool> read{false};
+        std::thread letGo([&] {
+            while (!read && store_->pingWanted() == 0) std::this_thread::yield();
+            kill(listener, SIGCONT);
+        });
+        if (c.inTransaction) writer->BeginTrans();
+        writer->Execute(c.change);
+        if (c.inTransaction) writer->CommitTrans();
+        const std::string after = rows(kOne);
+        read = true;
+        letGo.join();
+        kill(listener, SIGCONT);
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST_P(SharedReadsTest, ReadsSentAheadBeforeAWriteOfTheViewAreAskedAgainAfterIt) {
+    const std::string kOne = "select id, name from t where id = 1 order by id";
+    view(kOne);
+    view(kAll);
+    ReadSnapshot snapshot(*viewer_);
+    readAhead(*viewer_, {kOne, kAll});
+    viewer_->Execute("update t set name = 'uno' where id = 1");
+    EXPECT_EQ(rows(kOne), "1:uno");
+    EXPECT_EQ(rows(kAll), "1:uno,2:two");
 }
 
 TEST_P(SharedReadsTest, AReadOfATableWithoutTheTriggerOrOfTheClockIsNeverStored) {
