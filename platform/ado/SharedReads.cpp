@@ -263,17 +263,19 @@ bool SharedReads::changesSchema(std::string_view sql) {
 }
 
 std::shared_ptr<SharedReads> SharedReads::of(const Keywords& keywords, bool make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<SharedReads>> stores;
+    // Never destroyed: a connection held by a static made before the first store may still
+    // change the schema (and so ask here) while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* stores = new std::map<std::string, std::weak_ptr<SharedReads>>;
     std::string key;
     for (const auto& [k, v] : keywords) key.append(k).push_back('\0'), key.append(v).push_back('\0');
-    std::lock_guard lock(mutex);
-    for (auto it = stores.begin(); it != stores.end();) it = it->second.expired() ? stores.erase(it) : std::next(it);
-    if (auto it = stores.find(key); it != stores.end()) return it->second.lock();
+    std::lock_guard lock(*mutex);
+    for (auto it = stores->begin(); it != stores->end();) it = it->second.expired() ? stores->erase(it) : std::next(it);
+    if (auto it = stores->find(key); it != stores->end()) return it->second.lock();
     if (!make) return nullptr;
     auto store = std::make_shared<SharedReads>();
     store->listener_ = std::make_unique<ChangeListener>(*store, keywords);
-    stores[key] = store;
+    (*stores)[key] = store;
     return store;
 }
 

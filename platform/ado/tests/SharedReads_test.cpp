@@ -7,7 +7,9 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +144,28 @@ TEST(SharedReadsBudget, AChangeOrAnotherSessionLeavesNoAnswerOfBefore) {
     EXPECT_EQ(store.find(store.fresh(), detail::HashedText(ofU)), nullptr);
     store.put(at, detail::HashedText(ofU), answerOf(1, 1));  // a point of the session before
     EXPECT_EQ(store.size(), 0u);
+}
+
+// A connection held by a static made before the first store changes the schema at the exit (as a
+// scratch database drops its schema): the process ends cleanly. Run in a process of its own, where
+// no store was made before.
+TEST(SharedReadsExit, AChangeOfTheSchemaWhileTheProcessExitsEndsItCleanly) {
+    if (!scratch::pgBase()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::optional<scratch::Database> held;  // made empty first, so it goes last
+            held.emplace(Engine::PostgreSQL);
+            auto viewer = held->connect();
+            {
+                ReadSnapshot snapshot(*viewer);  // the store is made now, after the database
+                Recordset rs;
+                rs.Open("select 1 as one", viewer);
+            }
+            viewer.reset();  // the store goes with it, and its place among the stores is left
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class SharedReadsTest : public scratch::EngineTest {
