@@ -341,6 +341,17 @@ TEST_P(SharedReadsTest, AReadOfATableWithoutTheTriggerOrOfTheClockIsNeverStored)
     EXPECT_EQ(view("select t.id, name from t, bare where t.id = bare.id"), "2:two");
 }
 
+TEST_P(SharedReadsTest, ATableWhoseTriggerFiresOnlyForReplicasIsNotCovered) {
+    view(kAll);
+    const int listener = store_->listenerProcess();
+    other_->Execute("alter table t enable replica trigger " + std::string(kChangesTrigger));
+    // The listener begins anew after the change of the schema, and reads which tables it covers.
+    while (store_->listenerProcess() == listener || store_->listenerProcess() == 0) ASSERT_TRUE(store_->waitListening(60));
+    view(kAll);
+    other_->Execute("update t set name = 'uno' where id = 1");  // notifies nobody
+    EXPECT_EQ(view(kAll), "1:uno,2:two");
+}
+
 TEST_P(SharedReadsTest, ValuesOfEveryTypeAndNullAndEmptyTextAreEntriesOfTheirOwn) {
     other_->Execute("insert into t (id, name) values (3, ''), (4, null), (5, '5')");
     struct Case {
