@@ -8,7 +8,8 @@
 // name at commit (made by the schema), and a listener connection of this process (ChangeListener.h) counts
 // those notifications. A view takes the store only once the listener has taken in every
 // notification committed before the view began (fresh()): a change committed before a view began
-// is always seen by it. While the listener is not listening the store is empty and unused.
+// is always seen by it, and one that this process commits during it is seen by its reads after
+// the commit (wrote()). While the listener is not listening the store is empty and unused.
 //
 // Only plain reads are put here: a text that starts with select, names only tables the triggers
 // cover (each plainly, without a schema), and calls only functions whose answer follows from the
