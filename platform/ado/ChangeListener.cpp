@@ -109,12 +109,13 @@ void ChangeListener::run() {
         }
         if (up) {
             // The tables of this schema whose every change of rows notifies, at the end of each
-            // statement (insert, update, delete and truncate), read after listening began.
+            // statement (insert, update, delete and truncate), read after listening began; a
+            // trigger enabled for replicas only fires for no ordinary session.
             const std::string tables =
                 "select c.relname from pg_trigger t join pg_class c on c.oid = t.tgrelid where t.tgname = '" +
                 std::string(kChangesTrigger) +
                 "' and c.relnamespace = current_schema()::regnamespace and c.relkind in ('r', 'p') "
-                "and t.tgenabled <> 'D' and (t.tgtype::int & 61) = 60";
+                "and t.tgenabled in ('O', 'A') and (t.tgtype::int & 61) = 60";
             Listened r(PQexec(conn.get(), tables.c_str()));
             Listened named(PQexec(conn.get(), "select current_schema()"));
             up = PQresultStatus(named.get()) == PGRES_TUPLES_OK && PQntuples(named.get()) == 1 &&

@@ -101,11 +101,13 @@ std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows, bool o
 
 std::shared_ptr<const KeptReads::Result> KeptReads::fromShared(HashedText sql) {
     if (!shared_ || stopped_) return nullptr;
-    if (!point_.taken) {
+    // A write of the process since the point (through another connection: one through this
+    // connection stops the keeping) is taken in only by a new ping.
+    if (!point_.taken || (point_.valid && SharedReads::writes() != point_.writes)) {
         // A view whose reads the store never keeps waits for no ping.
         if (!shared_->tablesOf(sql)) return nullptr;
         const SharedReads::Point at = shared_->fresh();
-        point_ = {at.epoch, at.changes, at.valid, true};
+        point_ = {at.epoch, at.changes, at.writes, at.valid, true};
     }
     if (!point_.valid) return nullptr;
     auto found = shared_->find({point_.epoch, point_.changes, true}, sql);

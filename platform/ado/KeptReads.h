@@ -151,7 +151,7 @@ private:
     std::shared_ptr<SharedReads> shared_;  // held: the connection may close and open again meanwhile
     // Where this view stands for the shared store, once looked (SharedReads::Point).
     struct SharedPoint {
-        std::uint64_t epoch = 0, changes = 0;
+        std::uint64_t epoch = 0, changes = 0, writes = 0;
         bool valid = false, taken = false;
     } point_;
 };

@@ -482,6 +482,7 @@ public:
     std::int64_t execute(const std::string& sql, const Params& params) override {
         ResultPtr r = run(sql, params);
         if (SharedReads::changesSchema(sql)) schemaChanged();
+        wroteOutsideTransaction();
         // Reads change nothing, although libpq counts their rows as well.
         if (std::strncmp(PQcmdStatus(r.get()), "SELECT", 6) == 0) return 0;
         const char* n = PQcmdTuples(r.get());
@@ -491,6 +492,7 @@ public:
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
         Description columns;
         ResultPtr r = run(sql, params, &columns);
+        if (std::strncmp(PQcmdStatus(r.get()), "SELECT", 6) != 0) wroteOutsideTransaction();
         return std::make_unique<PostgresRows>(std::move(r), std::move(columns));
     }
 
@@ -535,6 +537,7 @@ public:
 
     com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
         PostgresRows rows(run(sql + " RETURNING " + std::string(kRowKeyColumn), params));
+        wroteOutsideTransaction();
         if (!rows.next()) raiseEngineError(kPostgres, "the insert returned no row");
         return rows.value(0);
     }
@@ -578,6 +581,7 @@ public:
             "END LOOP; END $vorpix$";
         ownStatement(sql);
         run(sql, {});
+        wroteOutsideTransaction();
     }
 
     void holdAgainstWriters(std::string_view key, bool shared) override {
@@ -601,6 +605,7 @@ public:
     void commit() override {
         // A transaction that met an error answers COMMIT with a rollback: that is a failure.
         ResultPtr r = run("COMMIT", {});
+        SharedReads::wrote();
         // Answers read while the change was not yet seen go as it is.
         if (std::exchange(schemaChangedInTransaction_, false))
             if (auto store = shared_ ? shared_ : SharedReads::of(params_, false)) store->forget();
@@ -694,6 +699,12 @@ private:
         ownStatement(notify);
         ResultPtr r = execText(notify);
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) fail(conn_, r.get());
+    }
+
+    // A statement that may have changed rows ran: counted for the views of the process once it
+    // is committed (at once outside a transaction, else with the commit).
+    void wroteOutsideTransaction() {
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE) SharedReads::wrote();
     }
 
     // A sending libpq refused: the session is gone.

@@ -123,14 +123,21 @@ bool endsFromList(const std::string& w) {
     return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 
-// Literals a date or time column reads as the moment of reading.
+// Literals a date or time column reads as the moment of reading: any that holds one of the words
+// for it (a time may go with it, "today 10:00", or an array hold it, "{now}").
 bool momentLiteral(const std::string& text) {
-    std::string t = com::asciiLowerCopy(text);
-    while (!t.empty() && sqlBlank(t.back())) t.pop_back();
-    std::size_t i = 0;
-    while (i < t.size() && sqlBlank(t[i])) ++i;
-    t.erase(0, i);
-    return t == "now" || t == "today" || t == "tomorrow" || t == "yesterday";
+    const std::string t = com::asciiLowerCopy(text);
+    for (std::size_t i = 0; i < t.size();) {
+        if (t[i] < 'a' || t[i] > 'z') {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= 'a' && t[i] <= 'z') ++i;
+        const std::string_view word(t.data() + start, i - start);
+        if (word == "now" || word == "today" || word == "tomorrow" || word == "yesterday") return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -256,17 +263,19 @@ bool SharedReads::changesSchema(std::string_view sql) {
 }
 
 std::shared_ptr<SharedReads> SharedReads::of(const Keywords& keywords, bool make) {
-    static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<SharedReads>> stores;
+    // Never destroyed: a connection held by a static made before the first store may still
+    // change the schema (and so ask here) while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* stores = new std::map<std::string, std::weak_ptr<SharedReads>>;
     std::string key;
     for (const auto& [k, v] : keywords) key.append(k).push_back('\0'), key.append(v).push_back('\0');
-    std::lock_guard lock(mutex);
-    for (auto it = stores.begin(); it != stores.end();) it = it->second.expired() ? stores.erase(it) : std::next(it);
-    if (auto it = stores.find(key); it != stores.end()) return it->second.lock();
+    std::lock_guard lock(*mutex);
+    for (auto it = stores->begin(); it != stores->end();) it = it->second.expired() ? stores->erase(it) : std::next(it);
+    if (auto it = stores->find(key); it != stores->end()) return it->second.lock();
     if (!make) return nullptr;
     auto store = std::make_shared<SharedReads>();
     store->listener_ = std::make_unique<ChangeListener>(*store, keywords);
-    stores[key] = store;
+    (*stores)[key] = store;
     return store;
 }
 
@@ -278,6 +287,8 @@ SharedReads::Point SharedReads::fresh() {
     std::unique_lock lock(mutex_);
     if (!listening_) return {};
     const std::uint64_t epoch = epoch_;
+    // Read before the ping is asked for: a write counted later may have committed after it.
+    const std::uint64_t writes = writes_.load(std::memory_order_acquire);
     if (listener_) {
         const std::uint64_t ticket = ++asked_;
         lock.unlock();
@@ -292,7 +303,7 @@ SharedReads::Point SharedReads::fresh() {
         }
     }
     if (!listening_ || epoch_ != epoch) return {};
-    return Point{epoch_, changes_, true};
+    return Point{epoch_, changes_, true, writes};
 }
 
 std::uint64_t SharedReads::pingWanted() const {

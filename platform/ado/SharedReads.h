@@ -8,7 +8,8 @@
 // name at commit (made by the schema), and a listener connection of this process (ChangeListener.h) counts
 // those notifications. A view takes the store only once the listener has taken in every
 // notification committed before the view began (fresh()): a change committed before a view began
-// is always seen by it. While the listener is not listening the store is empty and unused.
+// is always seen by it, and one that this process commits during it is seen by its reads after
+// the commit (wrote()). While the listener is not listening the store is empty and unused.
 //
 // Only plain reads are put here: a text that starts with select, names only tables the triggers
 // cover (each plainly, without a schema), and calls only functions whose answer follows from the
@@ -55,6 +56,7 @@ public:
         std::uint64_t epoch = 0;
         std::uint64_t changes = 0;
         bool valid = false;
+        std::uint64_t writes = 0;  // the process's writes counted before its ping was sent (wrote())
     };
 
     // The store of the database the libpq connection keywords name, made (with its listener) for
@@ -78,6 +80,12 @@ public:
     void put(const Point& at, HashedText key, std::shared_ptr<const Result> result);
     // Empties the store: the schema changed, so any answer may.
     void forget();
+    // For the process's connections, after a commit or a write outside a transaction: a view
+    // whose point counted fewer writes takes a new one before it uses the store again, since the
+    // listener may not have taken in the notification of that write yet when its writer goes on
+    // to read. Counted for the whole process: a write may go through any database's connection.
+    static void wrote() { writes_.fetch_add(1, std::memory_order_acq_rel); }
+    static std::uint64_t writes() { return writes_.load(std::memory_order_acquire); }
 
     // For the listener: it listens now, over triggers on `covered` (lower-cased names).
     void listening(std::vector<std::string> covered);
@@ -140,6 +148,7 @@ private:
     Entries entries_;
     std::size_t bytes_ = 0;
     std::atomic<std::size_t> hits_{0};  // answers served, for tests
+    static inline std::atomic<std::uint64_t> writes_{0};  // wrote()
     // The tables of each text read lately (null: not storable), emptied when it grows past its room.
     static constexpr std::size_t kTextsKept = 4096;
     std::mutex textsMutex_;

@@ -53,6 +53,30 @@ TEST_P(SessionRoad, TheMemberLoginMovesTheSessionToAFreshId) {
     EXPECT_FALSE(has(refused.body, "Members only"));
 }
 
+// Each request sees what the one before it changed, though the reads of a view may be answered
+// from what the host kept of the views before: a login and a logout at once, and a page that
+// another host takes off line.
+TEST_P(SessionRoad, ALoginALogoutAndAPageTakenOffLineAreSeenByTheNextRequest) {
+    prepare();
+    start();
+    Visitor ann(port());
+    ann.get(vrx(page::login));
+    for (int view = 0; view < 2; ++view) EXPECT_FALSE(has(ann.get(vrx(page::members)).body, "Only members"));
+    memberLogin(ann);
+    EXPECT_TRUE(has(ann.get(vrx(page::members)).body, "Only members"));
+    EXPECT_EQ(ann.get(members).status, 200);
+    ann.post("/vrxLogin.asp", {{"vorpix_pageId", "1"}, {"vorpix_logoutTarget", "current"}}, self() + vrx(page::home));
+    EXPECT_FALSE(has(ann.get(vrx(page::members)).body, "Only members"));
+    EXPECT_EQ(ann.get(members).status, 403);
+
+    for (int view = 0; view < 2; ++view) EXPECT_EQ(ann.get(vrx(page::about)).status, 200);
+    connection().Execute("update VORPIX_PAGES_LIVE set online = 0 where pageId = " + std::to_string(page::about));
+    auto gone = ann.get(vrx(page::about));
+    EXPECT_EQ(gone.status, 404);
+    ASSERT_GE(gone.trail.size(), 2u);
+    EXPECT_TRUE(has(gone.trail[1], "error=page_offline")) << gone.trail[1];
+}
+
 // Strangers who never send a cookie back fill only the part of the store without a login: the
 // member and the administrator stay logged in, and the host still stops cleanly.
 TEST_P(SessionRoad, AFloodOfStrangersLogsNobodyOut) {

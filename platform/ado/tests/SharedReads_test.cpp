@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +48,11 @@ TEST(SharedReadsText, OnlyPlainReadsOfNamedTablesAreStorable) {
         {"select id from t where d < current_timestamp", false, {}},
         {"select id from t where d < 'now'", false, {}},
         {"select id from t where d < ' Today '", false, {}},
+        {"select id from t where d < 'today 10:00'", false, {}},
+        {"select id from t where d < '10:00 Tomorrow'", false, {}},
+        {"select id from t where d = 'yesterday z'", false, {}},
+        {"select id from t where d = any('{now}')", false, {}},
+        {"select id from t where name = 'nowhere' or name = 'yesterdays'", true, {"t"}},
         {"select random() as r from t", false, {}},
         {"select nextval('s') as n", false, {}},
         {"select id from t for update", false, {}},
@@ -134,6 +144,28 @@ TEST(SharedReadsBudget, AChangeOrAnotherSessionLeavesNoAnswerOfBefore) {
     EXPECT_EQ(store.find(store.fresh(), detail::HashedText(ofU)), nullptr);
     store.put(at, detail::HashedText(ofU), answerOf(1, 1));  // a point of the session before
     EXPECT_EQ(store.size(), 0u);
+}
+
+// A connection held by a static made before the first store changes the schema at the exit (as a
+// scratch database drops its schema): the process ends cleanly. Run in a process of its own, where
+// no store was made before.
+TEST(SharedReadsExit, AChangeOfTheSchemaWhileTheProcessExitsEndsItCleanly) {
+    if (!scratch::pgBase()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::optional<scratch::Database> held;  // made empty first, so it goes last
+            held.emplace(Engine::PostgreSQL);
+            auto viewer = held->connect();
+            {
+                ReadSnapshot snapshot(*viewer);  // the store is made now, after the database
+                Recordset rs;
+                rs.Open("select 1 as one", viewer);
+            }
+            viewer.reset();  // the store goes with it, and its place among the stores is left
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class SharedReadsTest : public scratch::EngineTest {
@@ -238,6 +270,66 @@ TEST_P(SharedReadsTest, AReadInATransactionOrAfterAWriteIsNeverAnsweredFromTheSt
     EXPECT_EQ(store_->hits(), served);
 }
 
+// The listener's server process held still, so that no notification reaches the store until it
+// goes on; false where this process may not hold it (a server of another machine or user).
+bool holdStill(int process) {
+    if (process <= 0 || kill(process, SIGSTOP) != 0) return false;
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string pid, name, state;
+        if (!(stat >> pid >> name >> state)) return false;
+        if (state == "T" || state == "t") return true;
+        std::this_thread::yield();
+    }
+}
+
+TEST_P(SharedReadsTest, AWriteOfThisProcessDuringAViewIsSeenByItsReadsAfterIt) {
+    const std::string kOne = "select id, name from t where id = 1 order by id";
+    struct Case {
+        const char* change;
+        bool inTransaction;
+        const char* after;
+    } cases[] = {
+        {"update t set name = 'uno' where id = 1", false, "1:uno"},
+        {"update t set name = 'eins' where id = 1", true, "1:eins"},
+    };
+    auto writer = db().connect();  // another connection of the same process, as a unit of work's
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        view(kOne);  // kept in the store
+        ReadSnapshot snapshot(*viewer_);
+        EXPECT_EQ(rows(kAll).empty(), false);  // the view's point is taken
+        const int listener = store_->listenerProcess();
+        if (!holdStill(listener)) GTEST_SKIP() << "the listener's server process cannot be held here";
+        // The notification of the write waits in the server until the listener is let go, which
+        // is when the view asks for a ping (or when its read is done without one).
+        std::atomic<bool> read{false};
+        std::thread letGo([&] {
+            while (!read && store_->pingWanted() == 0) std::this_thread::yield();
+            kill(listener, SIGCONT);
+        });
+        if (c.inTransaction) writer->BeginTrans();
+        writer->Execute(c.change);
+        if (c.inTransaction) writer->CommitTrans();
+        const std::string after = rows(kOne);
+        read = true;
+        letGo.join();
+        kill(listener, SIGCONT);
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST_P(SharedReadsTest, ReadsSentAheadBeforeAWriteOfTheViewAreAskedAgainAfterIt) {
+    const std::string kOne = "select id, name from t where id = 1 order by id";
+    view(kOne);
+    view(kAll);
+    ReadSnapshot snapshot(*viewer_);
+    readAhead(*viewer_, {kOne, kAll});
+    viewer_->Execute("update t set name = 'uno' where id = 1");
+    EXPECT_EQ(rows(kOne), "1:uno");
+    EXPECT_EQ(rows(kAll), "1:uno,2:two");
+}
+
 TEST_P(SharedReadsTest, AReadOfATableWithoutTheTriggerOrOfTheClockIsNeverStored) {
     const std::size_t held = store_->size();
     EXPECT_EQ(view("select id, cast(id as text) as name from bare"), "1:1");
@@ -247,6 +339,17 @@ TEST_P(SharedReadsTest, AReadOfATableWithoutTheTriggerOrOfTheClockIsNeverStored)
     other_->Execute("update bare set id = 2");
     EXPECT_EQ(view("select id, cast(id as text) as name from bare"), "2:2");
     EXPECT_EQ(view("select t.id, name from t, bare where t.id = bare.id"), "2:two");
+}
+
+TEST_P(SharedReadsTest, ATableWhoseTriggerFiresOnlyForReplicasIsNotCovered) {
+    view(kAll);
+    const int listener = store_->listenerProcess();
+    other_->Execute("alter table t enable replica trigger " + std::string(kChangesTrigger));
+    // The listener begins anew after the change of the schema, and reads which tables it covers.
+    while (store_->listenerProcess() == listener || store_->listenerProcess() == 0) ASSERT_TRUE(store_->waitListening(60));
+    view(kAll);
+    other_->Execute("update t set name = 'uno' where id = 1");  // notifies nobody
+    EXPECT_EQ(view(kAll), "1:uno,2:two");
 }
 
 TEST_P(SharedReadsTest, ValuesOfEveryTypeAndNullAndEmptyTextAreEntriesOfTheirOwn) {
