@@ -101,3 +101,8 @@ inline std::string engineName(const ::testing::TestParamInfo<Engine>& i) {
     INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                                                   \
                              ::testing::Values(::platform::ado::Engine::SQLite, ::platform::ado::Engine::PostgreSQL), \
                              ::scratch::engineName)
+
+// For a fixture whose behaviour only one engine has.
+#define SCRATCH_ON_ENGINE(Fixture, EngineValue)                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Engines, Fixture, ::testing::Values(::platform::ado::Engine::EngineValue),          \
+                             ::scratch::engineName)

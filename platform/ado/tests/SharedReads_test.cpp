@@ -173,11 +173,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (IsSkipped()) return;
-        if (!pg()) {
-            // No store on SQLite: every view's reads are its own.
-            EXPECT_EQ(conn().driver()->sharedReads(), nullptr);
-            GTEST_SKIP() << "answers are shared across views on PostgreSQL only";
-        }
         const std::string trigger(kChangesTrigger);
         conn().Execute("create table t (id integer, name varchar(20), vorpix_rowid bigint generated always as identity)");
         conn().Execute("create table bare (id integer)");
@@ -475,4 +470,11 @@ TEST_P(SharedReadsTest, ManyViewersWhileAnotherHostCommitsNeverSeeAnAnswerOlderT
 
 }  // namespace
 
-SCRATCH_ON_BOTH_ENGINES(SharedReadsTest);
+SCRATCH_ON_ENGINE(SharedReadsTest, PostgreSQL);
+
+// No store on SQLite: every view's reads are its own.
+class SharedReadsOnSqlite : public scratch::EngineTest {};
+
+TEST_P(SharedReadsOnSqlite, NoStoreIsMade) { EXPECT_EQ(conn().driver()->sharedReads(), nullptr); }
+
+SCRATCH_ON_ENGINE(SharedReadsOnSqlite, SQLite);
