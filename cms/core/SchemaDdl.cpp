@@ -149,65 +149,74 @@ std::vector<std::string> Schema::tableStatements(const SchemaTable& t, Engine en
 
 void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
     const Engine engine = connection.engine();
-    // The names the database holds, read first, so that an installation already up to date only reads.
-    std::set<std::string, platform::com::NoCaseLess> existing;
-    {
-        platform::ado::Recordset rs;
-        rs.Open(engine == Engine::SQLite
-                    ? "select name from main.sqlite_master where type = 'index' union all select '" +
-                          std::string(platform::ado::kApartSchema) + ".' || name from " +
-                          std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'index'"
-                    : std::string("select indexname as name from pg_indexes where schemaname = current_schema()"),
-                activeConnection(connection));
-        for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
-    }
-    std::vector<std::string> list;
-    // An index that two described ones took the place of is dropped once.
-    auto drop = [&](const std::string& name) {
-        const std::string statement = "DROP INDEX " + name;
-        if (std::find(list.begin(), list.end(), statement) == list.end()) list.push_back(statement);
-    };
-    for (const auto& t : tables()) {
-        // A plain b-tree on these columns is described.
-        auto declared = [&](const std::vector<std::string>& columns, bool unique) {
-            for (const auto& other : t.indexes)
-                if (other.on(engine) && other.columns == columns && other.unique == unique && !other.hashed) return true;
-            return false;
+    // What the database still lacks, read afresh each time it is asked.
+    auto due = [&] {
+        // The names the database holds, read first, so that an installation already up to date only reads.
+        std::set<std::string, platform::com::NoCaseLess> existing;
+        {
+            platform::ado::Recordset rs;
+            rs.Open(engine == Engine::SQLite
+                        ? "select name from main.sqlite_master where type = 'index' union all select '" +
+                              std::string(platform::ado::kApartSchema) + ".' || name from " +
+                              std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'index'"
+                        : std::string("select indexname as name from pg_indexes where schemaname = current_schema()"),
+                    activeConnection(connection));
+            for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
+        }
+        std::vector<std::string> list;
+        // An index that two described ones took the place of is dropped once.
+        auto drop = [&](const std::string& name) {
+            const std::string statement = "DROP INDEX " + name;
+            if (std::find(list.begin(), list.end(), statement) == list.end()) list.push_back(statement);
         };
-        for (const auto& ix : t.indexes) {
-            if (!ix.on(engine)) continue;
-            if (!existing.count(indexName(t, ix, engine))) {
-                if (ix.unique) {
-                    if (auto shared = sharedKey(connection, t, ix)) {
-                        std::fprintf(stderr,
-                                     "vorpix: %s holds rows that share their %s ('%s'): the database refuses a "
-                                     "second row of one %s only once they are told apart\n",
-                                     t.name.c_str(), columnList(ix.columns).c_str(), shared->c_str(),
-                                     columnList(ix.columns).c_str());
-                        continue;  // the plain index of before, if any, keeps serving the lookups
+        for (const auto& t : tables()) {
+            // A plain b-tree on these columns is described.
+            auto declared = [&](const std::vector<std::string>& columns, bool unique) {
+                for (const auto& other : t.indexes)
+                    if (other.on(engine) && other.columns == columns && other.unique == unique && !other.hashed) return true;
+                return false;
+            };
+            for (const auto& ix : t.indexes) {
+                if (!ix.on(engine)) continue;
+                if (!existing.count(indexName(t, ix, engine))) {
+                    if (ix.unique) {
+                        if (auto shared = sharedKey(connection, t, ix)) {
+                            std::fprintf(stderr,
+                                         "vorpix: %s holds rows that share their %s ('%s'): the database refuses a "
+                                         "second row of one %s only once they are told apart\n",
+                                         t.name.c_str(), columnList(ix.columns).c_str(), shared->c_str(),
+                                         columnList(ix.columns).c_str());
+                            continue;  // the plain index of before, if any, keeps serving the lookups
+                        }
                     }
+                    list.push_back(indexStatement(t, ix, engine));
                 }
-                list.push_back(indexStatement(t, ix, engine));
-            }
-            // A plain index on the columns of a key or a hash index, which that took the place of
-            // (a key's own turn: it stays while the key cannot be made).
-            const bool replaced = ix.unique || (ix.hashed && !declared(ix.columns, true));
-            if (replaced && !declared(ix.columns, false) && existing.count(indexName(t, ix.columns, engine)))
-                drop(indexName(t, ix.columns, engine));
-            // An index on the first columns only, which this one took the place of.
-            for (std::size_t n = 1; n < ix.columns.size(); ++n) {
-                std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
-                const std::string name = indexName(t, first, engine);
-                if (!declared(first, false) && existing.count(name)) drop(name);
+                // A plain index on the columns of a key or a hash index, which that took the place of
+                // (a key's own turn: it stays while the key cannot be made).
+                const bool replaced = ix.unique || (ix.hashed && !declared(ix.columns, true));
+                if (replaced && !declared(ix.columns, false) && existing.count(indexName(t, ix.columns, engine)))
+                    drop(indexName(t, ix.columns, engine));
+                // An index on the first columns only, which this one took the place of.
+                for (std::size_t n = 1; n < ix.columns.size(); ++n) {
+                    std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
+                    const std::string name = indexName(t, first, engine);
+                    if (!declared(first, false) && existing.count(name)) drop(name);
+                }
             }
         }
-    }
-    if (engine == Engine::PostgreSQL) {
-        const auto watch = changeNoticeStatements(connection);
-        list.insert(list.end(), watch.begin(), watch.end());
-    }
-    if (list.empty()) return;
+        if (engine == Engine::PostgreSQL) {
+            const auto watch = changeNoticeStatements(connection);
+            list.insert(list.end(), watch.begin(), watch.end());
+        }
+        return list;
+    };
+    // An installation already up to date only reads.
+    if (due().empty()) return;
     platform::ado::Transaction tx(connection);
+    // Hosts that start at once over one database make what is missing one after the other: the
+    // later reads again what the earlier made, instead of failing on a name already there.
+    platform::ado::holdAgainstWriters(connection, "schema indexes");
+    const auto list = due();
     for (const auto& s : list) connection.Execute(s);
     tx.commit();
 }

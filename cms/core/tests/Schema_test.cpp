@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <thread>
 
 #include "cms/core/Schema.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SharedReads.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
@@ -227,6 +230,47 @@ TEST_P(SchemaTest, EveryTableNotifiesItsChangesOnceBroughtUpToDate) {
         EXPECT_EQ(store->hits(), served + 1);  // the second view's read was the first's answer
         other->Execute("update VORPIX_LOGGING set hits = hits + 1 where nodeId = '01.en'");
     }
+}
+
+// Hosts that start at once over a database made before: the later waits for the earlier's work
+// and finds it done, instead of failing on a trigger or index already there.
+TEST_P(SchemaTest, HostsStartingAtOnceBringTheSchemaUpToDateOneAfterTheOther) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "SQLite's write transaction keeps every other writer out";
+    const std::string trigger(kChangesTrigger);
+    conn().Execute("drop trigger " + trigger + " on VORPIX_PAGES_LIVE");
+    conn().Execute("drop index ix_VORPIX_PAGES_GROUPS_LIVE_groupId");
+    const auto second = std::make_shared<Connection>();
+    second->Open(db().connectionText());
+    const long secondSession = [&] {
+        Recordset rs;
+        rs.Open("select pg_backend_pid() as pid", second);
+        return platform::vb::CLng(rs["pid"].Value());
+    }();
+    // The first host is making what is missing, not yet committed.
+    Transaction first(conn());
+    holdAgainstWriters(conn(), "schema indexes");
+    for (const auto& s : Schema::changeNoticeStatements(conn())) conn().Execute(s);
+    conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_groupId on VORPIX_PAGES_GROUPS_LIVE (groupId)");
+    std::string failed;
+    std::thread later([&] {
+        try {
+            Schema::bringIndexesUpToDate(*second);
+        } catch (const ComError& e) {
+            failed = e.what();
+        }
+    });
+    const auto watcher = std::make_shared<Connection>();
+    watcher->Open(db().connectionText());
+    auto waiting = [&] {
+        Recordset rs;
+        rs.Open("select count(*) as n from pg_locks where not granted and pid = " + std::to_string(secondSession), watcher);
+        return platform::vb::CLng(rs["n"].Value());
+    };
+    while (waiting() == 0) std::this_thread::yield();
+    first.commit();
+    later.join();
+    EXPECT_EQ(failed, "");
+    EXPECT_TRUE(Schema::changeNoticeStatements(conn()).empty());
 }
 
 TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
